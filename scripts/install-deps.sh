@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, runs and tests with. Idempotent: packages already
+# present are left alone, so a second run only costs the apt-get update.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config clang clang-format clang-tidy libclang-rt-14-dev
+  libgtest-dev libgmock-dev
+  libboost1.81-dev libboost-json1.81-dev libboost-url1.81-dev
+  libsodium-dev libsqlite3-dev sqlite3 libpq-dev postgresql
+  wrk curl ca-certificates python3
+)
+# The machines come with Node.js from their own source; Debian's npm would conflict with it.
+command -v node >/dev/null || packages+=(nodejs npm)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi

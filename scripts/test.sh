@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test suite: the C++ unit tests under ASan and
+# UBSan (CTest, fuzz corpora included), then the protocol tests of the real server against the
+# real client library on SQLite and on a throwaway PostgreSQL cluster. The last line sums them
+# all: `N passed, N failed`.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+scripts/install-deps.sh || exit 1
+npm ci --no-audit --no-fund --loglevel=error || exit 1
+scripts/build.sh asan || exit 1
+
+passed=0 failed=0
+count() { passed=$((passed + $1)); failed=$((failed + $2)); }
+
+echo "== C++ unit tests"
+ctest_log=$(mktemp)
+(cd build/asan && ctest --output-on-failure -j2) | tee "$ctest_log"
+total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$ctest_log" | tail -n 1)
+bad=$(sed -n 's/.* \([0-9]*\) tests failed out of.*/\1/p' "$ctest_log" | tail -n 1)
+if [ -z "$total" ]; then count 0 1; else count $((total - bad)) "$bad"; fi
+
+pg_dir=$(mktemp -d /tmp/lumeric-pg.XXXXXX)
+chmod 755 "$pg_dir"
+pg_url=$(scripts/pg-cluster.sh start "$pg_dir") || { echo "PostgreSQL did not start"; count 0 1; }
+trap 'scripts/pg-cluster.sh stop "$pg_dir"' EXIT
+
+for engine in sqlite postgres; do
+  echo "== protocol tests on $engine"
+  log=$(mktemp)
+  LUMERIC_SERVER="$root/build/asan/server/lumeric-server" \
+  LUMERIC_TEST_ENGINE=$engine LUMERIC_TEST_PG_URL="$pg_url" \
+    node --test --test-concurrency=1 tests/protocol/ 2>&1 | tee "$log"
+  p=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$log" | tail -n 1)
+  f=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$log" | tail -n 1)
+  if [ -z "$p" ]; then count 0 1; else count "$p" "${f:-0}"; fi
+done
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

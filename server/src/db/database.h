@@ -1,0 +1,73 @@
+// The storage engines behind one interface: SQLite (embedded default) and PostgreSQL. Knows SQL
+// strings and bound values only; nothing of tables, REST or HTTP. Every value travels as a bound
+// parameter; every result cell comes back as text (or null), typed later by the catalogue.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "common/status.h"
+
+namespace lumeric::db {
+
+enum class Engine { kSqlite, kPostgres };
+
+// A bound value. PostgreSQL receives every value as text (the SQL casts it); SQLite binds the
+// native type, so integer and real comparisons keep their affinity.
+using SqlParam = std::variant<std::nullptr_t, std::string, int64_t, double>;
+
+struct SqlRows {
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::optional<std::string>>> rows;
+  int64_t affected = 0;  // rows changed by INSERT/UPDATE/DELETE
+};
+
+// A database error with a PostgreSQL SQLSTATE. SQLite errors are mapped to the same codes
+// (unique → 23505, foreign key → 23503, not null → 23502, check → 23514, busy → 55P03).
+struct DbError {
+  std::string sqlstate;
+  std::string message;
+  std::string detail;
+  std::string constraint;  // constraint name when the engine reports it
+};
+
+// The placeholder for the n-th (1-based) bound parameter: `$n` (PostgreSQL) or `?n` (SQLite).
+std::string Placeholder(Engine engine, int index);
+
+class Transaction {
+ public:
+  virtual ~Transaction() = default;
+  virtual Engine engine() const = 0;
+  // Runs one statement. Statements are prepared and cached per connection.
+  virtual Result<SqlRows, DbError> Execute(std::string_view sql,
+                                           const std::vector<SqlParam>& params) = 0;
+};
+
+enum class TxMode {
+  kRead,   // may run beside other reads; sees one snapshot
+  kWrite,  // serialised with other writes on SQLite
+};
+
+class Database {
+ public:
+  virtual ~Database() = default;
+  virtual Engine engine() const = 0;
+  // Runs `body` in one transaction: commits when it returns true, rolls back when it returns
+  // false. The DbError is for failures of the transaction itself (begin, commit, connection);
+  // errors of statements inside reach `body` through Execute and are `body`'s to handle.
+  // Blocking: call it from a worker thread, never from an I/O thread.
+  virtual Result<bool, DbError> InTransaction(TxMode mode,
+                                              const std::function<bool(Transaction&)>& body) = 0;
+};
+
+// Opens the database named by `url`: `sqlite:<path>` or a path (SQLite, created if missing, WAL),
+// or `postgres://…`/`postgresql://…` (a pool of `pool_size` connections).
+Result<std::unique_ptr<Database>> OpenDatabase(const std::string& url, int pool_size);
+
+}  // namespace lumeric::db

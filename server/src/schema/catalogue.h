@@ -1,0 +1,112 @@
+// The schema's single source of truth: every table, column, key, relationship and index, with the
+// schema version that added it. Both engines' DDL and the migrations are rendered from it
+// (schema/ddl.h, schema/migrations.h), and the REST engine resolves names against it. Access rules
+// and write behaviour are keyed by table name in rest/ (they need SQL and transactions).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumeric::schema {
+
+enum class ColumnType {
+  kUuid,
+  kText,
+  kInteger,
+  kNumeric,
+  kBoolean,
+  kTimestamptz,
+  kDate,
+  kJsonb,
+  kTextArray,
+  kUuidArray,
+};
+
+// A column default, written once for both engines.
+struct ColumnDefault {
+  enum class Kind {
+    kNone,         // no default (NULL when nullable)
+    kText,         // a text literal
+    kNumber,       // an integer or numeric literal
+    kBoolean,      // true/false
+    kEmptyArray,   // '{}' / '[]'
+    kEmptyObject,  // '{}'::jsonb / '{}'
+  };
+  Kind kind = Kind::kNone;
+  std::string value;  // for kText, kNumber, kBoolean ("true"/"false")
+};
+
+struct Column {
+  std::string name;
+  ColumnType type = ColumnType::kText;
+  bool not_null = false;
+  ColumnDefault default_value;
+  int added_in = 1;  // schema version
+};
+
+enum class OnDelete { kNoAction, kCascade, kSetNull };
+
+struct ForeignKey {
+  std::string name;  // constraint name, `<table>_<column>_fkey`; also the embedding hint
+  std::string column;
+  std::string ref_table;
+  std::string ref_column = "id";
+  OnDelete on_delete = OnDelete::kNoAction;
+  int added_in = 1;
+};
+
+// A unique constraint or index; `where` makes it partial (SQL valid on both engines, e.g.
+// `status = 'pending'`); `expressions` replace columns for expression indexes when set.
+struct UniqueKey {
+  std::string name;
+  std::vector<std::string> columns;
+  std::string where;
+  int added_in = 1;
+};
+
+struct Index {
+  std::string name;
+  std::vector<std::string> columns;  // a column may end in " DESC"
+  int added_in = 1;
+};
+
+struct Check {
+  std::string name;
+  std::string expression;  // SQL valid on both engines
+  int added_in = 1;
+};
+
+struct Table {
+  std::string name;
+  std::vector<Column> columns;
+  std::vector<std::string> primary_key = {"id"};
+  std::vector<ForeignKey> foreign_keys;
+  std::vector<UniqueKey> unique_keys;
+  std::vector<Index> indexes;
+  std::vector<Check> checks;
+  // False for internal tables (accounts, sessions, outbox): never reachable through /rest/v1.
+  bool exposed = true;
+  int added_in = 1;
+
+  const Column* FindColumn(std::string_view column) const;
+};
+
+class Catalogue {
+ public:
+  explicit Catalogue(std::vector<Table> tables);
+
+  // The catalogue of this build: every table of the current schema version.
+  static const Catalogue& Current();
+
+  int version() const { return version_; }
+  const std::vector<Table>& tables() const { return tables_; }
+  const Table* FindTable(std::string_view name) const;
+
+ private:
+  std::vector<Table> tables_;
+  int version_ = 1;
+};
+
+}  // namespace lumeric::schema
