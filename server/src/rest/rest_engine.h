@@ -34,16 +34,23 @@ struct RestReply {
   std::string body;  // JSON (or CSV); empty for minimal writes and HEAD
 };
 
+// What the HTTP edge calls; RestEngine is the implementation, tests of the edge use a fake.
+class RestHandler {
+ public:
+  virtual ~RestHandler() = default;
+  // Blocking (runs database work): call from a worker thread.
+  virtual Result<RestReply, ApiError> Handle(const RestCall& call) const = 0;
+};
+
 class ProcedureRegistry;
 
-class RestEngine {
+class RestEngine final : public RestHandler {
  public:
   RestEngine(db::Database& database, const schema::Catalogue& catalogue,
              const ProcedureRegistry& procedures);
-  ~RestEngine();
+  ~RestEngine() override;
 
-  // Blocking (runs database work): call from a worker thread.
-  Result<RestReply, ApiError> Handle(const RestCall& call) const;
+  Result<RestReply, ApiError> Handle(const RestCall& call) const override;
 
  private:
   db::Database& database_;
