@@ -14,6 +14,13 @@ scripts/build.sh asan || exit 1
 passed=0 failed=0
 count() { passed=$((passed + $1)); failed=$((failed + $2)); }
 
+# One throwaway PostgreSQL cluster serves the C++ tests and the protocol tests.
+pg_dir=$(mktemp -d /tmp/lumeric-pg.XXXXXX)
+chmod 755 "$pg_dir"
+trap 'scripts/pg-cluster.sh stop "$pg_dir"' EXIT
+pg_url=$(scripts/pg-cluster.sh start "$pg_dir") || { echo "PostgreSQL did not start"; exit 1; }
+export LUMERIC_TEST_PG_URL=$pg_url
+
 echo "== C++ unit tests"
 ctest_log=$(mktemp)
 (cd build/asan && ctest --output-on-failure -j2) | tee "$ctest_log"
@@ -21,16 +28,11 @@ total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$ctest_log" | tail -
 bad=$(sed -n 's/.* \([0-9]*\) tests failed out of.*/\1/p' "$ctest_log" | tail -n 1)
 if [ -z "$total" ]; then count 0 1; else count $((total - bad)) "$bad"; fi
 
-pg_dir=$(mktemp -d /tmp/lumeric-pg.XXXXXX)
-chmod 755 "$pg_dir"
-pg_url=$(scripts/pg-cluster.sh start "$pg_dir") || { echo "PostgreSQL did not start"; count 0 1; }
-trap 'scripts/pg-cluster.sh stop "$pg_dir"' EXIT
-
 for engine in sqlite postgres; do
   echo "== protocol tests on $engine"
   log=$(mktemp)
   LUMERIC_SERVER="$root/build/asan/server/lumeric-server" \
-  LUMERIC_TEST_ENGINE=$engine LUMERIC_TEST_PG_URL="$pg_url" \
+  LUMERIC_TEST_ENGINE=$engine \
     node --test --test-concurrency=1 tests/protocol/ 2>&1 | tee "$log"
   p=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$log" | tail -n 1)
   f=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$log" | tail -n 1)
