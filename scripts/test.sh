@@ -36,7 +36,8 @@ for engine in sqlite postgres; do
     node --test --test-concurrency=1 tests/protocol/ 2>&1 | tee "$log"
   p=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$log" | tail -n 1)
   f=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$log" | tail -n 1)
-  if [ -z "$p" ]; then count 0 1; else count "$p" "${f:-0}"; fi
+  c=$(sed -n 's/^# cancelled \([0-9]*\)$/\1/p' "$log" | tail -n 1)
+  if [ -z "$p" ]; then count 0 1; else count "$p" $((${f:-0} + ${c:-0})); fi
 done
 
 echo "$passed passed, $failed failed"
