@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# REST engine benchmarks, each measured against a baseline in the same run:
+#  (a) 5 KB section saves through PATCH /rest/v1/sections vs the same UPDATE run directly on the
+#      engine (SQLite WAL: one writer; PostgreSQL: 8 connections);
+#  (b) a book-tree read (40 chapters, 200 sections, no content);
+#  (c) a one-row GET at 32 connections (p99 latency).
+# Usage: bench/run.sh [seconds per run, default 10]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+secs=${1:-10}
+scripts/install-deps.sh >/dev/null
+scripts/build.sh release >/dev/null
+server=$root/build/release/server/lumeric-server
+direct=$root/build/release/bench/direct_engine
+
+work=$(mktemp -d /tmp/lumeric-bench.XXXXXX)
+chmod 755 "$work"
+pg_url=$(scripts/pg-cluster.sh start "$work/pg")
+cleanup() { [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; scripts/pg-cluster.sh stop "$work/pg"; rm -rf "$work"; }
+trap cleanup EXIT
+
+secret=$(head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n')
+key=lmr_pk_bench
+
+ratio() { python3 -c "import json,sys; a=json.loads(sys.argv[1]); b=json.loads(sys.argv[2]); print(f'{a[\"rps\"]/b[\"rps\"]*100:.0f} %')" "$1" "$2"; }
+
+for engine in sqlite postgres; do
+  data=$work/data-$engine
+  args=(--data "$data" --port 0)
+  if [ "$engine" = postgres ]; then
+    runuser -u postgres -- psql -X -q "$pg_url" -c "DROP DATABASE IF EXISTS bench" -c "CREATE DATABASE bench" 2>/dev/null ||
+      psql -X -q "$pg_url" -c "DROP DATABASE IF EXISTS bench" -c "CREATE DATABASE bench"
+    db_url=${pg_url%/*}/bench
+    args+=(--database "$db_url")
+    sql=(psql -X -q "$db_url" -c)
+  else
+    sql=(sqlite3 -cmd ".timeout 5000" "$data/lumeric.db")
+  fi
+  LUMERIC_JWT_SECRET=$secret LUMERIC_PUBLISHABLE_KEY=$key "$server" "${args[@]}" >"$work/server.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do grep -q 'listening on' "$work/server.log" && break; sleep 0.1; done
+  url=$(sed -n 's/.*listening on \(http:[^ ]*\).*/\1/p' "$work/server.log")
+  node bench/seed.mjs "$url" "$key" "$secret" "${sql[@]}" >"$work/seed.json"
+
+  export BENCH_FILE=$work/seed.json
+  save=$(BENCH_MODE=save wrk -t2 -c8 -d"${secs}s" -s bench/rest.lua "$url" | tail -n 1)
+  tree=$(BENCH_MODE=tree wrk -t2 -c8 -d"${secs}s" -s bench/rest.lua "$url" | tail -n 1)
+  row=$(BENCH_MODE=row wrk -t2 -c32 -d"${secs}s" -s bench/rest.lua "$url" | tail -n 1)
+  kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
+
+  if [ "$engine" = postgres ]; then
+    base=$("$direct" postgres "$db_url" 8 "$secs" "$work/seed.json")
+  else
+    base=$("$direct" sqlite "$data/lumeric.db" 1 "$secs" "$work/seed.json")
+  fi
+  echo "== $engine"
+  echo "section save via REST (8 conns):  $save"
+  echo "section save direct on engine:    $base"
+  echo "  REST / direct:                  $(ratio "$save" "$base")"
+  echo "book tree read (8 conns):         $tree"
+  echo "one-row GET (32 conns):           $row"
+done
