@@ -29,8 +29,7 @@ for engine in sqlite postgres; do
   data=$work/data-$engine
   args=(--data "$data" --port 0)
   if [ "$engine" = postgres ]; then
-    runuser -u postgres -- psql -X -q "$pg_url" -c "DROP DATABASE IF EXISTS bench" -c "CREATE DATABASE bench" 2>/dev/null ||
-      psql -X -q "$pg_url" -c "DROP DATABASE IF EXISTS bench" -c "CREATE DATABASE bench"
+    psql -X -q "$pg_url" -c "DROP DATABASE IF EXISTS bench" -c "CREATE DATABASE bench"
     db_url=${pg_url%/*}/bench
     args+=(--database "$db_url")
     sql=(psql -X -q "$db_url" -c)
