@@ -1,0 +1,81 @@
+#include "auth/bearer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "auth/jwt.h"
+
+namespace lumeric::auth {
+namespace {
+
+constexpr int64_t kNow = 1'700'000'000;
+const Secrets kSecrets{.jwt_secret = "a secret of at least thirty-two bytes",
+                       .publishable_key = "lmr_pk_test"};
+
+std::string Token(std::string role, int64_t expires_at = kNow + 60,
+                  std::string user_id = "8d0c6a4e-1111-4222-8333-944445555666") {
+  return MintAccessToken({.user_id = std::move(user_id),
+                          .role = std::move(role),
+                          .audience = "authenticated",
+                          .email = "ada@example.test",
+                          .session_id = "s-1",
+                          .issued_at = kNow,
+                          .expires_at = expires_at,
+                          .other = {}},
+                         kSecrets.jwt_secret);
+}
+
+struct BearerCase {
+  std::string name;
+  std::string authorization;
+  std::string apikey;
+  std::string error_code;  // empty: accepted
+  Caller::Role role = Caller::Role::kAnonymous;
+};
+
+class CallerFromBearerTest : public ::testing::TestWithParam<BearerCase> {};
+
+TEST_P(CallerFromBearerTest, DecidesTheCaller) {
+  const BearerCase& c = GetParam();
+  FakeClock clock(kNow);
+  auto caller = CallerFromBearer(c.authorization, c.apikey, kSecrets, clock);
+  if (!c.error_code.empty()) {
+    ASSERT_FALSE(caller.ok());
+    EXPECT_EQ(caller.error().code, c.error_code) << caller.error().message;
+    return;
+  }
+  ASSERT_TRUE(caller.ok()) << caller.error().code << " " << caller.error().message;
+  EXPECT_EQ(caller->role, c.role);
+  if (c.role == Caller::Role::kAuthenticated) {
+    EXPECT_EQ(caller->user_id, "8d0c6a4e-1111-4222-8333-944445555666");
+    EXPECT_EQ(caller->email, "ada@example.test");
+    EXPECT_EQ(caller->session_id, "s-1");
+  } else {
+    EXPECT_EQ(caller->user_id, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CallerFromBearerTest,
+    ::testing::ValuesIn(std::vector<BearerCase>{
+        {"PublishableKeyAsBearer", "Bearer lmr_pk_test", "lmr_pk_test", ""},
+        {"SchemeInAnyCase", "bearer lmr_pk_test", "", ""},
+        {"ApikeyWithoutBearer", "", "lmr_pk_test", ""},
+        {"NothingAtAll", "", "", ""},
+        {"UserToken", "Bearer " + Token("authenticated"), "lmr_pk_test", "",
+         Caller::Role::kAuthenticated},
+        {"WrongApikeyWithoutBearer", "", "lmr_pk_other", "PGRST301"},
+        {"PrefixOfThePublishableKey", "Bearer lmr_pk_tes", "", "PGRST301"},
+        {"BasicScheme", "Basic dXNlcjpwYXNz", "", "PGRST301"},
+        {"BearerWithoutToken", "Bearer ", "", "PGRST301"},
+        {"GarbageToken", "Bearer not-a-token", "", "PGRST301"},
+        {"ExpiredToken", "Bearer " + Token("authenticated", kNow), "", "PGRST303"},
+        {"AnonRoleToken", "Bearer " + Token("anon"), "", "PGRST303"},
+        {"ServiceRoleToken", "Bearer " + Token("service_role"), "", "PGRST303"},
+        {"TokenWithoutSubject", "Bearer " + Token("authenticated", kNow + 60, ""), "", "PGRST303"},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace lumeric::auth
