@@ -69,7 +69,8 @@ struct Filter {
   FilterOp op = FilterOp::kEq;
   Quantifier quantifier = Quantifier::kNone;
   std::optional<std::string> fts_config;  // fts(english)
-  // The value as sent (for `in`, the whole `(…)` text).
+  // The value as sent (for `in` and quantified operators, the whole `(…)` or `{…}` text; inside a
+  // logic tree, without its double quotes). `is` values are lower-cased: null, true, false, unknown.
   std::string value;
   // For `in` and quantified operators: the list elements, quotes removed and escapes applied.
   std::vector<std::string> list;
