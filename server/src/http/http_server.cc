@@ -1,0 +1,291 @@
+#include "http/http_server.h"
+
+#include <algorithm>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/url/parse.hpp>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <thread>
+#include <tuple>
+#include <utility>
+
+#include "http/error_table.h"
+
+namespace lumeric::http {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace wire = boost::beast::http;
+using tcp = asio::ip::tcp;
+
+constexpr auto kAwait = asio::as_tuple(asio::use_awaitable);
+
+// Filters of 1,000 ids and long `or=(…)` trees make query strings of 64 KB and more; Beast's
+// default header limit is 8 KB.
+constexpr size_t kHeaderLimit = 1024 * 1024;
+constexpr auto kIdleTimeout = std::chrono::seconds(60);
+constexpr auto kTransferTimeout = std::chrono::minutes(5);
+// Accept fails repeatedly when the process is out of descriptors; pausing lets connections close.
+constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
+
+using WireRequest = wire::request<wire::string_body>;
+using WireResponse = wire::response<wire::string_body>;
+
+void LogLine(const std::string& line) {
+  // One fputs per line: stdio locks the stream per call, so lines of threads never interleave.
+  std::fputs((line + "\n").c_str(), stderr);
+}
+
+std::string Lowercase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// Method, path, query and headers of `message`; false when its target is no path.
+bool ReadHead(const WireRequest& message, HttpRequest& request) {
+  request.method = std::string(message.method_string());
+  const std::string_view target = message.target();
+  if (target == "*") {
+    request.path = "*";
+  } else {
+    auto url = boost::urls::parse_origin_form(target);
+    if (!url) return false;
+    request.path = url->path();
+    request.query = std::string(url->encoded_query());
+  }
+  for (const auto& field : message) {
+    std::string name = Lowercase(field.name_string());
+    auto same = std::find_if(request.headers.begin(), request.headers.end(),
+                             [&](const auto& header) { return header.first == name; });
+    if (same == request.headers.end()) {
+      request.headers.emplace_back(std::move(name), std::string(field.value()));
+    } else {
+      same->second += ", " + std::string(field.value());
+    }
+  }
+  return true;
+}
+
+WireResponse ToWire(HttpResponse response, const HttpRequest& request, unsigned version,
+                    bool keep_alive) {
+  WireResponse message(static_cast<wire::status>(response.status), version);
+  for (auto& [name, value] : response.headers) message.insert(name, value);
+  if (request.method == "HEAD") {
+    message.content_length(response.body.size());
+  } else {
+    message.body() = std::move(response.body);
+    message.prepare_payload();
+  }
+  message.keep_alive(keep_alive);
+  return message;
+}
+
+bool IsDisconnect(const boost::system::error_code& error) {
+  return error == wire::error::end_of_stream || error == wire::error::partial_message ||
+         error == asio::error::eof || error == asio::error::connection_reset ||
+         error == asio::error::operation_aborted || error == beast::error::timeout;
+}
+
+// The error answering a request that could not be read; nullopt when the peer simply left.
+std::optional<rest::ApiError> ReadFailure(const boost::system::error_code& error) {
+  if (IsDisconnect(error)) return std::nullopt;
+  rest::ApiError failure;
+  if (error == wire::error::body_limit) {
+    failure.code = kBodyTooLargeCode;
+    failure.message = "The request body is larger than the server accepts";
+  } else if (error == wire::error::header_limit) {
+    failure.code = kHeaderTooLargeCode;
+    failure.message = "The request line and headers are larger than the server accepts";
+  } else {
+    failure.code = kMalformedRequestCode;
+    failure.message = "Malformed HTTP request: " + error.message();
+  }
+  return failure;
+}
+
+}  // namespace
+
+struct HttpServer::Impl {
+  explicit Impl(const HttpServerOptions& options)
+      : max_body_bytes(options.max_body_bytes), workers(options.worker_threads) {}
+
+  asio::awaitable<void> Accept();
+  asio::awaitable<void> Session(beast::tcp_stream stream);
+  asio::awaitable<HttpResponse> OnWorkers(const HttpRequest& request);
+  asio::awaitable<void> Answer(beast::tcp_stream& stream, HttpResponse response,
+                               const HttpRequest& request, unsigned version, bool keep_alive,
+                               boost::system::error_code& error);
+
+  const size_t max_body_bytes;
+  uint16_t port = 0;
+  const Router* router = nullptr;
+  // Declaration order is teardown order in reverse: the pool and the listener go before the
+  // io_context whose services they use.
+  asio::io_context io{1};
+  tcp::acceptor acceptor{io};
+  asio::thread_pool workers;
+  std::thread io_thread;
+};
+
+asio::awaitable<void> HttpServer::Impl::Accept() {
+  asio::steady_timer pause(io);
+  while (acceptor.is_open()) {
+    auto [error, socket] = co_await acceptor.async_accept(kAwait);
+    if (error == asio::error::operation_aborted) co_return;
+    if (error) {
+      LogLine("lumeric-server: accept failed: " + error.message());
+      pause.expires_after(kAcceptRetryDelay);
+      co_await pause.async_wait(kAwait);
+      continue;
+    }
+    boost::system::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    asio::co_spawn(io, Session(beast::tcp_stream(std::move(socket))), asio::detached);
+  }
+}
+
+asio::awaitable<void> HttpServer::Impl::Session(beast::tcp_stream stream) {
+  beast::flat_buffer buffer;
+  boost::system::error_code error;
+  while (!error) {
+    wire::request_parser<wire::string_body> parser;
+    parser.header_limit(kHeaderLimit);
+    parser.body_limit(max_body_bytes);
+    HttpRequest request;
+
+    stream.expires_after(kIdleTimeout);
+    std::tie(error, std::ignore) = co_await wire::async_read_header(stream, buffer, parser, kAwait);
+    if (!error && beast::iequals(parser.get()[wire::field::expect], "100-continue")) {
+      // Clients such as curl wait for this before sending a large body.
+      wire::response<wire::empty_body> go_on(wire::status::continue_, parser.get().version());
+      std::tie(error, std::ignore) = co_await wire::async_write(stream, go_on, kAwait);
+    }
+    if (!error) {
+      stream.expires_after(kTransferTimeout);
+      std::tie(error, std::ignore) = co_await wire::async_read(stream, buffer, parser, kAwait);
+    }
+    if (error) {
+      std::optional<rest::ApiError> failure = ReadFailure(error);
+      if (!failure) break;
+      ReadHead(parser.get(), request);  // what was read, for the CORS answer
+      co_await Answer(stream, router->Refuse(request, *failure), request, 11, false, error);
+      break;
+    }
+
+    WireRequest message = parser.release();
+    const bool keep_alive = message.keep_alive();
+    if (!ReadHead(message, request)) {
+      rest::ApiError failure;
+      failure.code = kMalformedRequestCode;
+      failure.message = "The request target is not a path";
+      co_await Answer(stream, router->Refuse(request, failure), request, message.version(), false,
+                      error);
+      break;
+    }
+    request.body = std::move(message.body());
+    HttpResponse response = co_await OnWorkers(request);
+    co_await Answer(stream, std::move(response), request, message.version(), keep_alive, error);
+    if (!keep_alive) break;
+  }
+  boost::system::error_code ignored;
+  stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+}
+
+// The router blocks on database work, so it runs on the pool; the session resumes on the I/O
+// thread when it is done.
+asio::awaitable<HttpResponse> HttpServer::Impl::OnWorkers(const HttpRequest& request) {
+  co_return co_await asio::co_spawn(
+      workers,
+      [this, &request]() -> asio::awaitable<HttpResponse> {
+        try {
+          co_return router->Handle(request);
+        } catch (const std::exception& exception) {
+          // A bug or exhausted memory below; the connection survives and the cause is logged.
+          LogLine("lumeric-server: " + request.method + " " + request.path +
+                  " failed: " + exception.what());
+          rest::ApiError failure;
+          failure.code = "XX000";
+          failure.message = "Internal server error";
+          co_return router->Refuse(request, failure);
+        }
+      },
+      asio::use_awaitable);
+}
+
+asio::awaitable<void> HttpServer::Impl::Answer(beast::tcp_stream& stream, HttpResponse response,
+                                               const HttpRequest& request, unsigned version,
+                                               bool keep_alive, boost::system::error_code& error) {
+  if (response.status >= 500) {
+    LogLine("lumeric-server: " + request.method + " " + request.path + " answered " +
+            std::to_string(response.status));
+  }
+  WireResponse message = ToWire(std::move(response), request, version, keep_alive);
+  stream.expires_after(kTransferTimeout);
+  std::tie(error, std::ignore) = co_await wire::async_write(stream, message, kAwait);
+}
+
+HttpServer::HttpServer(std::unique_ptr<Impl> impl) : port_(impl->port), impl_(std::move(impl)) {}
+
+HttpServer::~HttpServer() { Stop(); }
+
+Result<std::unique_ptr<HttpServer>> HttpServer::Listen(const HttpServerOptions& options) {
+  auto impl = std::make_unique<Impl>(options);
+  const std::string address = options.host + ":" + std::to_string(options.port);
+  boost::system::error_code error;
+  tcp::resolver resolver(impl->io);
+  auto endpoints = resolver.resolve(options.host, std::to_string(options.port),
+                                    tcp::resolver::passive | tcp::resolver::numeric_service, error);
+  if (error || endpoints.empty()) {
+    return Status(StatusCode::kUnavailable, "cannot resolve " + address + ": " + error.message());
+  }
+  const tcp::endpoint endpoint = *endpoints.begin();
+  tcp::acceptor& acceptor = impl->acceptor;
+  // reuse_address only skips the wait after a previous server's connections; a port that is
+  // still listened on stays taken.
+  acceptor.open(endpoint.protocol(), error);
+  if (!error) acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+  if (!error) acceptor.bind(endpoint, error);
+  if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+  if (!error) impl->port = acceptor.local_endpoint(error).port();
+  if (error) {
+    return Status(StatusCode::kUnavailable, "cannot listen on " + address + ": " + error.message());
+  }
+  return std::unique_ptr<HttpServer>(new HttpServer(std::move(impl)));
+}
+
+uint16_t HttpServer::port() const { return port_; }
+
+void HttpServer::Serve(const Router& router) {
+  impl_->router = &router;
+  asio::co_spawn(impl_->io, impl_->Accept(), asio::detached);
+  impl_->io_thread = std::thread([this] { impl_->io.run(); });
+}
+
+void HttpServer::Stop() {
+  if (!impl_) return;
+  impl_->io.stop();
+  if (impl_->io_thread.joinable()) impl_->io_thread.join();
+  impl_->workers.stop();
+  impl_->workers.join();
+  // Destroying the io_context destroys the suspended sessions, which closes their sockets.
+  impl_.reset();
+}
+
+}  // namespace lumeric::http

@@ -1,0 +1,166 @@
+#include "http/router.h"
+
+#include <algorithm>
+#include <boost/json/object.hpp>
+#include <boost/json/serialize.hpp>
+#include <cctype>
+#include <utility>
+
+#include "auth/bearer.h"
+#include "http/error_table.h"
+
+namespace lumeric::http {
+
+namespace {
+
+constexpr std::string_view kJsonContentType = "application/json; charset=utf-8";
+constexpr std::string_view kRestPrefix = "/rest/v1/";
+
+// What the browser may send and read: the client library's headers (wire-protocol §8.1).
+constexpr std::string_view kAllowedMethods = "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS";
+constexpr std::string_view kAllowedHeaders =
+    "authorization, apikey, x-client-info, content-type, accept, accept-profile, "
+    "content-profile, prefer, range, x-supabase-api-version, x-upsert, cache-control, "
+    "x-metadata, x-region, x-retry-count, traceparent, tracestate, baggage";
+constexpr std::string_view kExposedHeaders =
+    "Content-Range, X-Supabase-Api-Version, x-relay-error, Retry-After, Content-Disposition, "
+    "Location";
+constexpr std::string_view kPreflightMaxAgeSeconds = "86400";
+
+bool HasHeader(const HttpResponse& response, std::string_view name) {
+  return std::any_of(response.headers.begin(), response.headers.end(), [&](const auto& header) {
+    return std::equal(header.first.begin(), header.first.end(), name.begin(), name.end(),
+                      [](char a, char b) {
+                        return std::tolower(static_cast<unsigned char>(a)) ==
+                               std::tolower(static_cast<unsigned char>(b));
+                      });
+  });
+}
+
+HttpResponse ErrorResponse(const rest::ApiError& error, bool signed_in) {
+  return {.status = HttpStatusForError(error, signed_in),
+          .headers = {{"Content-Type", std::string(kJsonContentType)}},
+          .body = ErrorBody(error)};
+}
+
+rest::ApiError InvalidPath() {
+  rest::ApiError error;
+  error.code = kInvalidPathCode;
+  error.message = "Invalid path specified in request URL";
+  return error;
+}
+
+// RFC 6750: a refused bearer token is named in the challenge; quotes would end the parameter.
+std::string BearerChallenge(std::string description) {
+  std::replace(description.begin(), description.end(), '"', '\'');
+  return "Bearer error=\"invalid_token\", error_description=\"" + description + "\"";
+}
+
+}  // namespace
+
+Router::Router(RouterConfig config, const rest::RestHandler& rest, const auth::Clock& clock)
+    : config_(std::move(config)), rest_(rest), clock_(clock) {}
+
+HttpResponse Router::Handle(const HttpRequest& request) const {
+  struct Route {
+    std::string_view path;  // a prefix when it ends in `/`
+    HttpResponse (Router::*handle)(const HttpRequest&) const;
+  };
+  // Accounts (/auth/v1/), storage (/storage/v1/) and server functions (/functions/v1/) join this
+  // table as they are built; the client's files come last and take every other path.
+  static constexpr Route kRoutes[] = {
+      {"/config.json", &Router::ClientConfig},
+      {kRestPrefix, &Router::Rest},
+  };
+
+  HttpResponse response;
+  if (request.method == "OPTIONS") {
+    response = Preflight(request);
+  } else {
+    auto route = std::find_if(std::begin(kRoutes), std::end(kRoutes), [&](const Route& r) {
+      return r.path.ends_with('/') ? request.path.starts_with(r.path) : request.path == r.path;
+    });
+    response = route == std::end(kRoutes) ? ErrorResponse(InvalidPath(), false)
+                                          : (this->*route->handle)(request);
+  }
+  AddCorsHeaders(request, response);
+  return response;
+}
+
+HttpResponse Router::Refuse(const HttpRequest& request, const rest::ApiError& error) const {
+  HttpResponse response = ErrorResponse(error, false);
+  AddCorsHeaders(request, response);
+  return response;
+}
+
+// Browsers preflight every call of the client (it sends apikey and authorization), on every
+// path and without credentials, so the answer needs no authentication.
+HttpResponse Router::Preflight(const HttpRequest& request) const {
+  const std::string_view requested = request.Header("access-control-request-headers");
+  return {.status = 204,
+          .headers = {{"Access-Control-Allow-Methods", std::string(kAllowedMethods)},
+                      {"Access-Control-Allow-Headers",
+                       std::string(requested.empty() ? kAllowedHeaders : requested)},
+                      {"Access-Control-Max-Age", std::string(kPreflightMaxAgeSeconds)},
+                      {"Vary", "Access-Control-Request-Headers"}},
+          .body = {}};
+}
+
+HttpResponse Router::ClientConfig(const HttpRequest&) const {
+  return {
+      .status = 200,
+      .headers = {{"Content-Type", std::string(kJsonContentType)}, {"Cache-Control", "no-store"}},
+      .body = boost::json::serialize(boost::json::object{
+          {"projectUrl", config_.project_url},
+          {"publishableKey", config_.secrets.publishable_key},
+      })};
+}
+
+HttpResponse Router::Rest(const HttpRequest& request) const {
+  Result<Caller, rest::ApiError> caller = auth::CallerFromBearer(
+      request.Header("authorization"), request.Header("apikey"), config_.secrets, clock_);
+  if (!caller.ok()) {
+    HttpResponse response = ErrorResponse(caller.error(), false);
+    response.headers.emplace_back("WWW-Authenticate", BearerChallenge(caller.error().message));
+    return response;
+  }
+  const bool reads = request.method == "GET" || request.method == "HEAD";
+  rest::RestCall call{
+      .method = request.method,
+      .path = request.path.substr(kRestPrefix.size()),
+      .query = request.query,
+      .prefer = std::string(request.Header("prefer")),
+      .accept = std::string(request.Header("accept")),
+      .profile = std::string(request.Header(reads ? "accept-profile" : "content-profile")),
+      .body = request.body,
+      .caller = std::move(caller).value(),
+  };
+  Result<rest::RestReply, rest::ApiError> reply = rest_.Handle(call);
+  if (!reply.ok()) return ErrorResponse(reply.error(), call.caller.signed_in());
+
+  HttpResponse response{.status = reply->status,
+                        .headers = std::move(reply->headers),
+                        .body = std::move(reply->body)};
+  if (!response.body.empty() && !HasHeader(response, "content-type")) {
+    response.headers.emplace_back("Content-Type", kJsonContentType);
+  }
+  return response;
+}
+
+void Router::AddCorsHeaders(const HttpRequest& request, HttpResponse& response) const {
+  const std::string_view origin = request.Header("origin");
+  const bool named =
+      !origin.empty() && std::find(config_.allowed_origins.begin(), config_.allowed_origins.end(),
+                                   origin) != config_.allowed_origins.end();
+  if (named) {
+    // A configured origin is answered by name so that its pages may also send credentials.
+    response.headers.emplace_back("Access-Control-Allow-Origin", origin);
+    response.headers.emplace_back("Access-Control-Allow-Credentials", "true");
+  } else {
+    response.headers.emplace_back("Access-Control-Allow-Origin", "*");
+  }
+  if (!config_.allowed_origins.empty()) response.headers.emplace_back("Vary", "Origin");
+  response.headers.emplace_back("Access-Control-Expose-Headers", kExposedHeaders);
+}
+
+}  // namespace lumeric::http

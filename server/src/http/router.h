@@ -1,0 +1,48 @@
+// The service's one route table and its thin handlers: CORS (preflight answers and the headers on
+// every answer, errors included), `/config.json`, and `/rest/v1/*` (bearer → caller → REST
+// handler → reply, or the error through the error table). Knows nothing of sockets; Handle
+// blocks (the REST handler runs database work), so the server calls it on a worker thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "auth/clock.h"
+#include "auth/secrets.h"
+#include "http/http_message.h"
+#include "rest/api_error.h"
+#include "rest/rest_engine.h"
+
+namespace lumeric::http {
+
+struct RouterConfig {
+  std::string project_url;  // the service's public address, handed out by /config.json
+  std::vector<std::string> allowed_origins;  // answered by name (with credentials) instead of `*`
+  auth::Secrets secrets;
+};
+
+class Router {
+ public:
+  // `rest` and `clock` must outlive the router.
+  Router(RouterConfig config, const rest::RestHandler& rest, const auth::Clock& clock);
+
+  // The answer to `request`. Blocking; thread-safe.
+  HttpResponse Handle(const HttpRequest& request) const;
+
+  // The answer to a request refused before it was read whole (too large, malformed) or whose
+  // handling failed unexpectedly: `error` through the error table, with the CORS headers of
+  // `request`'s origin. Does not block.
+  HttpResponse Refuse(const HttpRequest& request, const rest::ApiError& error) const;
+
+ private:
+  HttpResponse Preflight(const HttpRequest& request) const;
+  HttpResponse ClientConfig(const HttpRequest& request) const;
+  HttpResponse Rest(const HttpRequest& request) const;
+  void AddCorsHeaders(const HttpRequest& request, HttpResponse& response) const;
+
+  RouterConfig config_;
+  const rest::RestHandler& rest_;
+  const auth::Clock& clock_;
+};
+
+}  // namespace lumeric::http

@@ -1,0 +1,267 @@
+#include "http/settings.h"
+
+#include <algorithm>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <boost/json/value.hpp>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <string_view>
+
+namespace lumeric::http {
+
+namespace {
+
+namespace json = boost::json;
+
+Status Invalid(std::string_view name, std::string_view problem) {
+  return {StatusCode::kInvalidArgument, std::string(name) + ": " + std::string(problem)};
+}
+
+template <typename Integer>
+Status ParseInteger(std::string_view name, const std::string& text, Integer minimum,
+                    Integer maximum, Integer& out) {
+  Integer value{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < minimum ||
+      value > maximum) {
+    return Invalid(name, "expected a whole number from " + std::to_string(minimum) + " to " +
+                             std::to_string(maximum) + ", got \"" + text + "\"");
+  }
+  out = value;
+  return Status::Ok();
+}
+
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+    text.remove_suffix(1);
+  }
+  return std::string(text);
+}
+
+// The one table of settings: its name (flag `--name` with `-` for `_`, environment
+// `LUMERIC_NAME`, config key `name`) and how a text value becomes the field.
+struct SettingField {
+  std::string_view name;
+  std::string_view help;
+  Status (*apply)(Settings&, const std::string& value);
+};
+
+constexpr SettingField kFields[] = {
+    {"data", "DIR  the data directory (created if missing)",
+     [](Settings& s, const std::string& v) {
+       if (v.empty()) return Invalid("data", "must name a directory");
+       s.data_dir = v;
+       return Status::Ok();
+     }},
+    {"host", "ADDRESS  the address to listen on (default 127.0.0.1)",
+     [](Settings& s, const std::string& v) {
+       if (v.empty()) return Invalid("host", "must name an address");
+       s.host = v;
+       return Status::Ok();
+     }},
+    {"port", "N  the port to listen on, 0 for a free one (default 8080)",
+     [](Settings& s, const std::string& v) {
+       return ParseInteger<uint16_t>("port", v, 0, std::numeric_limits<uint16_t>::max(), s.port);
+     }},
+    {"database", "URL  postgres://... or a SQLite file (default DIR/lumeric.db)",
+     [](Settings& s, const std::string& v) {
+       s.database_url = v;
+       return Status::Ok();
+     }},
+    {"site_url", "URL  the public address given to clients (default http://host:port)",
+     [](Settings& s, const std::string& v) {
+       if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+         return Invalid("site_url", "must start with http:// or https://");
+       }
+       s.site_url = v;
+       while (s.site_url.ends_with('/')) s.site_url.pop_back();
+       return Status::Ok();
+     }},
+    {"allowed_origins", "LIST  comma-separated origins answered by name in CORS",
+     [](Settings& s, const std::string& v) {
+       s.allowed_origins.clear();
+       for (size_t start = 0; start <= v.size();) {
+         size_t comma = std::min(v.find(',', start), v.size());
+         std::string origin = Trimmed(std::string_view(v).substr(start, comma - start));
+         if (!origin.empty()) s.allowed_origins.push_back(std::move(origin));
+         start = comma + 1;
+       }
+       return Status::Ok();
+     }},
+    {"jwt_secret", "TEXT  the access-token signing key (default: generated)",
+     [](Settings& s, const std::string& v) {
+       s.jwt_secret = v;
+       return Status::Ok();
+     }},
+    {"publishable_key", "TEXT  the anonymous key clients send (default: generated)",
+     [](Settings& s, const std::string& v) {
+       s.publishable_key = v;
+       return Status::Ok();
+     }},
+    {"worker_threads", "N  threads running database work (default 8)",
+     [](Settings& s, const std::string& v) {
+       return ParseInteger<int>("worker_threads", v, 1, 256, s.worker_threads);
+     }},
+    {"max_body_bytes", "N  the largest request body (default 52428800)",
+     [](Settings& s, const std::string& v) {
+       return ParseInteger<size_t>("max_body_bytes", v, 1, std::numeric_limits<size_t>::max(),
+                                   s.max_body_bytes);
+     }},
+    {"client_dir", "DIR  the built client's files, served at /",
+     [](Settings& s, const std::string& v) {
+       s.client_dir = v;
+       return Status::Ok();
+     }},
+};
+
+constexpr std::string_view kConfigName = "config";
+
+std::string FlagName(std::string_view name) {
+  std::string flag = "--" + std::string(name);
+  std::replace(flag.begin(), flag.end(), '_', '-');
+  return flag;
+}
+
+std::string EnvironmentName(std::string_view name) {
+  std::string variable = "LUMERIC_" + std::string(name);
+  for (char& c : variable) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return variable;
+}
+
+bool IsSetting(std::string_view name) {
+  return std::any_of(std::begin(kFields), std::end(kFields),
+                     [&](const SettingField& field) { return field.name == name; });
+}
+
+using RawSettings = std::map<std::string, std::string, std::less<>>;
+
+// Flags as name → value, `--config` included.
+Result<RawSettings> ReadFlags(const std::vector<std::string>& arguments) {
+  RawSettings flags;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (!argument.starts_with("--")) {
+      return Status(StatusCode::kInvalidArgument, "unexpected argument \"" + argument + "\"");
+    }
+    const size_t equals = argument.find('=');
+    std::string name = argument.substr(2, equals == std::string::npos ? equals : equals - 2);
+    std::replace(name.begin(), name.end(), '-', '_');
+    if (name != kConfigName && !IsSetting(name)) {
+      return Status(StatusCode::kInvalidArgument, "unknown option " + argument.substr(0, equals));
+    }
+    if (equals != std::string::npos) {
+      flags[name] = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      flags[name] = arguments[++i];
+    } else {
+      return Status(StatusCode::kInvalidArgument, "option " + argument + " needs a value");
+    }
+  }
+  return flags;
+}
+
+Result<RawSettings> ReadConfigFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file.is_open()) return Invalid(kConfigName, "cannot read " + path);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  boost::system::error_code error;
+  json::value document = json::parse(text, error);
+  if (error || !document.is_object()) {
+    return Invalid(kConfigName, path + " is not a JSON object");
+  }
+  RawSettings settings;
+  for (const auto& [key, value] : document.as_object()) {
+    const std::string name(key);
+    if (!IsSetting(name))
+      return Invalid(kConfigName, "unknown setting \"" + name + "\" in " + path);
+    if (value.is_string()) {
+      settings[name] = std::string(value.get_string());
+    } else if (value.is_int64() || value.is_uint64()) {
+      settings[name] = json::serialize(value);
+    } else if (value.is_array()) {
+      std::string list;
+      for (const json::value& item : value.get_array()) {
+        if (!item.is_string()) return Invalid(name, "lists in " + path + " hold strings only");
+        list += (list.empty() ? "" : ",") + std::string(item.get_string());
+      }
+      settings[name] = list;
+    } else if (!value.is_null()) {
+      return Invalid(name, "in " + path + " must be a string, a whole number or a list");
+    }
+  }
+  return settings;
+}
+
+}  // namespace
+
+std::optional<std::string> ProcessEnvironment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+Result<Settings> LoadSettings(const std::vector<std::string>& arguments,
+                              const EnvironmentLookup& environment) {
+  Result<RawSettings> flags = ReadFlags(arguments);
+  if (!flags.ok()) return flags.error();
+  // An empty variable counts as unset, the way shells and service files clear one.
+  auto from_environment = [&](std::string_view name) -> std::optional<std::string> {
+    std::optional<std::string> value = environment(EnvironmentName(name));
+    if (value && value->empty()) return std::nullopt;
+    return value;
+  };
+
+  RawSettings raw;
+  std::optional<std::string> config_path = from_environment(kConfigName);
+  if (auto flag = flags->find(kConfigName); flag != flags->end()) config_path = flag->second;
+  if (config_path) {
+    Result<RawSettings> file = ReadConfigFile(*config_path);
+    if (!file.ok()) return file.error();
+    raw = std::move(file).value();
+  }
+  for (const SettingField& field : kFields) {
+    if (std::optional<std::string> value = from_environment(field.name)) {
+      raw[std::string(field.name)] = *value;
+    }
+  }
+  for (auto& [name, value] : *flags) {
+    if (name != kConfigName) raw[name] = value;
+  }
+
+  Settings settings;
+  for (const SettingField& field : kFields) {
+    auto value = raw.find(field.name);
+    if (value == raw.end()) continue;
+    if (Status applied = field.apply(settings, value->second); !applied.ok()) return applied;
+  }
+  if (settings.data_dir.empty()) {
+    return Status(StatusCode::kInvalidArgument,
+                  "no data directory: give --data DIR (or LUMERIC_DATA, or \"data\" in --config)");
+  }
+  if (settings.database_url.empty()) {
+    settings.database_url = (settings.data_dir / "lumeric.db").string();
+  }
+  return settings;
+}
+
+std::string SettingsUsage() {
+  std::string usage = "usage: lumeric-server --data DIR [--port N] [--option VALUE ...]\n";
+  usage += "  " + FlagName(kConfigName) + " FILE  a JSON object of settings\n";
+  for (const SettingField& field : kFields) {
+    usage += "  " + FlagName(field.name) + " " + std::string(field.help) + "\n";
+  }
+  usage +=
+      "Each option is also read from the environment as LUMERIC_<NAME>, e.g. LUMERIC_SITE_URL.\n";
+  return usage;
+}
+
+}  // namespace lumeric::http

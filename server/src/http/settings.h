@@ -1,0 +1,47 @@
+// The server's settings, read from the command line (`--name VALUE` or `--name=VALUE`, with `-`
+// for `_`), the environment (`LUMERIC_NAME`) and a JSON config file (`--config FILE`): flags win
+// over the environment, the environment over the file. Owns reading and checking them; not acting
+// on them (start-up creates the data directory and loads the secrets).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/status.h"
+
+namespace lumeric::http {
+
+struct Settings {
+  std::filesystem::path data_dir;  // `data`, required
+  std::string host = "127.0.0.1";
+  uint16_t port = 8080;                      // 0: a free port
+  std::string database_url;                  // `database`; default: the SQLite file DIR/lumeric.db
+  std::string site_url;                      // the public address; empty: http://host:port
+  std::vector<std::string> allowed_origins;  // CORS origins answered by name instead of `*`
+  std::optional<std::string> jwt_secret;     // absent: generated into the data directory
+  std::optional<std::string> publishable_key;
+  int worker_threads = 8;  // the pool that runs database work; it blocks, so more than cores
+  size_t max_body_bytes = 50 * 1024 * 1024;
+  std::filesystem::path client_dir;  // the built client's files; empty: none served
+};
+
+// The value of an environment variable, nullopt when unset. Tests pass their own.
+using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
+std::optional<std::string> ProcessEnvironment(const std::string& name);
+
+// The settings from `arguments` (without the program name), `environment` and the config file
+// they name. Errors (kInvalidArgument, the message naming the setting): an unknown option or
+// config key, a missing or malformed value, an unreadable or malformed config file, no data
+// directory.
+Result<Settings> LoadSettings(const std::vector<std::string>& arguments,
+                              const EnvironmentLookup& environment);
+
+// One line per option, for the message after a settings error.
+std::string SettingsUsage();
+
+}  // namespace lumeric::http
