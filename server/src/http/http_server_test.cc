@@ -2,15 +2,12 @@
 // REST engine that records the calls it receives.
 #include "http/http_server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/read.hpp>
-#include <boost/asio/write.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http.hpp>
 #include <boost/json/parse.hpp>
 #include <mutex>
 #include <optional>
@@ -19,14 +16,13 @@
 
 #include "auth/jwt.h"
 #include "http/error_table.h"
+#include "http/testing/http_client.h"
 
 namespace lumeric::http {
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace wire = boost::beast::http;
-using tcp = asio::ip::tcp;
+using test_support::ClientResponse;
+using test_support::HttpConnection;
 
 constexpr int64_t kNow = 1'700'000'000;
 const auth::Secrets kSecrets{.jwt_secret = "a secret of at least thirty-two bytes",
@@ -77,62 +73,24 @@ class FakeRestHandler final : public rest::RestHandler {
   mutable int calls_ = 0;
 };
 
-using Response = wire::response<wire::string_body>;
-
-// One keep-alive connection to the server.
-class Connection {
- public:
-  explicit Connection(uint16_t port) : socket_(io_) {
-    socket_.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-  }
-
-  Response Send(wire::verb method, const std::string& target,
-                const std::vector<std::pair<std::string, std::string>>& headers = {},
-                std::string body = "") {
-    wire::request<wire::string_body> request(method, target, 11);
-    request.set(wire::field::host, "127.0.0.1");
-    for (const auto& [name, value] : headers) request.set(name, value);
-    if (!body.empty() || method == wire::verb::post) {
-      request.body() = std::move(body);
-      request.prepare_payload();
-    }
-    wire::write(socket_, request);
-    return Receive(method == wire::verb::head);
-  }
-
-  void SendRaw(const std::string& bytes) { asio::write(socket_, asio::buffer(bytes)); }
-
-  Response Receive(bool head = false) {
-    wire::response_parser<wire::string_body> parser;
-    parser.body_limit(64 * 1024 * 1024);
-    parser.skip(head);
-    wire::read(socket_, buffer_, parser);
-    return parser.release();
-  }
-
-  // True when the server has closed its side.
-  bool ClosedByServer() {
-    char byte;
-    boost::system::error_code error;
-    asio::read(socket_, asio::buffer(&byte, 1), error);
-    return error == asio::error::eof;
-  }
-
- private:
-  asio::io_context io_;
-  tcp::socket socket_;
-  beast::flat_buffer buffer_;
-};
-
-boost::json::value Json(const Response& response) { return boost::json::parse(response.body()); }
+boost::json::value Json(const ClientResponse& response) {
+  return boost::json::parse(response.body);
+}
 
 // A text field of a JSON error body.
-std::string Field(const Response& response, std::string_view key) {
+std::string Field(const ClientResponse& response, std::string_view key) {
   return std::string(Json(response).at(key).as_string());
 }
 
-std::string Header(const Response& response, std::string_view name) {
-  return std::string(response[name]);
+bool CanConnect(uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return connected;
 }
 
 class HttpServerTest : public ::testing::Test {
@@ -158,7 +116,7 @@ class HttpServerTest : public ::testing::Test {
   }
 
   std::string url() const { return "http://127.0.0.1:" + std::to_string(server_->port()); }
-  Connection Connect() { return Connection(server_->port()); }
+  HttpConnection Connect() { return HttpConnection(server_->port()); }
 
   auth::FakeClock clock_{kNow};
   FakeRestHandler engine_;
@@ -166,41 +124,41 @@ class HttpServerTest : public ::testing::Test {
   std::optional<Router> router_;
 };
 
-void ExpectCorsOnAnswer(const Response& response) {
-  EXPECT_EQ(Header(response, "Access-Control-Allow-Origin"), "*");
-  EXPECT_NE(Header(response, "Access-Control-Expose-Headers").find("Content-Range"),
+void ExpectCorsOnAnswer(const ClientResponse& response) {
+  EXPECT_EQ(response.Header("Access-Control-Allow-Origin"), "*");
+  EXPECT_NE(response.Header("Access-Control-Expose-Headers").find("Content-Range"),
             std::string::npos);
 }
 
 TEST_F(HttpServerTest, PreflightAnswersEveryPathWithoutAuthentication) {
-  Connection connection = Connect();
+  HttpConnection connection = Connect();
   for (const std::string path : {"/rest/v1/books", "/auth/v1/token", "/storage/v1/object/x",
                                  "/functions/v1/f", "/anything", "*"}) {
-    Response echoed =
-        connection.Send(wire::verb::options, path,
+    ClientResponse echoed =
+        connection.Send("OPTIONS", path,
                         {{"Origin", "app://localhost"},
                          {"Access-Control-Request-Method", "PATCH"},
                          {"Access-Control-Request-Headers", "apikey,authorization,prefer"}});
-    EXPECT_EQ(echoed.result_int(), 204) << path;
-    EXPECT_EQ(Header(echoed, "Access-Control-Allow-Origin"), "*") << path;
-    EXPECT_NE(Header(echoed, "Access-Control-Allow-Methods").find("PATCH"), std::string::npos);
-    EXPECT_EQ(Header(echoed, "Access-Control-Allow-Headers"), "apikey,authorization,prefer");
+    EXPECT_EQ(echoed.status, 204) << path;
+    EXPECT_EQ(echoed.Header("Access-Control-Allow-Origin"), "*") << path;
+    EXPECT_NE(echoed.Header("Access-Control-Allow-Methods").find("PATCH"), std::string::npos);
+    EXPECT_EQ(echoed.Header("Access-Control-Allow-Headers"), "apikey,authorization,prefer");
   }
-  Response listed = connection.Send(wire::verb::options, "/rest/v1/books",
-                                    {{"Access-Control-Request-Method", "GET"}});
-  EXPECT_EQ(listed.result_int(), 204);
+  ClientResponse listed =
+      connection.Send("OPTIONS", "/rest/v1/books", {{"Access-Control-Request-Method", "GET"}});
+  EXPECT_EQ(listed.status, 204);
   for (const char* header : {"authorization", "apikey", "x-client-info", "content-profile",
                              "prefer", "x-upsert", "x-supabase-api-version"}) {
-    EXPECT_NE(Header(listed, "Access-Control-Allow-Headers").find(header), std::string::npos)
+    EXPECT_NE(listed.Header("Access-Control-Allow-Headers").find(header), std::string::npos)
         << header;
   }
   EXPECT_EQ(engine_.calls(), 0);
 }
 
 TEST_F(HttpServerTest, UnknownPathIsA404JsonErrorWithCors) {
-  Response response = Connect().Send(wire::verb::get, "/nope", {{"Origin", "app://localhost"}});
-  EXPECT_EQ(response.result_int(), 404);
-  EXPECT_EQ(Header(response, "Content-Type"), "application/json; charset=utf-8");
+  ClientResponse response = Connect().Send("GET", "/nope", {{"Origin", "app://localhost"}});
+  EXPECT_EQ(response.status, 404);
+  EXPECT_EQ(response.Header("Content-Type"), "application/json; charset=utf-8");
   EXPECT_EQ(Json(response),
             (boost::json::object{{"code", "PGRST125"},
                                  {"message", "Invalid path specified in request URL"},
@@ -210,35 +168,35 @@ TEST_F(HttpServerTest, UnknownPathIsA404JsonErrorWithCors) {
 }
 
 TEST_F(HttpServerTest, ConfigJsonNamesTheProjectAndTheKey) {
-  Connection connection = Connect();
-  Response response = connection.Send(wire::verb::get, "/config.json");
-  EXPECT_EQ(response.result_int(), 200);
-  EXPECT_EQ(Header(response, "Cache-Control"), "no-store");
+  HttpConnection connection = Connect();
+  ClientResponse response = connection.Send("GET", "/config.json");
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.Header("Cache-Control"), "no-store");
   EXPECT_EQ(Json(response),
             (boost::json::object{{"projectUrl", url()}, {"publishableKey", "lmr_pk_test"}}));
   ExpectCorsOnAnswer(response);
 
-  Response head = connection.Send(wire::verb::head, "/config.json");
-  EXPECT_EQ(head.result_int(), 200);
-  EXPECT_EQ(Header(head, "Content-Length"), std::to_string(response.body().size()));
-  EXPECT_EQ(head.body(), "");
+  ClientResponse head = connection.Send("HEAD", "/config.json");
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.Header("Content-Length"), std::to_string(response.body.size()));
+  EXPECT_EQ(head.body, "");
   // The connection is still in step: HEAD sent no body.
-  EXPECT_EQ(connection.Send(wire::verb::get, "/config.json").result_int(), 200);
+  EXPECT_EQ(connection.Send("GET", "/config.json").status, 200);
 }
 
 TEST_F(HttpServerTest, RestCallsReachTheEngineWithTheirParts) {
-  Connection connection = Connect();
-  Response read = connection.Send(wire::verb::get, "/rest/v1/books?select=*%2Cchapters(*)&id=eq.5",
-                                  {{"Authorization", "Bearer lmr_pk_test"},
-                                   {"apikey", "lmr_pk_test"},
-                                   {"Prefer", "count=exact"},
-                                   {"Accept", "application/vnd.pgrst.object+json"},
-                                   {"Accept-Profile", "public"},
-                                   {"Content-Profile", "ignored on reads"}});
-  EXPECT_EQ(read.result_int(), 200);
-  EXPECT_EQ(read.body(), R"([{"id":5}])");
-  EXPECT_EQ(Header(read, "Content-Range"), "0-0/1");
-  EXPECT_EQ(Header(read, "Content-Type"), "application/json; charset=utf-8");
+  HttpConnection connection = Connect();
+  ClientResponse read = connection.Send("GET", "/rest/v1/books?select=*%2Cchapters(*)&id=eq.5",
+                                        {{"Authorization", "Bearer lmr_pk_test"},
+                                         {"apikey", "lmr_pk_test"},
+                                         {"Prefer", "count=exact"},
+                                         {"Accept", "application/vnd.pgrst.object+json"},
+                                         {"Accept-Profile", "public"},
+                                         {"Content-Profile", "ignored on reads"}});
+  EXPECT_EQ(read.status, 200);
+  EXPECT_EQ(read.body, R"([{"id":5}])");
+  EXPECT_EQ(read.Header("Content-Range"), "0-0/1");
+  EXPECT_EQ(read.Header("Content-Type"), "application/json; charset=utf-8");
   ExpectCorsOnAnswer(read);
   auto call = engine_.last_call();
   ASSERT_TRUE(call);
@@ -251,14 +209,14 @@ TEST_F(HttpServerTest, RestCallsReachTheEngineWithTheirParts) {
   EXPECT_EQ(call->caller.role, Caller::Role::kAnonymous);
 
   engine_.reply = {.status = 201, .headers = {}, .body = ""};
-  Response write = connection.Send(wire::verb::post, "/rest/v1/rpc/word_count",
-                                   {{"Authorization", "Bearer " + UserToken()},
-                                    {"Content-Profile", "public"},
-                                    {"Content-Type", "application/json"}},
-                                   R"({"book_id":5})");
-  EXPECT_EQ(write.result_int(), 201);
-  EXPECT_EQ(write.body(), "");
-  EXPECT_EQ(Header(write, "Content-Type"), "");
+  ClientResponse write = connection.Send("POST", "/rest/v1/rpc/word_count",
+                                         {{"Authorization", "Bearer " + UserToken()},
+                                          {"Content-Profile", "public"},
+                                          {"Content-Type", "application/json"}},
+                                         R"({"book_id":5})");
+  EXPECT_EQ(write.status, 201);
+  EXPECT_EQ(write.body, "");
+  EXPECT_EQ(write.Header("Content-Type"), "");
   call = engine_.last_call();
   EXPECT_EQ(call->method, "POST");
   EXPECT_EQ(call->path, "rpc/word_count");
@@ -274,15 +232,15 @@ TEST_F(HttpServerTest, EngineContentTypeIsKeptAndHeadSendsHeadersOnly) {
       .status = 200,
       .headers = {{"content-type", "text/csv; charset=utf-8"}, {"Content-Range", "0-1/2"}},
       .body = "id\n1\n2\n"};
-  Connection connection = Connect();
-  Response csv = connection.Send(wire::verb::get, "/rest/v1/books", {{"Accept", "text/csv"}});
-  EXPECT_EQ(Header(csv, "Content-Type"), "text/csv; charset=utf-8");
-  EXPECT_EQ(csv.body(), "id\n1\n2\n");
+  HttpConnection connection = Connect();
+  ClientResponse csv = connection.Send("GET", "/rest/v1/books", {{"Accept", "text/csv"}});
+  EXPECT_EQ(csv.Header("Content-Type"), "text/csv; charset=utf-8");
+  EXPECT_EQ(csv.body, "id\n1\n2\n");
 
-  Response head = connection.Send(wire::verb::head, "/rest/v1/books");
-  EXPECT_EQ(head.result_int(), 200);
-  EXPECT_EQ(Header(head, "Content-Range"), "0-1/2");
-  EXPECT_EQ(head.body(), "");
+  ClientResponse head = connection.Send("HEAD", "/rest/v1/books");
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.Header("Content-Range"), "0-1/2");
+  EXPECT_EQ(head.body, "");
   EXPECT_EQ(engine_.last_call()->method, "HEAD");
 }
 
@@ -296,13 +254,13 @@ class RefusedTokenTest : public HttpServerTest,
                          public ::testing::WithParamInterface<RefusedTokenCase> {};
 
 TEST_P(RefusedTokenTest, Answers401WithTheCodeAndAChallenge) {
-  Response response = Connect().Send(wire::verb::get, "/rest/v1/books",
-                                     {{"Authorization", GetParam().authorization},
-                                      {"apikey", "lmr_pk_test"},
-                                      {"Origin", "app://localhost"}});
-  EXPECT_EQ(response.result_int(), 401);
+  ClientResponse response = Connect().Send("GET", "/rest/v1/books",
+                                           {{"Authorization", GetParam().authorization},
+                                            {"apikey", "lmr_pk_test"},
+                                            {"Origin", "app://localhost"}});
+  EXPECT_EQ(response.status, 401);
   EXPECT_EQ(Field(response, "code"), GetParam().code);
-  EXPECT_EQ(Header(response, "WWW-Authenticate").rfind("Bearer error=\"invalid_token\"", 0), 0u);
+  EXPECT_EQ(response.Header("WWW-Authenticate").rfind("Bearer error=\"invalid_token\"", 0), 0u);
   ExpectCorsOnAnswer(response);
   EXPECT_EQ(engine_.calls(), 0);
 }
@@ -330,55 +288,55 @@ TEST_F(HttpServerTest, PermissionErrorsDependOnTheCaller) {
   denied.code = "42501";
   denied.message = "new row violates row-level security policy for table \"books\"";
   engine_.error = denied;
-  Connection connection = Connect();
-  Response anonymous = connection.Send(wire::verb::post, "/rest/v1/books", {}, "{}");
-  EXPECT_EQ(anonymous.result_int(), 401);
+  HttpConnection connection = Connect();
+  ClientResponse anonymous = connection.Send("POST", "/rest/v1/books", {}, "{}");
+  EXPECT_EQ(anonymous.status, 401);
   EXPECT_EQ(Field(anonymous, "message"), denied.message);
-  EXPECT_EQ(Header(anonymous, "WWW-Authenticate"), "");
+  EXPECT_EQ(anonymous.Header("WWW-Authenticate"), "");
   ExpectCorsOnAnswer(anonymous);
-  Response signed_in = connection.Send(wire::verb::post, "/rest/v1/books",
-                                       {{"Authorization", "Bearer " + UserToken()}}, "{}");
-  EXPECT_EQ(signed_in.result_int(), 403);
+  ClientResponse signed_in =
+      connection.Send("POST", "/rest/v1/books", {{"Authorization", "Bearer " + UserToken()}}, "{}");
+  EXPECT_EQ(signed_in.status, 403);
 }
 
 TEST_F(HttpServerTest, AnEngineExceptionIsA500AndTheConnectionLivesOn) {
   engine_.throws = true;
-  Connection connection = Connect();
-  Response failed = connection.Send(wire::verb::get, "/rest/v1/books");
-  EXPECT_EQ(failed.result_int(), 500);
+  HttpConnection connection = Connect();
+  ClientResponse failed = connection.Send("GET", "/rest/v1/books");
+  EXPECT_EQ(failed.status, 500);
   EXPECT_EQ(Field(failed, "message"), "Internal server error");
   ExpectCorsOnAnswer(failed);
   engine_.throws = false;
-  EXPECT_EQ(connection.Send(wire::verb::get, "/rest/v1/books").result_int(), 200);
+  EXPECT_EQ(connection.Send("GET", "/rest/v1/books").status, 200);
 }
 
 TEST_F(HttpServerTest, ConfiguredOriginsAreAnsweredByName) {
-  Connection connection = Connect();
-  Response named =
-      connection.Send(wire::verb::get, "/config.json", {{"Origin", "https://named.example"}});
-  EXPECT_EQ(Header(named, "Access-Control-Allow-Origin"), "https://named.example");
-  EXPECT_EQ(Header(named, "Access-Control-Allow-Credentials"), "true");
-  EXPECT_EQ(Header(named, "Vary"), "Origin");
-  Response other =
-      connection.Send(wire::verb::get, "/config.json", {{"Origin", "https://other.example"}});
-  EXPECT_EQ(Header(other, "Access-Control-Allow-Origin"), "*");
-  EXPECT_EQ(Header(other, "Access-Control-Allow-Credentials"), "");
+  HttpConnection connection = Connect();
+  ClientResponse named =
+      connection.Send("GET", "/config.json", {{"Origin", "https://named.example"}});
+  EXPECT_EQ(named.Header("Access-Control-Allow-Origin"), "https://named.example");
+  EXPECT_EQ(named.Header("Access-Control-Allow-Credentials"), "true");
+  EXPECT_EQ(named.Header("Vary"), "Origin");
+  ClientResponse other =
+      connection.Send("GET", "/config.json", {{"Origin", "https://other.example"}});
+  EXPECT_EQ(other.Header("Access-Control-Allow-Origin"), "*");
+  EXPECT_EQ(other.Header("Access-Control-Allow-Credentials"), "");
 }
 
 TEST_F(HttpServerTest, QueryStringsOfMoreThan64KbArrive) {
   std::string ids;
   while (ids.size() < 70 * 1024) ids += (ids.empty() ? "" : ",") + std::string(kUserId);
   const std::string query = "select=id&id=in.(" + ids + ")";
-  Response response = Connect().Send(wire::verb::get, "/rest/v1/books?" + query);
-  EXPECT_EQ(response.result_int(), 200);
+  ClientResponse response = Connect().Send("GET", "/rest/v1/books?" + query);
+  EXPECT_EQ(response.status, 200);
   EXPECT_EQ(engine_.last_call()->query, query);
 }
 
 TEST_F(HttpServerTest, HeadersBeyondTheLimitAre431) {
-  Connection connection = Connect();
-  Response response =
-      connection.Send(wire::verb::get, "/rest/v1/books?q=" + std::string(1100 * 1024, 'a'));
-  EXPECT_EQ(response.result_int(), 431);
+  HttpConnection connection = Connect();
+  ClientResponse response =
+      connection.Send("GET", "/rest/v1/books?q=" + std::string(1100 * 1024, 'a'));
+  EXPECT_EQ(response.status, 431);
   EXPECT_EQ(Field(response, "code"), kHeaderTooLargeCode);
   ExpectCorsOnAnswer(response);
   EXPECT_TRUE(connection.ClosedByServer());
@@ -388,19 +346,19 @@ TEST_F(HttpServerTest, TenMegabyteBodiesArriveWhole) {
   std::string body(10 * 1024 * 1024, 'x');
   body.front() = '"';
   body.back() = '"';
-  Response response = Connect().Send(wire::verb::post, "/rest/v1/sections", {}, body);
-  EXPECT_EQ(response.result_int(), 200);
+  ClientResponse response = Connect().Send("POST", "/rest/v1/sections", {}, body);
+  EXPECT_EQ(response.status, 200);
   EXPECT_EQ(engine_.last_call()->body, body);
 }
 
 TEST_F(HttpServerTest, BodiesOverTheLimitAre413BeforeTheyAreSent) {
   Start({.max_body_bytes = 1024 * 1024, .worker_threads = 2});
-  Connection connection = Connect();
+  HttpConnection connection = Connect();
   connection.SendRaw(
       "POST /rest/v1/sections HTTP/1.1\r\nHost: x\r\nOrigin: app://localhost\r\n"
       "Content-Length: 1048577\r\n\r\n");
-  Response response = connection.Receive();
-  EXPECT_EQ(response.result_int(), 413);
+  ClientResponse response = connection.Receive();
+  EXPECT_EQ(response.status, 413);
   EXPECT_EQ(Field(response, "code"), kBodyTooLargeCode);
   ExpectCorsOnAnswer(response);
   EXPECT_TRUE(connection.ClosedByServer());
@@ -408,50 +366,46 @@ TEST_F(HttpServerTest, BodiesOverTheLimitAre413BeforeTheyAreSent) {
 }
 
 TEST_F(HttpServerTest, ExpectContinueIsAnswered) {
-  Connection connection = Connect();
+  HttpConnection connection = Connect();
   connection.SendRaw(
       "POST /rest/v1/books HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
       "Content-Length: 2\r\n\r\n");
-  EXPECT_EQ(connection.Receive().result_int(), 100);
+  EXPECT_EQ(connection.Receive().status, 100);
   connection.SendRaw("{}");
-  EXPECT_EQ(connection.Receive().result_int(), 200);
+  EXPECT_EQ(connection.Receive().status, 200);
   EXPECT_EQ(engine_.last_call()->body, "{}");
 }
 
 TEST_F(HttpServerTest, KeepAliveServesManyRequestsOnOneConnectionUntilClose) {
-  Connection connection = Connect();
+  HttpConnection connection = Connect();
   for (int i = 0; i < 3; ++i) {
-    Response response = connection.Send(wire::verb::get, "/rest/v1/books");
-    EXPECT_EQ(response.result_int(), 200);
-    EXPECT_TRUE(response.keep_alive());
+    ClientResponse response = connection.Send("GET", "/rest/v1/books");
+    EXPECT_EQ(response.status, 200);
+    EXPECT_TRUE(response.keep_alive);
   }
   EXPECT_EQ(engine_.calls(), 3);
-  Response last = connection.Send(wire::verb::get, "/config.json", {{"Connection", "close"}});
-  EXPECT_EQ(last.result_int(), 200);
-  EXPECT_FALSE(last.keep_alive());
+  ClientResponse last = connection.Send("GET", "/config.json", {{"Connection", "close"}});
+  EXPECT_EQ(last.status, 200);
+  EXPECT_FALSE(last.keep_alive);
   EXPECT_TRUE(connection.ClosedByServer());
 }
 
 TEST_F(HttpServerTest, MalformedRequestsAre400AndClosed) {
-  Connection connection = Connect();
+  HttpConnection connection = Connect();
   connection.SendRaw("GET /config.json HTTP/1.1\r\nHost: x\r\nContent-Length: nope\r\n\r\n");
-  Response response = connection.Receive();
-  EXPECT_EQ(response.result_int(), 400);
+  ClientResponse response = connection.Receive();
+  EXPECT_EQ(response.status, 400);
   EXPECT_EQ(Field(response, "code"), kMalformedRequestCode);
   EXPECT_TRUE(connection.ClosedByServer());
 }
 
 TEST_F(HttpServerTest, StopClosesIdleConnectionsAndThePort) {
-  Connection idle = Connect();
-  EXPECT_EQ(idle.Send(wire::verb::get, "/config.json").result_int(), 200);
+  HttpConnection idle = Connect();
+  EXPECT_EQ(idle.Send("GET", "/config.json").status, 200);
   const uint16_t port = server_->port();
   server_->Stop();
   EXPECT_TRUE(idle.ClosedByServer());
-  asio::io_context io;
-  tcp::socket socket(io);
-  boost::system::error_code error;
-  socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), error);
-  EXPECT_EQ(error, asio::error::connection_refused);
+  EXPECT_FALSE(CanConnect(port));
 }
 
 TEST(HttpServerListenTest, RefusesAPortInUse) {

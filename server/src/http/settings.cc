@@ -247,9 +247,6 @@ Result<Settings> LoadSettings(const std::vector<std::string>& arguments,
     return Status(StatusCode::kInvalidArgument,
                   "no data directory: give --data DIR (or LUMERIC_DATA, or \"data\" in --config)");
   }
-  if (settings.database_url.empty()) {
-    settings.database_url = (settings.data_dir / "lumeric.db").string();
-  }
   return settings;
 }
 

@@ -20,7 +20,7 @@ struct Settings {
   std::filesystem::path data_dir;  // `data`, required
   std::string host = "127.0.0.1";
   uint16_t port = 8080;                      // 0: a free port
-  std::string database_url;                  // `database`; default: the SQLite file DIR/lumeric.db
+  std::string database_url;                  // `database`; empty: the SQLite file DIR/lumeric.db
   std::string site_url;                      // the public address; empty: http://host:port
   std::vector<std::string> allowed_origins;  // CORS origins answered by name instead of `*`
   std::optional<std::string> jwt_secret;     // absent: generated into the data directory

@@ -39,7 +39,7 @@ TEST_F(SettingsTest, DefaultsNeedOnlyTheDataDirectory) {
   EXPECT_EQ(settings->data_dir, "/srv/lumeric");
   EXPECT_EQ(settings->host, "127.0.0.1");
   EXPECT_EQ(settings->port, 8080);
-  EXPECT_EQ(settings->database_url, "/srv/lumeric/lumeric.db");
+  EXPECT_EQ(settings->database_url, "");
   EXPECT_EQ(settings->site_url, "");
   EXPECT_EQ(settings->jwt_secret, std::nullopt);
   EXPECT_EQ(settings->publishable_key, std::nullopt);
@@ -58,9 +58,8 @@ TEST_F(SettingsTest, FlagsWinOverTheEnvironmentWhichWinsOverTheFile) {
                                 {"LUMERIC_SITE_URL", ""}};
   auto settings = Load({"--port", "0", "--max-body-bytes=1048576"}, environment);
   ASSERT_TRUE(settings.ok()) << settings.error().message();
-  EXPECT_EQ(settings->port, 0);                // flag over env over file
-  EXPECT_EQ(settings->data_dir, "/from/env");  // env over file
-  EXPECT_EQ(settings->database_url, "/from/env/lumeric.db");
+  EXPECT_EQ(settings->port, 0);                           // flag over env over file
+  EXPECT_EQ(settings->data_dir, "/from/env");             // env over file
   EXPECT_EQ(settings->host, "0.0.0.0");                   // file only
   EXPECT_EQ(settings->site_url, "https://file.example");  // empty env is unset
   EXPECT_EQ(settings->allowed_origins, (std::vector<std::string>{"app://a", "https://b.example"}));
