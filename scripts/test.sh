@@ -28,6 +28,15 @@ total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$ctest_log" | tail -
 bad=$(sed -n 's/.* \([0-9]*\) tests failed out of.*/\1/p' "$ctest_log" | tail -n 1)
 if [ -z "$total" ]; then count 0 1; else count $((total - bad)) "$bad"; fi
 
+echo "== client: typecheck, lint, build, unit tests"
+for step in typecheck lint build; do
+  npm run -s -w client "$step" || count 0 1
+done
+client_report=$(mktemp)
+npm run -s -w client test -- --reporter=default --reporter=json --outputFile.json="$client_report"
+read -r p f < <(node -e 'const r = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")); console.log(r.numPassedTests, r.numFailedTests)' "$client_report" 2>/dev/null)
+if [ -z "${p:-}" ]; then count 0 1; else count "$p" "$f"; fi
+
 for engine in sqlite postgres; do
   echo "== protocol tests on $engine"
   log=$(mktemp)

@@ -1,0 +1,86 @@
+import { useState, type FormEvent } from 'react';
+import { Link, useNavigate } from 'react-router-dom';
+import { runtimeConfig } from '../config/runtimeConfig';
+import { toast } from '../notify/toast';
+import { Button } from '../ui/Button';
+import { TextField } from '../ui/TextField';
+import { AccountCard } from './AccountCard';
+import { requestPasswordReset, resetReturnAddress } from './accountService';
+
+export default function ForgotPasswordScreen() {
+  const navigate = useNavigate();
+  const [email, setEmail] = useState('');
+  const [working, setWorking] = useState(false);
+  const [sent, setSent] = useState(false);
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    setWorking(true);
+    try {
+      await requestPasswordReset(
+        email,
+        resetReturnAddress(window.location, runtimeConfig().publicAppUrl),
+      );
+      setSent(true);
+    } catch {
+      toast({
+        title: 'Something went wrong',
+        description: 'Please try again later.',
+        variant: 'destructive',
+      });
+    } finally {
+      setWorking(false);
+    }
+  };
+
+  if (sent) {
+    return (
+      <AccountCard
+        title="Check Your Email"
+        text="If an account exists with that email, we've sent a password reset link."
+      >
+        <p className="text-center text-sm text-muted-foreground">
+          The link will expire in 1 hour. If you don't see the email, check your spam folder.
+        </p>
+        <div className="flex flex-col gap-2">
+          <Button
+            variant="outline"
+            onClick={() => {
+              setEmail('');
+              setSent(false);
+            }}
+          >
+            Try a different email
+          </Button>
+          <Button onClick={() => navigate('/login')}>Return to login</Button>
+        </div>
+      </AccountCard>
+    );
+  }
+
+  return (
+    <AccountCard
+      title="Reset Your Password"
+      text="Enter the email address associated with your account and we'll send you a link to reset your password."
+    >
+      <form className="space-y-4" onSubmit={(event) => void submit(event)}>
+        <TextField
+          label="Email"
+          type="email"
+          autoComplete="email"
+          placeholder="you@example.com"
+          required
+          value={email}
+          disabled={working}
+          onChange={(event) => setEmail(event.target.value)}
+        />
+        <Button type="submit" className="w-full" disabled={working}>
+          {working ? 'Sending...' : 'Send Reset Link'}
+        </Button>
+      </form>
+      <Link to="/login" className="block text-center text-sm text-primary hover:underline">
+        Back to login
+      </Link>
+    </AccountCard>
+  );
+}

@@ -1,0 +1,36 @@
+// What other feature folders may use from the core. Everything else in core/ is internal.
+
+export { analytics } from './analytics/analytics';
+export type { EventProperties } from './analytics/analytics';
+export { backendClient } from './backend/backendClient';
+export type { BackendClient } from './backend/backendClient';
+export {
+  isExpiredSessionMessage,
+  isNetworkErrorMessage,
+  isNetworkFailure,
+  isTransientError,
+} from './backend/errorTests';
+export { callFunctionDirect, functionErrorText } from './backend/serverFunctions';
+export { ConfirmDialog, deleteConfirmationText } from './dialogs/ConfirmDialog';
+export { FeatureErrorBoundary } from './errors/FeatureErrorBoundary';
+export { useIsAdmin, useAdminStatus, hasRole } from './guards/adminStatus';
+export { useMarkOnboardingComplete } from './guards/onboardingStatus';
+export { LanguagePicker } from './i18n/LanguagePicker';
+export { matchLanguage } from './i18n/languages';
+export type { LanguageCode } from './i18n/languages';
+export { AppHeader } from './layout/AppHeader';
+export type { AppHeaderProps } from './layout/AppHeader';
+export { logger } from './logging/logger';
+export { notifier } from './notify/notifier';
+export { toast, useToast } from './notify/toast';
+export { currentPlatform } from './platform/platform';
+export type { Platform, PlatformCode } from './platform/platform';
+export { useIsSmallScreen } from './platform/screenWidth';
+export { useAuth } from './session/AuthProvider';
+export { useSignOutAndLeave } from './session/signOut';
+export { useTheme } from './theme/theme';
+export { ThemeToggle } from './theme/ThemeToggle';
+export { Button } from './ui/Button';
+export { Card } from './ui/Card';
+export { FullWindowMessage } from './ui/FullWindowMessage';
+export { TextField } from './ui/TextField';

@@ -1,0 +1,46 @@
+// Shows the toast call's current toast; renders nothing on a small screen.
+
+import { useIsSmallScreen } from '../platform/screenWidth';
+import { useToast } from './toast';
+
+export function ToastViewport() {
+  const { toasts, dismiss } = useToast();
+  const small = useIsSmallScreen();
+  if (small) return null;
+  return (
+    <div className="pointer-events-none fixed right-4 bottom-4 z-[100] flex w-96 flex-col gap-2">
+      {toasts
+        .filter((entry) => entry.open)
+        .map((entry) => (
+          <div
+            key={entry.id}
+            role={entry.variant === 'destructive' ? 'alert' : 'status'}
+            data-variant={entry.variant ?? 'default'}
+            className={`pointer-events-auto rounded-lg border p-4 shadow-lg ${
+              entry.variant === 'destructive'
+                ? 'border-destructive bg-destructive text-destructive-foreground'
+                : 'border-border bg-card text-card-foreground'
+            }`}
+          >
+            <div className="flex items-start justify-between gap-3">
+              <div className="space-y-1">
+                {entry.title !== undefined && <div className="font-semibold">{entry.title}</div>}
+                {entry.description !== undefined && (
+                  <div className="text-sm opacity-90">{entry.description}</div>
+                )}
+              </div>
+              <button
+                type="button"
+                aria-label="Close"
+                className="text-sm opacity-70 hover:opacity-100"
+                onClick={() => dismiss(entry.id)}
+              >
+                ✕
+              </button>
+            </div>
+            {entry.action !== undefined && <div className="mt-2">{entry.action}</div>}
+          </div>
+        ))}
+    </div>
+  );
+}

@@ -1,0 +1,12 @@
+// Every screen module, loaded the first time its route shows.
+
+import { lazy } from 'react';
+
+export const PlaceholderScreen = lazy(() => import('./PlaceholderScreen'));
+export const SignInScreen = lazy(() => import('../accounts/SignInScreen'));
+export const SignUpScreen = lazy(() => import('../accounts/SignUpScreen'));
+export const ForgotPasswordScreen = lazy(() => import('../accounts/ForgotPasswordScreen'));
+export const ResetPasswordScreen = lazy(() => import('../accounts/ResetPasswordScreen'));
+export const OnboardingScreen = lazy(() =>
+  import('../../settings').then((settings) => ({ default: settings.OnboardingScreen })),
+);

@@ -1,0 +1,55 @@
+// What runs beside the routes outside public-site mode: host redirects, page-view tracking and
+// the mobile wrapper's set-up. The desktop set-up and the platform heartbeat join here later.
+
+import { useEffect, useRef } from 'react';
+import { useLocation, useNavigate } from 'react-router-dom';
+import { analytics } from '../analytics/analytics';
+import { runtimeConfig } from '../config/runtimeConfig';
+import { currentPlatform } from '../platform/platform';
+import { hostRedirectFor } from '../routing/hostRedirects';
+
+function HostRedirects() {
+  const { pathname } = useLocation();
+  const navigate = useNavigate();
+  useEffect(() => {
+    const redirect = hostRedirectFor(window.location.hostname, pathname, runtimeConfig());
+    if (redirect?.kind === 'leave') window.location.assign(redirect.address);
+    if (redirect?.kind === 'navigate') navigate(redirect.path, { replace: true });
+  }, [pathname, navigate]);
+  return null;
+}
+
+function PageViewTracking() {
+  const { pathname } = useLocation();
+  const last = useRef<string | null>(null);
+  useEffect(() => {
+    if (last.current === pathname) return;
+    last.current = pathname;
+    analytics().pageView(pathname);
+  }, [pathname]);
+  return null;
+}
+
+function MobileWrapperSetup() {
+  useEffect(() => {
+    const wrapper = window.lumericMobile;
+    if (currentPlatform().kind !== 'mobile' || wrapper === undefined) return;
+    document.body.classList.add('is-native');
+    wrapper.hideSplashScreen?.();
+    wrapper.onBackButton?.(({ canGoBack }) => {
+      if (canGoBack) window.history.back();
+      else wrapper.exitApp?.();
+    });
+  }, []);
+  return null;
+}
+
+export function SideServices() {
+  return (
+    <>
+      <HostRedirects />
+      <PageViewTracking />
+      <MobileWrapperSetup />
+    </>
+  );
+}
