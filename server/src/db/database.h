@@ -33,8 +33,8 @@ struct SqlRows {
 struct DbError {
   std::string sqlstate;
   std::string message;
-  std::string detail;
-  std::string constraint;  // constraint name when the engine reports it
+  std::string detail{};
+  std::string constraint{};  // constraint name when the engine reports it
 };
 
 // The placeholder for the n-th (1-based) bound parameter: `$n` (PostgreSQL) or `?n` (SQLite).
@@ -61,7 +61,10 @@ class Database {
   // Runs `body` in one transaction: commits when it returns true, rolls back when it returns
   // false. The DbError is for failures of the transaction itself (begin, commit, connection);
   // errors of statements inside reach `body` through Execute and are `body`'s to handle.
-  // Blocking: call it from a worker thread, never from an I/O thread.
+  // Both engines follow PostgreSQL's rule: after a failed statement every further one fails
+  // with 25P02 (until `ROLLBACK TO SAVEPOINT`) and the transaction is rolled back even if `body`
+  // returns true. The value is whether it committed.
+  // Blocking: call it from a worker thread, never from an I/O thread. Do not nest calls.
   virtual Result<bool, DbError> InTransaction(TxMode mode,
                                               const std::function<bool(Transaction&)>& body) = 0;
 };

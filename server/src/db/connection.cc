@@ -1,0 +1,79 @@
+#include "db/connection.h"
+
+#include <cctype>
+
+namespace lumeric::db {
+namespace {
+
+bool IsRollbackToSavepoint(std::string_view sql) {
+  constexpr std::string_view kPrefix = "ROLLBACK TO";
+  while (!sql.empty() && std::isspace(static_cast<unsigned char>(sql.front())))
+    sql.remove_prefix(1);
+  if (sql.size() < kPrefix.size()) return false;
+  for (std::size_t i = 0; i < kPrefix.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(sql[i])) != kPrefix[i]) return false;
+  }
+  return true;
+}
+
+// SQLite keeps a transaction usable after a failed statement; PostgreSQL does not. Holding both
+// to PostgreSQL's rule keeps code that only ever ran on SQLite from breaking on PostgreSQL.
+class ConnectionTransaction final : public Transaction {
+ public:
+  ConnectionTransaction(Connection& connection, Engine engine)
+      : connection_(connection), engine_(engine) {}
+
+  Engine engine() const override { return engine_; }
+
+  Result<SqlRows, DbError> Execute(std::string_view sql,
+                                   const std::vector<SqlParam>& params) override {
+    const bool recovers = IsRollbackToSavepoint(sql);
+    if (aborted_ && !recovers) {
+      return DbError{.sqlstate = "25P02",
+                     .message =
+                         "current transaction is aborted, commands ignored until end of "
+                         "transaction block"};
+    }
+    auto result = connection_.Execute(sql, params);
+    // Success here means the transaction was healthy or a savepoint rollback just repaired it.
+    aborted_ = !result.ok();
+    return result;
+  }
+
+  bool aborted() const { return aborted_; }
+
+ private:
+  Connection& connection_;
+  Engine engine_;
+  bool aborted_ = false;
+};
+
+}  // namespace
+
+Result<bool, DbError> RunTransaction(Connection& connection, Engine engine,
+                                     std::string_view begin_sql,
+                                     const std::function<bool(Transaction&)>& body) {
+  if (auto error = connection.Begin(begin_sql)) return *std::move(error);
+  ConnectionTransaction transaction(connection, engine);
+  bool commit = false;
+  try {
+    commit = body(transaction) && !transaction.aborted();
+  } catch (...) {
+    // The connection goes back to its pool; it must not carry the open transaction with it.
+    (void)connection.Execute("ROLLBACK", {});
+    throw;
+  }
+  if (!commit) {
+    // A failed rollback leaves nothing committed either (the engine has ended the transaction
+    // or the connection is gone), so the answer stays "not committed".
+    (void)connection.Execute("ROLLBACK", {});
+    return false;
+  }
+  auto committed = connection.Execute("COMMIT", {});
+  if (committed.ok()) return true;
+  // SQLite keeps the transaction open when COMMIT fails (a deferred constraint); end it.
+  (void)connection.Execute("ROLLBACK", {});
+  return committed.error();
+}
+
+}  // namespace lumeric::db

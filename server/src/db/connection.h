@@ -1,0 +1,29 @@
+// One open connection of either engine, as the pools lend it: runs statements and starts
+// transactions. Used by one thread at a time; internal to db/ (others see Database/Transaction).
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "db/database.h"
+
+namespace lumeric::db {
+
+class Connection {
+ public:
+  virtual ~Connection() = default;
+  virtual Result<SqlRows, DbError> Execute(std::string_view sql,
+                                           const std::vector<SqlParam>& params) = 0;
+  // Runs `begin_sql`. PostgreSQL first replaces a connection the server has dropped.
+  virtual std::optional<DbError> Begin(std::string_view begin_sql) = 0;
+};
+
+// Runs `body` in a transaction on `connection` started with `begin_sql`, with PostgreSQL's rule
+// on both engines: after a failed statement every further one fails with 25P02 until a
+// `ROLLBACK TO SAVEPOINT`, and the transaction is rolled back. Returns whether it committed.
+Result<bool, DbError> RunTransaction(Connection& connection, Engine engine,
+                                     std::string_view begin_sql,
+                                     const std::function<bool(Transaction&)>& body);
+
+}  // namespace lumeric::db

@@ -1,0 +1,267 @@
+#include "db/database.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "db/testing/test_database.h"
+
+namespace lumeric::db {
+namespace {
+
+using testing::EngineName;
+using testing::EngineTest;
+using Cells = std::vector<std::optional<std::string>>;
+
+class DatabaseTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(Run(engine() == Engine::kPostgres
+                        ? "CREATE TABLE items (id integer PRIMARY KEY, label text, "
+                          "amount double precision, note text)"
+                        : "CREATE TABLE items (id INTEGER PRIMARY KEY, label TEXT, amount REAL, "
+                          "note TEXT)")
+                    .ok());
+  }
+
+  std::string P(int index) const { return Placeholder(engine(), index); }
+
+  // Runs one statement in its own write transaction and returns its result.
+  Result<SqlRows, DbError> Run(const std::string& sql, const std::vector<SqlParam>& params = {}) {
+    std::optional<Result<SqlRows, DbError>> result;
+    auto ran = db().InTransaction(TxMode::kWrite, [&](Transaction& tx) {
+      result = tx.Execute(sql, params);
+      return result->ok();
+    });
+    EXPECT_TRUE(ran.ok()) << ran.error().message;
+    return *std::move(result);
+  }
+
+  Result<bool, DbError> Insert(Transaction& tx, int id) {
+    auto inserted = tx.Execute("INSERT INTO items (id, label) VALUES (" + P(1) + ", 'x')",
+                               {static_cast<int64_t>(id)});
+    if (!inserted.ok()) return inserted.error();
+    return true;
+  }
+
+  int64_t Count() {
+    auto counted = Run("SELECT count(*) FROM items");
+    EXPECT_TRUE(counted.ok());
+    return std::stoll(*counted->rows.at(0).at(0));
+  }
+};
+
+TEST_P(DatabaseTest, BindsEveryParamTypeAndReturnsTextCells) {
+  auto inserted = Run("INSERT INTO items (id, label, amount, note) VALUES (" + P(1) + ", " + P(2) +
+                          ", " + P(3) + ", " + P(4) + ")",
+                      {int64_t{7}, std::string("it's \"quoted\" ü"), 2.5, nullptr});
+  ASSERT_TRUE(inserted.ok()) << inserted.error().message;
+  EXPECT_EQ(inserted->affected, 1);
+
+  auto selected = Run("SELECT id, label, amount, note FROM items WHERE id = " + P(1), {int64_t{7}});
+  ASSERT_TRUE(selected.ok()) << selected.error().message;
+  EXPECT_EQ(selected->columns, (std::vector<std::string>{"id", "label", "amount", "note"}));
+  ASSERT_EQ(selected->rows.size(), 1u);
+  EXPECT_EQ(selected->rows[0], (Cells{"7", "it's \"quoted\" ü", "2.5", std::nullopt}));
+  EXPECT_EQ(selected->affected, 0);
+}
+
+TEST_P(DatabaseTest, AffectedCountsOnlyChangedRows) {
+  for (int id : {1, 2, 3})
+    ASSERT_TRUE(Run("INSERT INTO items (id) VALUES (" + std::to_string(id) + ")").ok());
+  struct Case {
+    std::string name;
+    std::string sql;
+    int64_t affected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"update two", "UPDATE items SET label = 'y' WHERE id < 3", 2},
+           {"update none", "UPDATE items SET label = 'y' WHERE id > 9", 0},
+           {"select", "SELECT id FROM items", 0},
+           {"delete returning", "DELETE FROM items WHERE id = 3 RETURNING id", 1},
+           {"ddl", "CREATE INDEX items_label_idx ON items (label)", 0},
+       }) {
+    auto result = Run(c.sql);
+    ASSERT_TRUE(result.ok()) << c.name << ": " << result.error().message;
+    EXPECT_EQ(result->affected, c.affected) << c.name;
+  }
+}
+
+TEST_P(DatabaseTest, CommitsOnlyWhenTheBodyReturnsTrue) {
+  for (bool commit : {false, true}) {
+    auto ran = db().InTransaction(TxMode::kWrite, [&](Transaction& tx) {
+      EXPECT_TRUE(Insert(tx, 1).ok());
+      return commit;
+    });
+    ASSERT_TRUE(ran.ok());
+    EXPECT_EQ(*ran, commit);
+    EXPECT_EQ(Count(), commit ? 1 : 0);
+  }
+}
+
+// PostgreSQL's rule on both engines: after a failed statement nothing runs until the
+// transaction ends or a savepoint is rolled back to, and the transaction does not commit.
+TEST_P(DatabaseTest, FailedStatementAbortsTheTransaction) {
+  auto ran = db().InTransaction(TxMode::kWrite, [&](Transaction& tx) {
+    EXPECT_TRUE(Insert(tx, 1).ok());
+    auto duplicate = Insert(tx, 1);
+    EXPECT_EQ(duplicate.error().sqlstate, "23505");
+    auto after = Insert(tx, 2);
+    EXPECT_EQ(after.error().sqlstate, "25P02");
+    return true;
+  });
+  ASSERT_TRUE(ran.ok());
+  EXPECT_FALSE(*ran);
+  EXPECT_EQ(Count(), 0);
+}
+
+TEST_P(DatabaseTest, RollbackToSavepointRecoversTheTransaction) {
+  auto ran = db().InTransaction(TxMode::kWrite, [&](Transaction& tx) {
+    EXPECT_TRUE(Insert(tx, 1).ok());
+    EXPECT_TRUE(tx.Execute("SAVEPOINT attempt", {}).ok());
+    EXPECT_EQ(Insert(tx, 1).error().sqlstate, "23505");
+    EXPECT_TRUE(tx.Execute("ROLLBACK TO SAVEPOINT attempt", {}).ok());
+    EXPECT_TRUE(Insert(tx, 2).ok());
+    return true;
+  });
+  ASSERT_TRUE(ran.ok());
+  EXPECT_TRUE(*ran);
+  EXPECT_EQ(Count(), 2);
+}
+
+TEST_P(DatabaseTest, StatementErrorsCarryPostgresCodes) {
+  struct Case {
+    std::string name;
+    std::string sql;
+    std::vector<SqlParam> params;
+    std::string sqlstate;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"two statements", "SELECT 1; SELECT 2", {}, "42601"},
+           {"too many params",
+            "SELECT id FROM items WHERE id = " + P(1),
+            {int64_t{1}, int64_t{2}},
+            "08P01"},
+           {"too few params", "SELECT id FROM items WHERE id = " + P(1), {}, "08P01"},
+       }) {
+    auto result = Run(c.sql, c.params);
+    ASSERT_FALSE(result.ok()) << c.name;
+    EXPECT_EQ(result.error().sqlstate, c.sqlstate) << c.name << ": " << result.error().message;
+  }
+}
+
+TEST_P(DatabaseTest, ReadTransactionsRefuseWrites) {
+  auto ran = db().InTransaction(TxMode::kRead, [&](Transaction& tx) {
+    EXPECT_EQ(Insert(tx, 1).error().sqlstate, "25006");
+    return true;
+  });
+  ASSERT_TRUE(ran.ok());
+  EXPECT_EQ(Count(), 0);
+}
+
+// A reader runs while a write transaction is open and sees the state before it. If reads waited
+// for the writer this would never finish; the long limit only turns that into a failure.
+TEST_P(DatabaseTest, ReadsDoNotWaitForAnOpenWrite) {
+  std::promise<void> written, read;
+  std::thread writer([&] {
+    auto ran = db().InTransaction(TxMode::kWrite, [&](Transaction& tx) {
+      EXPECT_TRUE(Insert(tx, 1).ok());
+      written.set_value();
+      EXPECT_EQ(read.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+      return true;
+    });
+    EXPECT_TRUE(ran.ok());
+  });
+  written.get_future().wait();
+  int64_t seen = -1;
+  auto ran = db().InTransaction(TxMode::kRead, [&](Transaction& tx) {
+    auto counted = tx.Execute("SELECT count(*) FROM items", {});
+    EXPECT_TRUE(counted.ok());
+    seen = std::stoll(*counted->rows.at(0).at(0));
+    return true;
+  });
+  read.set_value();
+  writer.join();
+  ASSERT_TRUE(ran.ok());
+  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(Count(), 1);
+}
+
+TEST_P(DatabaseTest, ConcurrentWritesAllLand) {
+  ASSERT_TRUE(Run("INSERT INTO items (id, amount) VALUES (1, 0)").ok());
+  constexpr int kThreads = 6, kIncrements = 25;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kIncrements; ++i) {
+        auto ran = db().InTransaction(TxMode::kWrite, [&](Transaction& tx) {
+          auto updated = tx.Execute("UPDATE items SET amount = amount + 1 WHERE id = 1", {});
+          EXPECT_TRUE(updated.ok()) << updated.error().message;
+          return updated.ok();
+        });
+        EXPECT_TRUE(ran.ok() && *ran);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  auto total = Run("SELECT CAST(amount AS integer) FROM items WHERE id = 1");
+  ASSERT_TRUE(total.ok());
+  EXPECT_EQ(*total->rows.at(0).at(0), std::to_string(kThreads * kIncrements));
+}
+
+// More distinct statements than a connection keeps prepared: the oldest are dropped and
+// prepared again when they come back.
+TEST_P(DatabaseTest, StatementsOutliveTheirCacheSlot) {
+  for (int round = 0; round < 2; ++round) {
+    auto ran = db().InTransaction(TxMode::kWrite, [&](Transaction& tx) {
+      for (int i = 0; i < 300; ++i) {
+        auto selected = tx.Execute("SELECT " + std::to_string(i), {});
+        EXPECT_TRUE(selected.ok()) << i << ": " << selected.error().message;
+        if (!selected.ok()) return false;
+        EXPECT_EQ(*selected->rows.at(0).at(0), std::to_string(i));
+      }
+      return true;
+    });
+    ASSERT_TRUE(ran.ok() && *ran) << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, ::testing::ValuesIn(testing::kBothEngines),
+                         [](const auto& info) { return EngineName(info.param); });
+
+TEST(PostgresDatabaseTest, ReplacesAConnectionTheServerDropped) {
+  auto created = testing::TestDatabase::Create(Engine::kPostgres, 1);
+  ASSERT_TRUE(created.ok()) << created.error().message();
+  if (!created->has_value()) GTEST_SKIP() << "LUMERIC_TEST_PG_URL is not set";
+  Database& db = created.value()->database();
+  const auto backend = [&db] {
+    std::string pid;
+    auto ran = db.InTransaction(TxMode::kRead, [&](Transaction& tx) {
+      auto selected = tx.Execute("SELECT pg_backend_pid()", {});
+      if (selected.ok()) pid = *selected->rows.at(0).at(0);
+      return selected.ok();
+    });
+    EXPECT_TRUE(ran.ok()) << ran.error().message;
+    return pid;
+  };
+  const std::string before = backend();
+  ASSERT_FALSE(before.empty());
+
+  auto admin = OpenDatabase(created.value()->url(), 1);
+  ASSERT_TRUE(admin.ok());
+  auto killed = admin.value()->InTransaction(TxMode::kWrite, [&](Transaction& tx) {
+    return tx.Execute("SELECT pg_terminate_backend($1::integer)", {before}).ok();
+  });
+  ASSERT_TRUE(killed.ok() && *killed);
+
+  const std::string after = backend();
+  EXPECT_FALSE(after.empty());
+  EXPECT_NE(after, before);
+}
+
+}  // namespace
+}  // namespace lumeric::db

@@ -1,0 +1,41 @@
+// PostgreSQL's jsonb, for the SQLite engine: reads JSON text as jsonb does (strict JSON, a repeated
+// key keeps its last value, numbers as numeric), writes the text jsonb shows, and decides
+// containment as `@>` does. Knows nothing of SQLite or columns.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/database.h"
+
+namespace lumeric::db::pg {
+
+struct JsonMember;
+
+struct JsonValue {
+  enum class Kind { kNull, kFalse, kTrue, kNumber, kString, kArray, kObject };
+  Kind kind = Kind::kNull;
+  std::string text;                 // kNumber: as numeric prints it; kString: the decoded string
+  std::vector<JsonValue> elements;  // kArray
+  std::vector<JsonMember> members;  // kObject: keys unique, in jsonb's order
+};
+
+struct JsonMember {
+  std::string key;
+  JsonValue value;
+};
+
+// 22P02 for text that is not JSON, 22P05 for \u0000, 22021 for bytes that are not UTF-8.
+Result<JsonValue, DbError> ParseJsonb(std::string_view text);
+
+// jsonb's text: `{"a": 1, "b": [true, null]}`.
+std::string JsonbText(const JsonValue& value);
+
+// `container @> contained`.
+bool JsonbContains(const JsonValue& container, const JsonValue& contained);
+
+// Appends `text` as a JSON string literal, escaped as PostgreSQL escapes JSON strings.
+void AppendJsonString(std::string_view text, std::string& out);
+
+}  // namespace lumeric::db::pg

@@ -1,0 +1,51 @@
+// One SQLite connection: the file opened with what every connection needs (foreign keys, a busy
+// timeout, case-sensitive LIKE, our SQL functions; WAL on the writer, query_only on readers) and
+// its cache of prepared statements. Used by one thread at a time; pooling is sqlite_database's.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+#include "db/connection.h"
+#include "db/lru_cache.h"
+
+namespace lumeric::db {
+
+class SqliteConnection final : public Connection {
+ public:
+  enum class Role { kWriter, kReader };
+
+  // Opens (creating when missing) the database file at `path`.
+  static Result<std::unique_ptr<SqliteConnection>, DbError> Open(const std::string& path,
+                                                                 Role role);
+
+  Result<SqlRows, DbError> Execute(std::string_view sql,
+                                   const std::vector<SqlParam>& params) override;
+  std::optional<DbError> Begin(std::string_view begin_sql) override;
+
+  struct CloseDatabase {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+  };
+  // Use Open(); this takes a handle already set up.
+  explicit SqliteConnection(std::unique_ptr<sqlite3, CloseDatabase> db) : db_(std::move(db)) {}
+
+ private:
+  // Enough for every statement shape the REST engine renders for a working set of tables; the
+  // bound keeps one-off shapes (long `in` lists) from piling up.
+  static constexpr std::size_t kStatementCacheSize = 256;
+
+  struct FinalizeStatement {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+  };
+  using StatementHandle = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+  // The cached statement for `sql`, prepared on first use; null for SQL with no statement in it.
+  Result<sqlite3_stmt*, DbError> Prepare(std::string_view sql);
+
+  std::unique_ptr<sqlite3, CloseDatabase> db_;  // declared first: outlives its statements
+  LruCache<std::string, StatementHandle> statements_{kStatementCacheSize};
+};
+
+}  // namespace lumeric::db

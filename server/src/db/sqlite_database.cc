@@ -1,0 +1,59 @@
+#include "db/sqlite_database.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "db/connection_pool.h"
+#include "db/sqlite_connection.h"
+
+namespace lumeric::db {
+namespace {
+
+class SqliteDatabase final : public Database {
+ public:
+  SqliteDatabase(std::vector<std::unique_ptr<SqliteConnection>> writer,
+                 std::vector<std::unique_ptr<SqliteConnection>> readers)
+      : writer_(std::move(writer)), readers_(std::move(readers)) {}
+
+  Engine engine() const override { return Engine::kSqlite; }
+
+  Result<bool, DbError> InTransaction(TxMode mode,
+                                      const std::function<bool(Transaction&)>& body) override {
+    if (mode == TxMode::kWrite) {
+      // A pool of one is the writer's queue. IMMEDIATE takes the file's write lock up front,
+      // so a transaction never fails halfway because another process began writing first.
+      auto writer = writer_.Acquire();
+      return RunTransaction(*writer, Engine::kSqlite, "BEGIN IMMEDIATE", body);
+    }
+    auto reader = readers_.Acquire();
+    return RunTransaction(*reader, Engine::kSqlite, "BEGIN", body);
+  }
+
+ private:
+  ConnectionPool<SqliteConnection> writer_;
+  ConnectionPool<SqliteConnection> readers_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Database>> OpenSqliteDatabase(const std::string& path, int readers) {
+  // The writer first: it switches the file to WAL before any reader opens it.
+  std::vector<std::unique_ptr<SqliteConnection>> connections;
+  for (int i = 0; i < 1 + std::max(readers, 1); ++i) {
+    auto opened = SqliteConnection::Open(
+        path, i == 0 ? SqliteConnection::Role::kWriter : SqliteConnection::Role::kReader);
+    if (!opened.ok()) {
+      return Status(StatusCode::kUnavailable,
+                    "cannot open SQLite database " + path + ": " + opened.error().message);
+    }
+    connections.push_back(std::move(opened.value()));
+  }
+  std::vector<std::unique_ptr<SqliteConnection>> writer;
+  writer.push_back(std::move(connections.front()));
+  connections.erase(connections.begin());
+  return std::unique_ptr<Database>(
+      std::make_unique<SqliteDatabase>(std::move(writer), std::move(connections)));
+}
+
+}  // namespace lumeric::db
