@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/status.h"
+
 namespace lumeric::schema {
 
 enum class ColumnType {
@@ -35,23 +37,23 @@ struct ColumnDefault {
     kEmptyObject,  // '{}'::jsonb / '{}'
   };
   Kind kind = Kind::kNone;
-  std::string value;  // for kText, kNumber, kBoolean ("true"/"false")
+  std::string value{};  // for kText, kNumber, kBoolean ("true"/"false")
 };
 
 struct Column {
-  std::string name;
+  std::string name{};
   ColumnType type = ColumnType::kText;
   bool not_null = false;
-  ColumnDefault default_value;
+  ColumnDefault default_value{};
   int added_in = 1;  // schema version
 };
 
 enum class OnDelete { kNoAction, kCascade, kSetNull };
 
 struct ForeignKey {
-  std::string name;  // constraint name, `<table>_<column>_fkey`; also the embedding hint
-  std::string column;
-  std::string ref_table;
+  std::string name{};  // constraint name, `<table>_<column>_fkey`; also the embedding hint
+  std::string column{};
+  std::string ref_table{};
   std::string ref_column = "id";
   OnDelete on_delete = OnDelete::kNoAction;
   int added_in = 1;
@@ -60,32 +62,33 @@ struct ForeignKey {
 // A unique constraint or index; `where` makes it partial (SQL valid on both engines, e.g.
 // `status = 'pending'`); `expressions` replace columns for expression indexes when set.
 struct UniqueKey {
-  std::string name;
-  std::vector<std::string> columns;
-  std::string where;
+  std::string name{};
+  std::vector<std::string> columns{};
+  std::string where{};
+  std::vector<std::string> expressions{};  // SQL valid on both engines, e.g. `lower(x->>'k')`
   int added_in = 1;
 };
 
 struct Index {
-  std::string name;
-  std::vector<std::string> columns;  // a column may end in " DESC"
+  std::string name{};
+  std::vector<std::string> columns{};  // a column may end in " DESC"
   int added_in = 1;
 };
 
 struct Check {
-  std::string name;
-  std::string expression;  // SQL valid on both engines
+  std::string name{};
+  std::string expression{};  // SQL valid on both engines
   int added_in = 1;
 };
 
 struct Table {
-  std::string name;
-  std::vector<Column> columns;
+  std::string name{};
+  std::vector<Column> columns{};
   std::vector<std::string> primary_key = {"id"};
-  std::vector<ForeignKey> foreign_keys;
-  std::vector<UniqueKey> unique_keys;
-  std::vector<Index> indexes;
-  std::vector<Check> checks;
+  std::vector<ForeignKey> foreign_keys{};
+  std::vector<UniqueKey> unique_keys{};
+  std::vector<Index> indexes{};
+  std::vector<Check> checks{};
   // False for internal tables (accounts, sessions, outbox): never reachable through /rest/v1.
   bool exposed = true;
   int added_in = 1;
@@ -100,12 +103,20 @@ class Catalogue {
   // The catalogue of this build: every table of the current schema version.
   static const Catalogue& Current();
 
+  // The schema version: the highest `added_in` of anything in the catalogue.
   int version() const { return version_; }
   const std::vector<Table>& tables() const { return tables_; }
   const Table* FindTable(std::string_view name) const;
 
+  // Checks that the migrations can build this catalogue on both engines, version by version:
+  // names resolve, nothing is older than its table, a table is created after the tables it
+  // references, a NOT NULL column added to an existing table has a default, and foreign keys and
+  // checks arrive with their column or table (SQLite cannot add them to an existing table).
+  // kInvalidArgument naming the first offence.
+  Status Validate() const;
+
  private:
-  std::vector<Table> tables_;
+  std::vector<Table> tables_{};
   int version_ = 1;
 };
 

@@ -1,0 +1,268 @@
+#include "schema/migrations.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "db/testing/test_database.h"
+#include "schema/ddl.h"
+#include "schema/testing/rows.h"
+
+namespace lumeric::schema {
+namespace {
+
+using db::Engine;
+using db::testing::EngineName;
+using db::testing::EngineTest;
+using testing::Cell;
+using ::testing::HasSubstr;
+
+Column Uuid(std::string name, int added_in = 1) {
+  return Column{.name = std::move(name), .type = ColumnType::kUuid, .added_in = added_in};
+}
+
+// A two-version schema: version 2 adds a column with a default and a referencing column to an
+// old table, a new table referencing an old one, and an index.
+Catalogue TwoVersions() {
+  Table parent{
+      .name = "parent",
+      .columns = {Uuid("id"), Column{.name = "title",
+                                     .type = ColumnType::kText,
+                                     .not_null = true,
+                                     .default_value = {ColumnDefault::Kind::kText, "untitled"},
+                                     .added_in = 2}},
+      .indexes = {Index{.name = "parent_title_idx", .columns = {"title"}, .added_in = 2}}};
+  Table child{.name = "child",
+              .columns = {Uuid("id"), Uuid("parent_id"), Uuid("other_parent_id", 2)},
+              .foreign_keys = {ForeignKey{.name = "child_parent_id_fkey",
+                                          .column = "parent_id",
+                                          .ref_table = "parent",
+                                          .on_delete = OnDelete::kCascade},
+                               ForeignKey{.name = "child_other_parent_id_fkey",
+                                          .column = "other_parent_id",
+                                          .ref_table = "parent",
+                                          .added_in = 2}}};
+  Table note{.name = "note",
+             .columns = {Uuid("id", 2), Uuid("parent_id", 2)},
+             .foreign_keys = {ForeignKey{.name = "note_parent_id_fkey",
+                                         .column = "parent_id",
+                                         .ref_table = "parent",
+                                         .added_in = 2}},
+             .added_in = 2};
+  return Catalogue({parent, child, note});
+}
+
+class MigrationsTest : public EngineTest {
+ protected:
+  void ExpectOk(const Status& status) { EXPECT_TRUE(status.ok()) << status.message(); }
+
+  std::vector<std::string> AppliedVersions() {
+    std::vector<std::string> versions;
+    auto ran = db().InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
+      auto rows = tx.Execute("SELECT version FROM schema_migrations ORDER BY version", {});
+      EXPECT_TRUE(rows.ok()) << rows.error().message;
+      if (rows.ok()) {
+        for (const auto& row : rows->rows) versions.push_back(*row.at(0));
+      }
+      return true;
+    });
+    EXPECT_TRUE(ran.ok());
+    return versions;
+  }
+
+  // Whether every column of `table` can be selected the way the REST engine selects it.
+  Result<bool, db::DbError> Selectable(const Table& table) {
+    std::string columns;
+    for (const Column& column : table.columns) {
+      columns += (columns.empty() ? "" : ", ") +
+                 SelectExpression(engine(), column, QuoteIdentifier(column.name));
+    }
+    std::optional<db::DbError> error;
+    auto ran = db().InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
+      auto rows = tx.Execute("SELECT " + columns + " FROM " + QuoteIdentifier(table.name), {});
+      if (!rows.ok()) error = rows.error();
+      return true;
+    });
+    if (!ran.ok()) return ran.error();
+    if (error) return *error;
+    return true;
+  }
+};
+
+TEST_P(MigrationsTest, CreatesEveryTableAndColumnAndRecordsTheVersion) {
+  ExpectOk(Migrate(db()));
+  for (const Table& table : Catalogue::Current().tables()) {
+    auto selectable = Selectable(table);
+    EXPECT_TRUE(selectable.ok()) << table.name << ": " << selectable.error().message;
+  }
+  std::vector<std::string> expected;
+  for (int v = 1; v <= Catalogue::Current().version(); ++v) expected.push_back(std::to_string(v));
+  EXPECT_EQ(AppliedVersions(), expected);
+}
+
+TEST_P(MigrationsTest, RunningAgainChangesNothing) {
+  ExpectOk(Migrate(db()));
+  const auto versions = AppliedVersions();
+  ExpectOk(Migrate(db()));
+  EXPECT_EQ(AppliedVersions(), versions);
+}
+
+TEST_P(MigrationsTest, RefusesADatabaseNewerThanTheBuild) {
+  ExpectOk(Migrate(db()));
+  const std::string newer = std::to_string(Catalogue::Current().version() + 1);
+  ASSERT_TRUE(testing::Write(db(), [&](db::Transaction& tx) {
+    return tx.Execute("INSERT INTO schema_migrations (version) VALUES (" + newer + ")", {}).ok();
+  }));
+  const Status refused = Migrate(db());
+  EXPECT_EQ(refused.code(), StatusCode::kFailedPrecondition);
+  EXPECT_THAT(refused.message(), HasSubstr("newer"));
+}
+
+TEST_P(MigrationsTest, UpgradesInPlace) {
+  const Catalogue catalogue = TwoVersions();
+  const Table& parent = *catalogue.FindTable("parent");
+  const Table& child = *catalogue.FindTable("child");
+  ExpectOk(MigrateTo(db(), catalogue, 1));
+  const std::string parent_id = testing::NewUuid(), child_id = testing::NewUuid();
+  ASSERT_TRUE(testing::Write(db(), [&](db::Transaction& tx) {
+    return testing::InsertRow(tx, parent, {{"id", parent_id}}).ok() &&
+           testing::InsertRow(tx, child, {{"id", child_id}, {"parent_id", parent_id}}).ok();
+  }));
+
+  ExpectOk(MigrateTo(db(), catalogue, 2));
+  EXPECT_EQ(AppliedVersions(), (std::vector<std::string>{"1", "2"}));
+  testing::Write(db(), [&](db::Transaction& tx) {
+    auto old_parent = testing::SelectRow(tx, parent, {"title"}, parent_id);
+    EXPECT_EQ(old_parent->value(), std::vector<Cell>{"untitled"});
+    auto old_child = testing::SelectRow(tx, child, {"parent_id", "other_parent_id"}, child_id);
+    EXPECT_EQ(old_child->value(), (std::vector<Cell>{parent_id, std::nullopt}));
+    EXPECT_TRUE(
+        testing::InsertRow(tx, *catalogue.FindTable("note"), {{"parent_id", parent_id}}).ok());
+    // The reference added to the old table holds.
+    auto dangling = testing::InsertRow(
+        tx, child, {{"parent_id", parent_id}, {"other_parent_id", testing::NewUuid()}});
+    EXPECT_EQ(dangling.error().sqlstate, "23503");
+    return false;
+  });
+}
+
+TEST_P(MigrationsTest, AVersionThatFailsIsNotApplied) {
+  Table coded{
+      .name = "coded",
+      .columns = {Uuid("id"), Column{.name = "code", .type = ColumnType::kText},
+                  Column{.name = "extra", .type = ColumnType::kText, .added_in = 2}},
+      .unique_keys = {UniqueKey{.name = "coded_code_key", .columns = {"code"}, .added_in = 2}}};
+  const Catalogue catalogue({coded});
+  ExpectOk(MigrateTo(db(), catalogue, 1));
+  ASSERT_TRUE(testing::Write(db(), [&](db::Transaction& tx) {
+    return testing::InsertRow(tx, coded, {{"code", "same"}}).ok() &&
+           testing::InsertRow(tx, coded, {{"code", "same"}}).ok();
+  }));
+
+  const Status failed = MigrateTo(db(), catalogue, 2);
+  EXPECT_EQ(failed.code(), StatusCode::kInternal);
+  EXPECT_THAT(failed.message(), HasSubstr("version 2"));
+  EXPECT_EQ(AppliedVersions(), std::vector<std::string>{"1"});
+  // The column added earlier in the same version went with it.
+  EXPECT_FALSE(Selectable(coded).ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MigrationsTest, ::testing::ValuesIn(db::testing::kBothEngines),
+                         [](const auto& info) { return EngineName(info.param); });
+
+// A database made by an older version of the schema opens with this build and keeps every row:
+// one row in every table of that version, each column filled, read back after the upgrade.
+class UpgradeKeepsRowsTest : public ::testing::TestWithParam<std::tuple<Engine, int>> {};
+
+std::string SampleText(ColumnType type, const std::string& name) {
+  switch (type) {
+    case ColumnType::kUuid:
+      return testing::NewUuid();
+    case ColumnType::kText:
+      return "sample " + name;
+    case ColumnType::kInteger:
+      return "7";
+    case ColumnType::kNumeric:
+      return "2.5";
+    case ColumnType::kBoolean:
+      return "true";
+    case ColumnType::kTimestamptz:
+      return "2024-05-01T12:34:56.789+00:00";
+    case ColumnType::kDate:
+      return "2024-05-01";
+    case ColumnType::kJsonb:
+      return R"({"key": "value"})";
+    case ColumnType::kTextArray:
+      return R"(["a","b"])";
+    case ColumnType::kUuidArray:
+      return "[\"" + testing::NewUuid() + "\"]";
+  }
+  return "";
+}
+
+TEST_P(UpgradeKeepsRowsTest, EveryRowSurvives) {
+  const auto [engine, from] = GetParam();
+  auto created = db::testing::TestDatabase::Create(engine);
+  ASSERT_TRUE(created.ok()) << created.error().message();
+  if (!created->has_value()) GTEST_SKIP() << "LUMERIC_TEST_PG_URL is not set";
+  db::Database& db = created.value()->database();
+  const Catalogue& catalogue = Catalogue::Current();
+  ASSERT_TRUE(MigrateTo(db, catalogue, from).ok());
+
+  // Table → the row written into it, as the values that went in.
+  std::map<std::string, testing::Values> written;
+  ASSERT_TRUE(testing::Write(db, [&](db::Transaction& tx) {
+    for (const Table& table : catalogue.tables()) {
+      if (table.added_in > from) continue;
+      testing::Values values = {{"id", testing::NewUuid()}};
+      for (const Column& column : table.columns) {
+        if (column.added_in > from || column.name == "id") continue;
+        values.emplace_back(column.name, SampleText(column.type, table.name + "." + column.name));
+      }
+      for (const ForeignKey& key : table.foreign_keys) {
+        if (key.added_in > from) continue;
+        const std::string& target_id = key.ref_table == table.name
+                                           ? *values.front().second
+                                           : *written.at(key.ref_table).front().second;
+        for (auto& [name, value] : values) {
+          if (name == key.column) value = target_id;
+        }
+      }
+      auto inserted = testing::InsertRow(tx, table, values);
+      EXPECT_TRUE(inserted.ok()) << table.name << ": " << inserted.error().message;
+      if (!inserted.ok()) return false;
+      written[table.name] = values;
+    }
+    return true;
+  }));
+
+  ASSERT_TRUE(Migrate(db).ok());
+  testing::Write(db, [&](db::Transaction& tx) {
+    for (const auto& [table_name, values] : written) {
+      std::vector<std::string> columns;
+      std::vector<Cell> expected;
+      for (const auto& [name, value] : values) {
+        columns.push_back(name);
+        expected.push_back(value);
+      }
+      auto row =
+          testing::SelectRow(tx, *catalogue.FindTable(table_name), columns, *values.front().second);
+      EXPECT_TRUE(row.ok()) << table_name << ": " << row.error().message;
+      EXPECT_EQ(row.ok() ? row.value() : std::nullopt, expected) << table_name;
+    }
+    return false;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(FromEachVersion, UpgradeKeepsRowsTest,
+                         ::testing::Combine(::testing::ValuesIn(db::testing::kBothEngines),
+                                            ::testing::Range(1,
+                                                             Catalogue::Current().version() + 1)),
+                         [](const auto& info) {
+                           return EngineName(std::get<0>(info.param)) + "FromVersion" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace
+}  // namespace lumeric::schema

@@ -1,0 +1,418 @@
+// The tables of the current schema. Every table but `users` is reachable through /rest/v1 once
+// the REST engine gives it an access rule; the order is the order of creation (a table comes
+// after the tables it references).
+#include "schema/catalogue.h"
+
+namespace lumeric::schema {
+namespace {
+
+using enum ColumnType;
+using enum OnDelete;
+
+constexpr bool kNotNull = true;
+
+Column Col(std::string name, ColumnType type, bool not_null = false,
+           ColumnDefault default_value = {}) {
+  return Column{.name = std::move(name),
+                .type = type,
+                .not_null = not_null,
+                .default_value = std::move(default_value)};
+}
+
+ColumnDefault Text(std::string value) { return {ColumnDefault::Kind::kText, std::move(value)}; }
+ColumnDefault Number(std::string value) { return {ColumnDefault::Kind::kNumber, std::move(value)}; }
+ColumnDefault Boolean(bool value) {
+  return {ColumnDefault::Kind::kBoolean, value ? "true" : "false"};
+}
+const ColumnDefault kEmptyArray{ColumnDefault::Kind::kEmptyArray, ""};
+const ColumnDefault kEmptyObject{ColumnDefault::Kind::kEmptyObject, ""};
+
+Column Id() { return Col("id", kUuid, kNotNull); }
+Column CreatedAt() { return Col("created_at", kTimestamptz, kNotNull); }
+Column UpdatedAt() { return Col("updated_at", kTimestamptz, kNotNull); }
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names) {
+    if (!joined.empty()) joined += '_';
+    joined += name.substr(0, name.find(' '));
+  }
+  return joined;
+}
+
+// Names follow PostgreSQL's own choices, `<table>_<columns>_fkey` / `_key` / `_idx`, so its
+// messages and the REST engine's embedding hints agree.
+ForeignKey References(const std::string& table, std::string column, std::string ref_table,
+                      OnDelete on_delete) {
+  return ForeignKey{.name = table + "_" + column + "_fkey",
+                    .column = column,
+                    .ref_table = std::move(ref_table),
+                    .on_delete = on_delete};
+}
+
+UniqueKey Unique(const std::string& table, std::vector<std::string> columns,
+                 std::string where = "") {
+  return UniqueKey{.name = table + "_" + Joined(columns) + "_key",
+                   .columns = std::move(columns),
+                   .where = std::move(where)};
+}
+
+Index IndexOn(const std::string& table, std::vector<std::string> columns) {
+  return Index{.name = table + "_" + Joined(columns) + "_idx", .columns = std::move(columns)};
+}
+
+Check CheckOn(const std::string& table, const std::string& what, std::string expression) {
+  return Check{.name = table + "_" + what + "_check", .expression = std::move(expression)};
+}
+
+// The accounts store; `profiles` is its public face.
+Table Users() {
+  const std::string t = "users";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("email", kText), Col("encrypted_password", kText),
+                  Col("email_confirmed_at", kTimestamptz),
+                  Col("confirmation_sent_at", kTimestamptz), Col("recovery_sent_at", kTimestamptz),
+                  Col("new_email", kText), Col("email_change_sent_at", kTimestamptz),
+                  Col("last_sign_in_at", kTimestamptz),
+                  Col("raw_user_meta_data", kJsonb, kNotNull, kEmptyObject),
+                  Col("raw_app_meta_data", kJsonb, kNotNull, kEmptyObject),
+                  Col("is_anonymous", kBoolean, kNotNull, Boolean(false)), CreatedAt(),
+                  UpdatedAt()},
+      .unique_keys = {Unique(t, {"email"})},
+      .checks = {CheckOn(t, "email", "email = lower(email)")},
+      .exposed = false,
+  };
+}
+
+// Only what `books.series_id` needs to reference; the series tables extend it.
+Table Series() {
+  const std::string t = "series";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("name", kText, kNotNull),
+                  Col("description", kText), CreatedAt()},
+      .foreign_keys = {References(t, "user_id", "users", kCascade)},
+      .indexes = {IndexOn(t, {"user_id"})},
+  };
+}
+
+Table Books() {
+  const std::string t = "books";
+  return Table{
+      .name = t,
+      .columns = {Id(),
+                  Col("user_id", kUuid, kNotNull),
+                  Col("title", kText, kNotNull),
+                  Col("subtitle", kText),
+                  Col("author", kText),
+                  Col("description", kText),
+                  Col("genre", kText),
+                  Col("book_type", kText, false, Text("fiction")),
+                  Col("status", kText, kNotNull, Text("planning")),
+                  Col("series_id", kUuid),
+                  Col("series_order", kInteger),
+                  Col("is_series_primary", kBoolean, kNotNull, Boolean(false)),
+                  Col("current_word_count", kInteger, kNotNull, Number("0")),
+                  Col("target_word_count", kInteger, kNotNull, Number("0")),
+                  Col("writing_goals", kJsonb),
+                  Col("book_overview", kText),
+                  Col("cover_image_url", kText),
+                  Col("world_map_url", kText),
+                  Col("metadata", kJsonb, kNotNull, kEmptyObject),
+                  Col("is_public", kBoolean, kNotNull, Boolean(false)),
+                  Col("public_title", kText),
+                  Col("public_blurb", kText),
+                  Col("sample_excerpt", kText),
+                  CreatedAt(),
+                  UpdatedAt()},
+      .foreign_keys = {References(t, "user_id", "users", kCascade),
+                       References(t, "series_id", "series", kSetNull)},
+      .unique_keys = {Unique(t, {"series_id"}, "is_series_primary")},
+      .indexes = {IndexOn(t, {"user_id"}), IndexOn(t, {"series_id"})},
+      .checks = {CheckOn(t, "target_word_count", "target_word_count >= 0")},
+  };
+}
+
+Table Profiles() {
+  const std::string t = "profiles";
+  return Table{
+      .name = t,
+      .columns = {Id(),
+                  Col("email", kText, kNotNull),
+                  Col("full_name", kText),
+                  Col("pen_name", kText),
+                  Col("avatar_url", kText),
+                  Col("metadata", kJsonb, kNotNull, kEmptyObject),
+                  Col("has_seen_community_intro", kBoolean, kNotNull, Boolean(false)),
+                  Col("is_deactivated", kBoolean, kNotNull, Boolean(false)),
+                  Col("is_author_profile_enabled", kBoolean, kNotNull, Boolean(false)),
+                  Col("author_slug", kText),
+                  Col("genres", kTextArray, kNotNull, kEmptyArray),
+                  Col("tagline", kText),
+                  Col("short_bio", kText),
+                  Col("long_bio", kText),
+                  Col("website_url", kText),
+                  Col("social_twitter", kText),
+                  Col("social_instagram", kText),
+                  Col("social_tiktok", kText),
+                  Col("featured_project_id", kUuid),
+                  CreatedAt(),
+                  UpdatedAt()},
+      .foreign_keys = {References(t, "id", "users", kCascade),
+                       References(t, "featured_project_id", "books", kSetNull)},
+      .unique_keys = {Unique(t, {"author_slug"}),
+                      UniqueKey{.name = "profiles_handle_key",
+                                .where = "metadata->>'handle' <> ''",
+                                .expressions = {"lower(metadata->>'handle')"}}},
+      .indexes = {IndexOn(t, {"featured_project_id"})},
+  };
+}
+
+Table UserRoles() {
+  const std::string t = "user_roles";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("role", kText, kNotNull), CreatedAt()},
+      .foreign_keys = {References(t, "user_id", "users", kCascade)},
+      .unique_keys = {Unique(t, {"user_id", "role"})},
+  };
+}
+
+Table UserOnboarding() {
+  const std::string t = "user_onboarding";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("user_id", kUuid, kNotNull),
+                  Col("onboarding_complete", kBoolean, kNotNull, Boolean(false)),
+                  Col("writing_goal", kText), Col("genre", kText), Col("stage", kText),
+                  Col("support_needs", kTextArray, kNotNull, kEmptyArray),
+                  Col("completed_at", kTimestamptz), CreatedAt(), UpdatedAt()},
+      .foreign_keys = {References(t, "user_id", "users", kCascade)},
+      .unique_keys = {Unique(t, {"user_id"})},
+  };
+}
+
+Table Parts() {
+  const std::string t = "parts";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("book_id", kUuid, kNotNull), Col("title", kText, kNotNull),
+                  Col("order_index", kInteger, kNotNull, Number("0")),
+                  Col("target_word_count", kInteger, kNotNull, Number("0")),
+                  Col("word_count", kInteger, kNotNull, Number("0")), CreatedAt(), UpdatedAt()},
+      .foreign_keys = {References(t, "book_id", "books", kCascade)},
+      .indexes = {IndexOn(t, {"book_id"})},
+  };
+}
+
+Table Chapters() {
+  const std::string t = "chapters";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("book_id", kUuid, kNotNull), Col("part_id", kUuid),
+                  Col("title", kText, kNotNull),
+                  Col("order_index", kInteger, kNotNull, Number("0")),
+                  Col("target_word_count", kInteger, kNotNull, Number("0")),
+                  Col("word_count", kInteger, kNotNull, Number("0")),
+                  Col("status", kText, false, Text("draft")), Col("purpose", kText), CreatedAt(),
+                  UpdatedAt()},
+      .foreign_keys = {References(t, "book_id", "books", kCascade),
+                       References(t, "part_id", "parts", kSetNull)},
+      .indexes = {IndexOn(t, {"book_id"}), IndexOn(t, {"part_id"})},
+      // length() counts characters on both engines.
+      .checks = {CheckOn(t, "purpose", "length(purpose) <= 500")},
+  };
+}
+
+Table Sections() {
+  const std::string t = "sections";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("chapter_id", kUuid, kNotNull), Col("title", kText, kNotNull),
+                  Col("order_index", kInteger, kNotNull, Number("0")),
+                  Col("content", kJsonb, kNotNull, kEmptyObject),
+                  Col("word_count", kInteger, kNotNull, Number("0")),
+                  Col("target_word_count", kInteger, kNotNull, Number("0")),
+                  Col("status", kText, false, Text("draft")), CreatedAt(), UpdatedAt()},
+      .foreign_keys = {References(t, "chapter_id", "chapters", kCascade)},
+      .indexes = {IndexOn(t, {"chapter_id"})},
+  };
+}
+
+Table SectionVersions() {
+  const std::string t = "section_versions";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("section_id", kUuid, kNotNull), Col("content", kJsonb),
+                  Col("word_count", kInteger), Col("snapshot_type", kText),
+                  Col("version_type", kText), Col("created_by", kUuid), Col("notes", kText),
+                  CreatedAt()},
+      .foreign_keys = {References(t, "section_id", "sections", kCascade),
+                       References(t, "created_by", "users", kSetNull)},
+      .indexes = {IndexOn(t, {"section_id", "created_at DESC"}), IndexOn(t, {"created_by"})},
+  };
+}
+
+Table DailyWordCounts() {
+  const std::string t = "daily_word_counts";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("date", kDate, kNotNull),
+                  Col("words_written", kInteger, kNotNull, Number("0")),
+                  Col("baseline_word_counts", kJsonb, kNotNull, kEmptyObject),
+                  Col("book_breakdown", kJsonb, kNotNull, kEmptyObject), CreatedAt(), UpdatedAt()},
+      .foreign_keys = {References(t, "user_id", "users", kCascade)},
+      .unique_keys = {Unique(t, {"user_id", "date"})},
+      .checks = {CheckOn(t, "words_written", "words_written >= 0")},
+  };
+}
+
+Table WritingSessions() {
+  const std::string t = "writing_sessions";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("book_id", kUuid, kNotNull),
+                  Col("started_at", kTimestamptz, kNotNull),
+                  Col("last_activity_at", kTimestamptz, kNotNull),
+                  Col("words_written", kInteger, kNotNull, Number("0")), CreatedAt()},
+      .foreign_keys = {References(t, "user_id", "users", kCascade),
+                       References(t, "book_id", "books", kCascade)},
+      .indexes = {IndexOn(t, {"book_id", "started_at"}), IndexOn(t, {"user_id"})},
+  };
+}
+
+Table WritingChallenges() {
+  const std::string t = "writing_challenges";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("name", kText, kNotNull), Col("description", kText),
+                  Col("challenge_type", kText, kNotNull, Text("custom")),
+                  Col("start_date", kDate, kNotNull), Col("end_date", kDate, kNotNull),
+                  Col("word_goal", kInteger, kNotNull), Col("daily_word_goal", kInteger),
+                  Col("is_active", kBoolean, kNotNull, Boolean(true)),
+                  Col("is_featured", kBoolean, kNotNull, Boolean(false)),
+                  Col("allow_late_join", kBoolean, kNotNull, Boolean(true)),
+                  Col("is_nano", kBoolean, kNotNull, Boolean(false)), Col("nano_year", kInteger),
+                  CreatedAt()},
+      .checks = {CheckOn(t, "dates", "start_date <= end_date"),
+                 CheckOn(t, "word_goal", "word_goal > 0")},
+  };
+}
+
+Table UserChallengeParticipants() {
+  const std::string t = "user_challenge_participants";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("challenge_id", kUuid, kNotNull),
+                  Col("baseline_word_count", kInteger, kNotNull),
+                  Col("words_written", kInteger, kNotNull, Number("0")),
+                  Col("status", kText, kNotNull, Text("active")),
+                  Col("joined_at", kTimestamptz, kNotNull), CreatedAt()},
+      .foreign_keys = {References(t, "user_id", "users", kCascade),
+                       References(t, "challenge_id", "writing_challenges", kCascade)},
+      .unique_keys = {Unique(t, {"user_id", "challenge_id"})},
+      .indexes = {IndexOn(t, {"challenge_id"})},
+  };
+}
+
+Table BookCollaborators() {
+  const std::string t = "book_collaborators";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("book_id", kUuid, kNotNull), Col("user_id", kUuid, kNotNull),
+                  Col("role", kText, kNotNull), CreatedAt()},
+      .foreign_keys = {References(t, "book_id", "books", kCascade),
+                       References(t, "user_id", "users", kCascade)},
+      .unique_keys = {Unique(t, {"book_id", "user_id"})},
+      .indexes = {IndexOn(t, {"user_id"})},
+  };
+}
+
+Table BookInvitations() {
+  const std::string t = "book_invitations";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("book_id", kUuid, kNotNull), Col("email", kText, kNotNull),
+                  Col("role", kText, kNotNull), Col("status", kText, kNotNull, Text("pending")),
+                  Col("expires_at", kTimestamptz, kNotNull), CreatedAt()},
+      .foreign_keys = {References(t, "book_id", "books", kCascade)},
+      .unique_keys = {Unique(t, {"book_id", "email"}, "status = 'pending'")},
+      // The invitee finds their invitations by e-mail.
+      .indexes = {IndexOn(t, {"book_id"}), IndexOn(t, {"email"})},
+  };
+}
+
+Table Comments() {
+  const std::string t = "comments";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("section_id", kUuid, kNotNull), Col("book_id", kUuid, kNotNull),
+                  Col("user_id", kUuid, kNotNull), Col("content", kText, kNotNull),
+                  Col("highlighted_text", kText), Col("status", kText, kNotNull, Text("open")),
+                  Col("parent_comment_id", kUuid), Col("resolved_by", kUuid),
+                  Col("resolved_at", kTimestamptz), Col("comment_type", kText), CreatedAt()},
+      .foreign_keys = {References(t, "section_id", "sections", kCascade),
+                       References(t, "book_id", "books", kCascade),
+                       References(t, "user_id", "users", kCascade),
+                       References(t, "parent_comment_id", "comments", kCascade),
+                       References(t, "resolved_by", "users", kSetNull)},
+      .indexes = {IndexOn(t, {"section_id", "parent_comment_id", "created_at"}),
+                  IndexOn(t, {"book_id"}), IndexOn(t, {"user_id"}),
+                  IndexOn(t, {"parent_comment_id"}), IndexOn(t, {"resolved_by"})},
+  };
+}
+
+Table DesktopAppEvents() {
+  const std::string t = "desktop_app_events";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("event_type", kText, kNotNull), Col("platform", kText, kNotNull),
+                  Col("app_version", kText), Col("device_id", kText, kNotNull),
+                  Col("user_id", kUuid), Col("source", kText, kNotNull, Text("desktop_shell")),
+                  Col("metadata", kJsonb, kNotNull, kEmptyObject), CreatedAt()},
+      .foreign_keys = {References(t, "user_id", "users", kSetNull)},
+      .indexes = {IndexOn(t, {"user_id"})},
+  };
+}
+
+Table UserPlatformActivity() {
+  const std::string t = "user_platform_activity";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("platform", kText, kNotNull),
+                  Col("app_version", kText), Col("last_active_at", kTimestamptz, kNotNull),
+                  CreatedAt()},
+      .foreign_keys = {References(t, "user_id", "users", kCascade)},
+      .unique_keys = {Unique(t, {"user_id", "platform"})},
+  };
+}
+
+}  // namespace
+
+const Catalogue& Catalogue::Current() {
+  static const Catalogue catalogue({
+      Users(),
+      Series(),
+      Books(),
+      Profiles(),
+      UserRoles(),
+      UserOnboarding(),
+      Parts(),
+      Chapters(),
+      Sections(),
+      SectionVersions(),
+      DailyWordCounts(),
+      WritingSessions(),
+      WritingChallenges(),
+      UserChallengeParticipants(),
+      BookCollaborators(),
+      BookInvitations(),
+      Comments(),
+      DesktopAppEvents(),
+      UserPlatformActivity(),
+  });
+  return catalogue;
+}
+
+}  // namespace lumeric::schema
