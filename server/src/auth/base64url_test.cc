@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace lumeric::auth {
@@ -13,6 +14,8 @@ struct DecodeCase {
   std::string text;
   std::optional<std::string> bytes;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
 
 class Base64UrlDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "auth/jwt.h"
@@ -33,6 +34,8 @@ struct BearerCase {
   std::string error_code;  // empty: accepted
   Caller::Role role = Caller::Role::kAnonymous;
 };
+
+void PrintTo(const BearerCase& c, std::ostream* out) { *out << c.name; }
 
 class CallerFromBearerTest : public ::testing::TestWithParam<BearerCase> {};
 

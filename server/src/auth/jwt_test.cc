@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "auth/base64url.h"
@@ -59,6 +60,8 @@ struct RejectCase {
   TokenError::Kind kind;
   std::string message;  // expected substring
 };
+
+void PrintTo(const RejectCase& c, std::ostream* out) { *out << c.name; }
 
 class JwtRejectTest : public ::testing::TestWithParam<RejectCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
+#include <ostream>
 #include <string>
 
 namespace lumeric::http {
@@ -14,6 +15,8 @@ struct StatusCase {
   bool signed_in;
   int status;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
 
 class ErrorStatusTest : public ::testing::TestWithParam<StatusCase> {};
 

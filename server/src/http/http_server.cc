@@ -129,6 +129,8 @@ struct HttpServer::Impl {
   asio::awaitable<void> Accept();
   asio::awaitable<void> Session(beast::tcp_stream stream);
   asio::awaitable<HttpResponse> OnWorkers(const HttpRequest& request);
+  // The router's answer, run on a worker; logs server errors.
+  HttpResponse Handle(const HttpRequest& request) const;
   asio::awaitable<void> Answer(beast::tcp_stream& stream, HttpResponse response,
                                const HttpRequest& request, unsigned version, bool keep_alive,
                                boost::system::error_code& error);
@@ -212,30 +214,29 @@ asio::awaitable<void> HttpServer::Impl::Session(beast::tcp_stream stream) {
 // thread when it is done.
 asio::awaitable<HttpResponse> HttpServer::Impl::OnWorkers(const HttpRequest& request) {
   co_return co_await asio::co_spawn(
-      workers,
-      [this, &request]() -> asio::awaitable<HttpResponse> {
-        try {
-          co_return router->Handle(request);
-        } catch (const std::exception& exception) {
-          // A bug or exhausted memory below; the connection survives and the cause is logged.
-          LogLine("lumeric-server: " + request.method + " " + request.path +
-                  " failed: " + exception.what());
-          rest::ApiError failure;
-          failure.code = "XX000";
-          failure.message = "Internal server error";
-          co_return router->Refuse(request, failure);
-        }
-      },
+      workers, [this, &request]() -> asio::awaitable<HttpResponse> { co_return Handle(request); },
       asio::use_awaitable);
+}
+
+HttpResponse HttpServer::Impl::Handle(const HttpRequest& request) const {
+  const std::string event = "lumeric-server: " + request.method + " " + request.path;
+  try {
+    HttpResponse response = router->Handle(request);
+    if (response.status >= 500) LogLine(event + " answered " + std::to_string(response.status));
+    return response;
+  } catch (const std::exception& exception) {
+    // A bug or exhausted memory below: the client gets a 500 and the connection survives.
+    LogLine(event + " failed: " + exception.what());
+    rest::ApiError failure;
+    failure.code = "XX000";
+    failure.message = "Internal server error";
+    return router->Refuse(request, failure);
+  }
 }
 
 asio::awaitable<void> HttpServer::Impl::Answer(beast::tcp_stream& stream, HttpResponse response,
                                                const HttpRequest& request, unsigned version,
                                                bool keep_alive, boost::system::error_code& error) {
-  if (response.status >= 500) {
-    LogLine("lumeric-server: " + request.method + " " + request.path + " answered " +
-            std::to_string(response.status));
-  }
   WireResponse message = ToWire(std::move(response), request, version, keep_alive);
   stream.expires_after(kTransferTimeout);
   std::tie(error, std::ignore) = co_await wire::async_write(stream, message, kAwait);

@@ -11,6 +11,7 @@
 #include <boost/json/parse.hpp>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -249,6 +250,8 @@ struct RefusedTokenCase {
   std::string authorization;
   std::string code;
 };
+
+void PrintTo(const RefusedTokenCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedTokenTest : public HttpServerTest,
                          public ::testing::WithParamInterface<RefusedTokenCase> {};

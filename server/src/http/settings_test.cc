@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,8 @@ struct BadCase {
   Environment environment;
   std::string message;  // expected substring
 };
+
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
 
 class SettingsErrorTest : public SettingsTest, public ::testing::WithParamInterface<BadCase> {};
 
