@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lumeric::rest {
@@ -52,58 +54,38 @@ std::string Describe(const std::vector<SelectItem>& items) {
   return Join(parts, ",");
 }
 
+// Written out here rather than taken from the parser, so a mis-mapped operator shows.
+constexpr std::pair<FilterOp, std::string_view> kOperatorNames[] = {
+    {FilterOp::kEq, "eq"},
+    {FilterOp::kNeq, "neq"},
+    {FilterOp::kGt, "gt"},
+    {FilterOp::kGte, "gte"},
+    {FilterOp::kLt, "lt"},
+    {FilterOp::kLte, "lte"},
+    {FilterOp::kLike, "like"},
+    {FilterOp::kIlike, "ilike"},
+    {FilterOp::kMatch, "match"},
+    {FilterOp::kImatch, "imatch"},
+    {FilterOp::kIs, "is"},
+    {FilterOp::kIsDistinct, "isdistinct"},
+    {FilterOp::kIn, "in"},
+    {FilterOp::kContains, "cs"},
+    {FilterOp::kContainedBy, "cd"},
+    {FilterOp::kOverlaps, "ov"},
+    {FilterOp::kStrictlyLeft, "sl"},
+    {FilterOp::kStrictlyRight, "sr"},
+    {FilterOp::kNotExtendRight, "nxr"},
+    {FilterOp::kNotExtendLeft, "nxl"},
+    {FilterOp::kAdjacent, "adj"},
+    {FilterOp::kFts, "fts"},
+    {FilterOp::kPlainFts, "plfts"},
+    {FilterOp::kPhraseFts, "phfts"},
+    {FilterOp::kWebFts, "wfts"},
+};
+
 std::string OperatorName(FilterOp op) {
-  switch (op) {
-    case FilterOp::kEq:
-      return "eq";
-    case FilterOp::kNeq:
-      return "neq";
-    case FilterOp::kGt:
-      return "gt";
-    case FilterOp::kGte:
-      return "gte";
-    case FilterOp::kLt:
-      return "lt";
-    case FilterOp::kLte:
-      return "lte";
-    case FilterOp::kLike:
-      return "like";
-    case FilterOp::kIlike:
-      return "ilike";
-    case FilterOp::kMatch:
-      return "match";
-    case FilterOp::kImatch:
-      return "imatch";
-    case FilterOp::kIs:
-      return "is";
-    case FilterOp::kIsDistinct:
-      return "isdistinct";
-    case FilterOp::kIn:
-      return "in";
-    case FilterOp::kContains:
-      return "cs";
-    case FilterOp::kContainedBy:
-      return "cd";
-    case FilterOp::kOverlaps:
-      return "ov";
-    case FilterOp::kStrictlyLeft:
-      return "sl";
-    case FilterOp::kStrictlyRight:
-      return "sr";
-    case FilterOp::kNotExtendRight:
-      return "nxr";
-    case FilterOp::kNotExtendLeft:
-      return "nxl";
-    case FilterOp::kAdjacent:
-      return "adj";
-    case FilterOp::kFts:
-      return "fts";
-    case FilterOp::kPlainFts:
-      return "plfts";
-    case FilterOp::kPhraseFts:
-      return "phfts";
-    case FilterOp::kWebFts:
-      return "wfts";
+  for (const auto& [known, name] : kOperatorNames) {
+    if (known == op) return std::string(name);
   }
   return "?";
 }
