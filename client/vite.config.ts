@@ -15,9 +15,15 @@ export default defineConfig({
         // across releases; screens load on first use.
         codeSplitting: {
           groups: [
-            { name: 'react', test: /node_modules[\\/](react|react-dom|scheduler|react-router|react-router-dom)[\\/]/ },
+            {
+              name: 'react',
+              test: /node_modules[\\/](react|react-dom|scheduler|react-router|react-router-dom)[\\/]/,
+            },
             { name: 'backend-client', test: /node_modules[\\/](@supabase|tslib|iceberg-js)[\\/]/ },
-            { name: 'components', test: /node_modules[\\/](@radix-ui|@floating-ui|sonner|react-remove-scroll[^\\/]*|react-style-singleton|use-callback-ref|use-sidecar|aria-hidden|react-helmet-async)[\\/]/ },
+            {
+              name: 'components',
+              test: /node_modules[\\/](@radix-ui|@floating-ui|sonner|react-remove-scroll[^\\/]*|react-style-singleton|use-callback-ref|use-sidecar|aria-hidden|react-helmet-async)[\\/]/,
+            },
             { name: 'query-cache', test: /node_modules[\\/]@tanstack[\\/]/ },
             { name: 'i18n', test: /node_modules[\\/](i18next|react-i18next)[\\/]/ },
           ],
