@@ -237,8 +237,12 @@ TEST_P(UpgradeKeepsRowsTest, EveryRowSurvives) {
     return true;
   }));
 
-  ASSERT_TRUE(Migrate(db).ok());
-  testing::Write(db, [&](db::Transaction& tx) {
+  // This build opens the file or database anew, as it does at start-up.
+  auto reopened = db::OpenDatabase(created.value()->url(), 2);
+  ASSERT_TRUE(reopened.ok()) << reopened.error().message();
+  const Status migrated = Migrate(**reopened);
+  ASSERT_TRUE(migrated.ok()) << migrated.message();
+  testing::Write(**reopened, [&](db::Transaction& tx) {
     for (const auto& [table_name, values] : written) {
       std::vector<std::string> columns;
       std::vector<Cell> expected;
