@@ -1,0 +1,167 @@
+#include "rest/access_policy.h"
+
+#include "rest/access_rules.h"
+#include "rest/db_errors.h"
+
+namespace lumeric::rest {
+
+ApiError RowRefused(std::string_view table) {
+  return {"42501",
+          "new row violates row-level security policy for table \"" + std::string(table) + "\"",
+          std::nullopt, std::nullopt};
+}
+
+ApiError TableRefused(std::string_view table) {
+  return {"42501", "permission denied for table " + std::string(table), std::nullopt, std::nullopt};
+}
+
+ApiError ColumnRefused(std::string_view column) {
+  return {"42501", "permission denied for column " + std::string(column), std::nullopt,
+          std::nullopt};
+}
+
+Result<std::optional<std::string>, ApiError> AccessLookups::Scalar(SqlStatement statement) {
+  std::string key = statement.text;
+  for (const auto& param : statement.params) {
+    key += '\x1f';
+    if (const auto* text = std::get_if<std::string>(&param)) key += *text;
+  }
+  if (const auto found = scalars_.find(key); found != scalars_.end()) return found->second;
+  auto rows = Run(transaction_, statement);
+  if (!rows.ok()) return rows.error();
+  std::optional<std::string> value;
+  if (!rows->rows.empty() && !rows->rows.front().empty()) value = rows->rows.front().front();
+  scalars_.emplace(std::move(key), value);
+  return value;
+}
+
+Result<BookRole, ApiError> AccessLookups::RoleOnBook(const std::string& book_id) {
+  if (const auto found = roles_.find(book_id); found != roles_.end()) return found->second;
+  BookRole role = BookRole::kNone;
+  if (context_.signed_in()) {
+    SqlWriter sql(transaction_.engine());
+    sql << "SELECT b.\"user_id\", (SELECT c.\"role\" FROM \"book_collaborators\" AS c WHERE "
+           "c.\"book_id\" = b.\"id\" AND c.\"user_id\" = ";
+    sql.TypedParam(schema::ColumnType::kUuid, me());
+    sql << ") FROM \"books\" AS b WHERE b.\"id\" = ";
+    sql.TypedParam(schema::ColumnType::kUuid, book_id);
+    auto rows = Run(transaction_, std::move(sql).Finish());
+    if (!rows.ok()) return rows.error();
+    if (!rows->rows.empty()) {
+      const auto& row = rows->rows.front();
+      const auto& collaborator = row[1];
+      if (row[0] && *row[0] == me()) {
+        role = BookRole::kOwner;
+      } else if (collaborator && *collaborator == "co_author") {
+        role = BookRole::kCoAuthor;
+      } else if (collaborator && *collaborator == "editor") {
+        role = BookRole::kEditor;
+      } else if (collaborator && *collaborator == "viewer") {
+        role = BookRole::kViewer;
+      }
+    }
+  }
+  roles_.emplace(book_id, role);
+  return role;
+}
+
+Result<bool, ApiError> AccessLookups::IsAdmin() {
+  if (!admin_) {
+    if (!context_.signed_in()) {
+      admin_ = false;
+    } else {
+      SqlWriter sql(transaction_.engine());
+      sql << "SELECT 1 FROM \"user_roles\" WHERE \"user_id\" = ";
+      sql.TypedParam(schema::ColumnType::kUuid, me());
+      sql << " AND \"role\" = 'admin'";
+      auto rows = Run(transaction_, std::move(sql).Finish());
+      if (!rows.ok()) return rows.error();
+      admin_ = !rows->rows.empty();
+    }
+  }
+  return *admin_;
+}
+
+Result<std::string, ApiError> AccessLookups::MyEmail() {
+  if (!email_) {
+    email_ = "";
+    if (context_.signed_in()) {
+      // The profile keeps the confirmed account e-mail; the token's claim may lag behind it.
+      SqlWriter sql(transaction_.engine());
+      sql << "SELECT lower(\"email\") FROM \"profiles\" WHERE \"id\" = ";
+      sql.TypedParam(schema::ColumnType::kUuid, me());
+      auto rows = Run(transaction_, std::move(sql).Finish());
+      if (!rows.ok()) return rows.error();
+      if (!rows->rows.empty() && rows->rows.front()[0]) email_ = *rows->rows.front()[0];
+    }
+  }
+  return *email_;
+}
+
+void TablePolicy::RenderVisible(SqlWriter& sql, const AccessContext& context,
+                                std::string_view alias) const {
+  if (context.bypass()) {
+    sql << "TRUE";
+    return;
+  }
+  sql << "(";
+  Visible(sql, context, alias);
+  sql << ")";
+}
+
+void TablePolicy::RenderColumn(SqlWriter& sql, const AccessContext& context, std::string_view alias,
+                               const schema::Column& column) const {
+  if (context.bypass()) {
+    sql.Column(alias, column.name);
+    return;
+  }
+  Column(sql, context, alias, column);
+}
+
+void TablePolicy::Column(SqlWriter& sql, const AccessContext&, std::string_view alias,
+                         const schema::Column& column) const {
+  sql.Column(alias, column.name);
+}
+
+ApiStatus TablePolicy::CheckInsert(AccessLookups& lookups, const Row& row) const {
+  if (lookups.context().bypass()) return Done{};
+  return Insert(lookups, row);
+}
+
+ApiStatus TablePolicy::CheckUpdate(AccessLookups& lookups, const Row& before, const Row& after,
+                                   const std::vector<std::string>& changed) const {
+  if (lookups.context().bypass()) return Done{};
+  for (const auto& column : changed) {
+    if (column == "id") return ColumnRefused(column);
+  }
+  return Update(lookups, before, after, changed);
+}
+
+ApiStatus TablePolicy::CheckDelete(AccessLookups& lookups, const Row& before) const {
+  if (lookups.context().bypass()) return Done{};
+  return Delete(lookups, before);
+}
+
+const AccessPolicies& AccessPolicies::Default() {
+  static const AccessPolicies policies = [] {
+    AccessPolicies built;
+    access::AddAccountPolicies(built);
+    access::AddManuscriptPolicies(built);
+    access::AddProgressPolicies(built);
+    access::AddCollaborationPolicies(built);
+    access::AddTelemetryPolicies(built);
+    return built;
+  }();
+  return policies;
+}
+
+const TablePolicy* AccessPolicies::Find(std::string_view table) const {
+  const auto found = policies_.find(table);
+  return found == policies_.end() ? nullptr : found->second.get();
+}
+
+void AccessPolicies::Add(std::string table, std::unique_ptr<TablePolicy> policy) {
+  policies_.insert_or_assign(std::move(table), std::move(policy));
+}
+
+}  // namespace lumeric::rest

@@ -1,0 +1,227 @@
+#include "rest/access_rules.h"
+
+#include <algorithm>
+
+#include "rest/timestamps.h"
+
+namespace lumeric::rest::access {
+
+using schema::ColumnType;
+
+void Me(SqlWriter& sql, const AccessContext& context) {
+  sql.SharedParam("me", ColumnType::kUuid, context.caller.user_id);
+}
+
+void Now(SqlWriter& sql, const AccessContext& context) {
+  sql.SharedParam("now", ColumnType::kTimestamptz, FormatTimestampMillis(context.now_millis));
+}
+
+void MyEmail(SqlWriter& sql, const AccessContext& context) {
+  sql << "(SELECT lower(pe.\"email\") FROM \"profiles\" AS pe WHERE pe.\"id\" = ";
+  Me(sql, context);
+  sql << ")";
+}
+
+void Admin(SqlWriter& sql, const AccessContext& context) {
+  if (!context.signed_in()) {
+    sql << "FALSE";
+    return;
+  }
+  sql << "EXISTS (SELECT 1 FROM \"user_roles\" AS pr WHERE pr.\"user_id\" = ";
+  Me(sql, context);
+  sql << " AND pr.\"role\" = 'admin')";
+}
+
+void Owns(SqlWriter& sql, const AccessContext& context, std::string_view alias,
+          std::string_view column) {
+  if (!context.signed_in()) {
+    sql << "FALSE";
+    return;
+  }
+  sql.Column(alias, column) << " = ";
+  Me(sql, context);
+}
+
+namespace {
+
+// The collaborator roles that reach `minimum` (a collaborator row never makes an owner).
+std::string_view CollaboratorRoles(BookRole minimum) {
+  switch (minimum) {
+    case BookRole::kNone:
+    case BookRole::kViewer:
+      return "('co_author', 'editor', 'viewer')";
+    case BookRole::kEditor:
+      return "('co_author', 'editor')";
+    case BookRole::kCoAuthor:
+      return "('co_author')";
+    case BookRole::kOwner:
+      return "";
+  }
+  return "";
+}
+
+// The caller's standing on the book row at `book_alias`.
+void RoleOnBookRow(SqlWriter& sql, const AccessContext& context, std::string_view book_alias,
+                   BookRole minimum) {
+  sql << "(";
+  sql.Column(book_alias, "user_id") << " = ";
+  Me(sql, context);
+  if (minimum != BookRole::kOwner) {
+    sql << " OR EXISTS (SELECT 1 FROM \"book_collaborators\" AS pc WHERE pc.\"book_id\" = ";
+    sql.Column(book_alias, "id") << " AND pc.\"user_id\" = ";
+    Me(sql, context);
+    sql << " AND pc.\"role\" IN " << CollaboratorRoles(minimum) << ")";
+  }
+  sql << ")";
+}
+
+// `SELECT phN."book_id" FROM <hop tables joined> WHERE ph1."id" = ` for a path of at least one
+// hop; the caller writes the start id.
+void SelectBookThroughHops(SqlWriter& sql, const BookPath& path) {
+  const size_t n = path.hops.size();
+  sql << "SELECT ";
+  sql.Column("ph" + std::to_string(n), "book_id") << " FROM ";
+  for (size_t i = 0; i < n; ++i) {
+    const std::string hop_alias = "ph" + std::to_string(i + 1);
+    if (i > 0) sql << " JOIN ";
+    sql.Name(path.hops[i].table) << " AS " << hop_alias;
+    if (i > 0) {
+      sql << " ON ";
+      sql.Column(hop_alias, "id") << " = ";
+      sql.Column("ph" + std::to_string(i), path.hops[i].column);
+    }
+  }
+  sql << " WHERE ph1.\"id\" = ";
+}
+
+}  // namespace
+
+void BookRule(SqlWriter& sql, const AccessContext& context, const BookPath& path,
+              std::string_view alias, BookRole minimum) {
+  if (!context.signed_in()) {
+    sql << "FALSE";
+    return;
+  }
+  if (path.is_book) {
+    RoleOnBookRow(sql, context, alias, minimum);
+    return;
+  }
+  sql << "EXISTS (SELECT 1 FROM \"books\" AS pb WHERE pb.\"id\" = ";
+  if (path.hops.empty()) {
+    sql.Column(alias, "book_id");
+  } else {
+    sql << "(";
+    SelectBookThroughHops(sql, path);
+    sql.Column(alias, path.hops.front().column) << ")";
+  }
+  sql << " AND ";
+  RoleOnBookRow(sql, context, "pb", minimum);
+  sql << ")";
+}
+
+Result<std::optional<std::string>, ApiError> BookIdOf(AccessLookups& lookups, const BookPath& path,
+                                                      const Row& row) {
+  if (path.is_book) return row.Get("id");
+  if (path.hops.empty()) return row.Get("book_id");
+  const auto& start = row.Get(path.hops.front().column);
+  if (!start) return std::optional<std::string>();
+  SqlWriter sql(lookups.transaction().engine());
+  SelectBookThroughHops(sql, path);
+  sql.TypedParam(ColumnType::kUuid, *start);
+  return lookups.Scalar(std::move(sql).Finish());
+}
+
+Result<BookRole, ApiError> RoleVia(AccessLookups& lookups, const BookPath& path, const Row& row) {
+  auto book = BookIdOf(lookups, path, row);
+  if (!book.ok()) return book.error();
+  if (!book.value()) return BookRole::kNone;
+  return lookups.RoleOnBook(*book.value());
+}
+
+ApiStatus OnlyColumns(const std::vector<std::string>& changed,
+                      std::initializer_list<std::string_view> allowed) {
+  for (const auto& column : changed) {
+    if (std::find(allowed.begin(), allowed.end(), column) == allowed.end()) {
+      return ColumnRefused(column);
+    }
+  }
+  return Done{};
+}
+
+bool Changed(const std::vector<std::string>& changed, std::string_view column) {
+  return std::find(changed.begin(), changed.end(), column) != changed.end();
+}
+
+bool IsMine(const AccessLookups& lookups, const Row& row, std::string_view column) {
+  return lookups.context().signed_in() && row.Text(column) == lookups.me();
+}
+
+ApiStatus Allow() { return Done{}; }
+
+ApiStatus AdminOnly(AccessLookups& lookups, ApiError refusal) {
+  auto admin = lookups.IsAdmin();
+  if (!admin.ok()) return admin.error();
+  if (!admin.value()) return refusal;
+  return Allow();
+}
+
+void BookTablePolicy::Visible(SqlWriter& sql, const AccessContext& context,
+                              std::string_view alias) const {
+  BookRule(sql, context, path_, alias, read_);
+}
+
+ApiStatus BookTablePolicy::Insert(AccessLookups& lookups, const Row& row) const {
+  auto role = RoleVia(lookups, path_, row);
+  if (!role.ok()) return role.error();
+  if (role.value() < write_) return RowRefused(table_);
+  return Allow();
+}
+
+ApiStatus BookTablePolicy::Update(AccessLookups& lookups, const Row& before, const Row& after,
+                                  const std::vector<std::string>& changed) const {
+  auto role = RoleVia(lookups, path_, before);
+  if (!role.ok()) return role.error();
+  if (role.value() < write_) return TableRefused(table_);
+  const std::string& link = path_.hops.empty() ? std::string("book_id") : path_.hops[0].column;
+  if (Changed(changed, link)) {
+    auto moved_to = RoleVia(lookups, path_, after);
+    if (!moved_to.ok()) return moved_to.error();
+    if (moved_to.value() < write_) return RowRefused(table_);
+  }
+  return Allow();
+}
+
+ApiStatus BookTablePolicy::Delete(AccessLookups& lookups, const Row& before) const {
+  auto role = RoleVia(lookups, path_, before);
+  if (!role.ok()) return role.error();
+  if (role.value() < write_) return TableRefused(table_);
+  return Allow();
+}
+
+void SelfPolicy::Visible(SqlWriter& sql, const AccessContext& context,
+                         std::string_view alias) const {
+  Owns(sql, context, alias, owner_column_);
+  if (rules_.admin_reads) {
+    sql << " OR ";
+    Admin(sql, context);
+  }
+}
+
+ApiStatus SelfPolicy::Insert(AccessLookups& lookups, const Row& row) const {
+  if (!rules_.insert || !IsMine(lookups, row, owner_column_)) return RowRefused(table_);
+  return Allow();
+}
+
+ApiStatus SelfPolicy::Update(AccessLookups& lookups, const Row& before, const Row& after,
+                             const std::vector<std::string>&) const {
+  if (!rules_.update || !IsMine(lookups, before, owner_column_)) return TableRefused(table_);
+  if (!IsMine(lookups, after, owner_column_)) return RowRefused(table_);
+  return Allow();
+}
+
+ApiStatus SelfPolicy::Delete(AccessLookups& lookups, const Row& before) const {
+  if (!rules_.remove || !IsMine(lookups, before, owner_column_)) return TableRefused(table_);
+  return Allow();
+}
+
+}  // namespace lumeric::rest::access

@@ -1,0 +1,126 @@
+// The vocabulary of the access rules (SELF, BOOK-*, ADMIN, the caller's e-mail), shared by the
+// table policies in access_policies_*.cc: each term once as SQL over a row alias and once as a
+// C++ check on a row. Internal to the policies; nothing else includes it.
+#pragma once
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rest/access_policy.h"
+
+namespace lumeric::rest::access {
+
+// The caller's id, the request's instant and the caller's e-mail as SQL (bound once per
+// statement).
+void Me(SqlWriter& sql, const AccessContext& context);
+void Now(SqlWriter& sql, const AccessContext& context);
+void MyEmail(SqlWriter& sql, const AccessContext& context);
+// `EXISTS (… user_roles … 'admin')`; FALSE for anonymous callers.
+void Admin(SqlWriter& sql, const AccessContext& context);
+// `alias."column" = <me>`; FALSE for anonymous callers.
+void Owns(SqlWriter& sql, const AccessContext& context, std::string_view alias,
+          std::string_view column);
+
+// How a row reaches its book: through `hops` (row.column → table.id, repeated) to a row that
+// holds `book_id`; no hops means the row holds `book_id` itself. `books` rows are their own book.
+struct BookPath {
+  struct Hop {
+    std::string column;
+    std::string table;
+  };
+  std::vector<Hop> hops;
+  bool is_book = false;
+};
+
+// A predicate: the caller's role on the row's book is at least `minimum`.
+void BookRule(SqlWriter& sql, const AccessContext& context, const BookPath& path,
+              std::string_view alias, BookRole minimum);
+
+// The id of the row's book (nothing when a hop leads nowhere).
+Result<std::optional<std::string>, ApiError> BookIdOf(AccessLookups& lookups, const BookPath& path,
+                                                      const Row& row);
+// The caller's role on the row's book.
+Result<BookRole, ApiError> RoleVia(AccessLookups& lookups, const BookPath& path, const Row& row);
+
+// Refuses the first of `changed` not in `allowed`.
+ApiStatus OnlyColumns(const std::vector<std::string>& changed,
+                      std::initializer_list<std::string_view> allowed);
+bool Changed(const std::vector<std::string>& changed, std::string_view column);
+
+// Whether `column` is one of `list` (the column sets of projections).
+template <typename List>
+bool Listed(std::string_view column, const List& list) {
+  return std::find(list.begin(), list.end(), column) != list.end();
+}
+
+// `row[column] == me` (false for anonymous callers).
+bool IsMine(const AccessLookups& lookups, const Row& row, std::string_view column);
+
+ApiStatus Allow();
+// `refusal` unless the caller is an administrator.
+ApiStatus AdminOnly(AccessLookups& lookups, ApiError refusal);
+
+// A table whose rows hang off a book: one minimum role to read it, one to insert, change and
+// delete its rows. A row moved to another book needs the write role on that book too.
+class BookTablePolicy : public TablePolicy {
+ public:
+  BookTablePolicy(std::string table, BookPath path, BookRole read, BookRole write)
+      : table_(std::move(table)), path_(std::move(path)), read_(read), write_(write) {}
+
+ protected:
+  void Visible(SqlWriter& sql, const AccessContext& context, std::string_view alias) const override;
+  ApiStatus Insert(AccessLookups& lookups, const Row& row) const override;
+  ApiStatus Update(AccessLookups& lookups, const Row& before, const Row& after,
+                   const std::vector<std::string>& changed) const override;
+  ApiStatus Delete(AccessLookups& lookups, const Row& before) const override;
+
+  const std::string& table() const { return table_; }
+  const BookPath& path() const { return path_; }
+
+ private:
+  std::string table_;
+  BookPath path_;
+  BookRole read_;
+  BookRole write_;
+};
+
+// A table of personal rows: the owner column names the caller (SELF); administrators may also
+// read when `admin_reads`. Writes the rule does not grant are refused.
+struct SelfRules {
+  bool admin_reads = false;
+  bool insert = false;
+  bool update = false;
+  bool remove = false;
+};
+
+class SelfPolicy : public TablePolicy {
+ public:
+  SelfPolicy(std::string table, std::string owner_column, SelfRules rules)
+      : table_(std::move(table)), owner_column_(std::move(owner_column)), rules_(rules) {}
+
+ protected:
+  void Visible(SqlWriter& sql, const AccessContext& context, std::string_view alias) const override;
+  ApiStatus Insert(AccessLookups& lookups, const Row& row) const override;
+  ApiStatus Update(AccessLookups& lookups, const Row& before, const Row& after,
+                   const std::vector<std::string>& changed) const override;
+  ApiStatus Delete(AccessLookups& lookups, const Row& before) const override;
+
+  const std::string& table() const { return table_; }
+
+ private:
+  std::string table_;
+  std::string owner_column_;
+  SelfRules rules_;
+};
+
+// The tables of each area of the data model.
+void AddAccountPolicies(AccessPolicies& policies);
+void AddManuscriptPolicies(AccessPolicies& policies);
+void AddProgressPolicies(AccessPolicies& policies);
+void AddCollaborationPolicies(AccessPolicies& policies);
+void AddTelemetryPolicies(AccessPolicies& policies);
+
+}  // namespace lumeric::rest::access

@@ -1,0 +1,12 @@
+// Success or an ApiError, for REST-layer steps that produce no value (write checks, hooks).
+#pragma once
+
+#include "common/status.h"
+#include "rest/api_error.h"
+
+namespace lumeric::rest {
+
+struct Done {};
+using ApiStatus = Result<Done, ApiError>;
+
+}  // namespace lumeric::rest

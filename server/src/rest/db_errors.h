@@ -1,0 +1,18 @@
+// Database errors as REST errors: the SQLSTATE becomes the code and PostgreSQL's wording (which
+// db/ gives on both engines) the message. Also the one helper that runs a rendered statement and
+// reports failures that way.
+#pragma once
+
+#include "common/status.h"
+#include "db/database.h"
+#include "rest/api_error.h"
+#include "rest/sql_writer.h"
+
+namespace lumeric::rest {
+
+ApiError ApiErrorFromDb(const db::DbError& error);
+
+// Runs `statement` in `transaction`; a failure comes back as ApiErrorFromDb of it.
+Result<db::SqlRows, ApiError> Run(db::Transaction& transaction, const SqlStatement& statement);
+
+}  // namespace lumeric::rest

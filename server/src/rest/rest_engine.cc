@@ -1,0 +1,226 @@
+#include "rest/rest_engine.h"
+
+#include <set>
+
+#include "rest/access_policy.h"
+#include "rest/db_errors.h"
+#include "rest/procedures.h"
+#include "rest/query_parser.h"
+#include "rest/resolver.h"
+#include "rest/select_executor.h"
+#include "rest/sql_builder.h"
+#include "rest/timestamps.h"
+#include "rest/write_executor.h"
+
+namespace lumeric::rest {
+namespace {
+
+constexpr std::string_view kRpcPrefix = "rpc/";
+
+const AccessPolicies& Policies() { return AccessPolicies::Default(); }
+
+bool Reachable(const schema::Table& table) { return Policies().Find(table.name) != nullptr; }
+
+ApiError SingleObjectError(size_t rows) {
+  return {"PGRST116", "JSON object requested, multiple (or no) rows returned",
+          "The result contains " + std::to_string(rows) + " rows", std::nullopt};
+}
+
+// What every answer of rows shares: the body in the asked form and Content-Range.
+struct RowsAnswer {
+  std::vector<JsonObject> rows;
+  std::optional<int64_t> total;
+  int64_t offset = 0;
+};
+
+Result<RestReply, ApiError> ReplyWithRows(const RestCall& call, const AcceptSpec& accept,
+                                          RowsAnswer answer, int status) {
+  RestReply reply;
+  reply.status = status;
+  const auto count = static_cast<int64_t>(answer.rows.size());
+  const std::string total = answer.total ? std::to_string(*answer.total) : "*";
+  const std::string range =
+      count > 0 ? std::to_string(answer.offset) + "-" + std::to_string(answer.offset + count - 1)
+                : "*";
+  reply.headers.emplace_back("Content-Range", range + "/" + total);
+  if (accept.kind == AcceptKind::kSingleObject) {
+    if (count != 1) return SingleObjectError(answer.rows.size());
+    AppendObject(answer.rows.front(), accept.strip_nulls, reply.body);
+  } else if (accept.kind == AcceptKind::kCsv) {
+    reply.body = Csv(answer.rows);
+    reply.headers.emplace_back("Content-Type", "text/csv; charset=utf-8");
+  } else {
+    reply.body = JsonArray(answer.rows, accept.strip_nulls);
+  }
+  if (call.method == "HEAD") reply.body.clear();
+  return reply;
+}
+
+// 206 when a count shows the answer holds only part of the matching rows.
+int ReadStatus(const RowsAnswer& answer) {
+  const auto count = static_cast<int64_t>(answer.rows.size());
+  if (answer.total && count > 0 && (answer.offset > 0 || answer.offset + count < *answer.total)) {
+    return 206;
+  }
+  return 200;
+}
+
+// A write in its transaction, and its answer.
+Result<RestReply, ApiError> Write(const RestCall& call, const AcceptSpec& accept,
+                                  const Preferences& prefer, const AccessContext& context,
+                                  db::Transaction& tx, const SqlBuilder& builder,
+                                  const ResolvedNode& node, const QueryRequest& query) {
+  const WriteKind kind = call.method == "POST"    ? WriteKind::kInsert
+                         : call.method == "PATCH" ? WriteKind::kUpdate
+                                                  : WriteKind::kDelete;
+  WriteExecutor writer(tx, builder, Policies(), context, ProcessClock(), accept.strip_nulls);
+  auto outcome = writer.Run({kind, node, query, prefer, call.body});
+  if (!outcome.ok()) return outcome.error();
+  if (prefer.handling_strict && prefer.max_affected && outcome->affected > *prefer.max_affected) {
+    return ApiError{"PGRST124", "Query result exceeds max-affected preference constraint",
+                    "The query affects " + std::to_string(outcome->affected) + " rows",
+                    std::nullopt};
+  }
+  const bool insert = kind == WriteKind::kInsert;
+  if (prefer.return_kind != ReturnKind::kRepresentation) {
+    RestReply reply;
+    reply.status = insert ? 201 : 204;
+    if (prefer.count) {
+      reply.headers.emplace_back("Content-Range", "*/" + std::to_string(outcome->affected));
+    }
+    return reply;
+  }
+  auto reply =
+      ReplyWithRows(call, accept, {std::move(outcome->rows), std::nullopt, 0}, insert ? 201 : 200);
+  if (!reply.ok()) return reply;
+  // A write answers `*/affected`: how many rows it changed, not a range of them.
+  reply->headers.front().second =
+      prefer.count ? "*/" + std::to_string(outcome->affected) : std::string("*/*");
+  return reply;
+}
+
+// `/rpc/<name>`: the procedure in its own transaction, and its answer.
+Result<RestReply, ApiError> Call(db::Database& database, const schema::Catalogue& catalogue,
+                                 const ProcedureRegistry& procedures, const RestCall& call,
+                                 const AcceptSpec& accept, const Preferences& prefer,
+                                 const AccessContext& context) {
+  const std::string name = call.path.substr(kRpcPrefix.size());
+  const Procedure* procedure = procedures.Find(name);
+  const bool read = call.method == "GET" || call.method == "HEAD";
+  std::set<std::string> argument_names;
+  if (procedure != nullptr) {
+    for (const auto& argument : procedure->arguments) argument_names.insert(argument.name);
+  }
+  auto query = ParseQueryString(call.query, argument_names);
+  if (!query.ok()) return query.error();
+  if (procedure == nullptr) {
+    std::vector<std::string> given;
+    for (const auto& [key, value] : query->rpc_args) given.push_back(key);
+    return ProcedureRegistry::NotFound(name, given);
+  }
+  auto arguments = read ? ProcedureRegistry::ArgumentsFromQuery(*procedure, query->rpc_args)
+                        : ProcedureRegistry::ArgumentsFromBody(*procedure, call.body);
+  if (!arguments.ok()) return arguments.error();
+
+  Result<RestReply, ApiError> reply = ApiError{};
+  auto transaction = database.InTransaction(
+      read ? db::TxMode::kRead : db::TxMode::kWrite, [&](db::Transaction& tx) {
+        ProcedureCall procedure_call{tx, call.caller, context.now_millis, arguments.value()};
+        auto result = procedure->run(procedure_call);
+        if (!result.ok()) {
+          reply = result.error();
+          return false;
+        }
+        if (result->kind == ProcedureResult::Kind::kVoid) {
+          RestReply empty;
+          empty.status = 204;
+          reply = std::move(empty);
+        } else if (result->kind == ProcedureResult::Kind::kJson) {
+          RestReply value;
+          if (call.method != "HEAD") value.body = std::move(result->json);
+          reply = std::move(value);
+        } else {
+          // Rows: the request's select, filters, order and paging apply to them.
+          auto node = ResolveQuery(catalogue, result->shape, query.value(),
+                                   [](const schema::Table&) { return false; });
+          if (!node.ok()) {
+            reply = node.error();
+            return false;
+          }
+          SqlBuilder builder(tx.engine(), Policies(), context);
+          SelectExecutor reader(tx, builder, accept.strip_nulls);
+          auto selected = reader.Run(node.value(), {}, prefer.count.has_value(), result->rows);
+          if (!selected.ok()) {
+            reply = selected.error();
+            return false;
+          }
+          RowsAnswer answer{std::move(selected->rows), selected->total, node->offset.value_or(0)};
+          const int status = ReadStatus(answer);
+          reply = ReplyWithRows(call, accept, std::move(answer), status);
+        }
+        return reply.ok() && !prefer.rollback;
+      });
+  if (!transaction.ok()) return ApiErrorFromDb(transaction.error());
+  return reply;
+}
+
+}  // namespace
+
+RestEngine::RestEngine(db::Database& database, const schema::Catalogue& catalogue,
+                       const ProcedureRegistry& procedures)
+    : database_(database), catalogue_(catalogue), procedures_(procedures) {}
+
+RestEngine::~RestEngine() = default;
+
+Result<RestReply, ApiError> RestEngine::Handle(const RestCall& call) const {
+  if (!call.profile.empty() && call.profile != "public") {
+    return ApiError{"PGRST106", "Invalid schema: " + call.profile, std::nullopt,
+                    "Only the following schemas are exposed: public"};
+  }
+  const bool read = call.method == "GET" || call.method == "HEAD";
+  if (!read && call.method != "POST" && call.method != "PATCH" && call.method != "DELETE") {
+    return ApiError{"PGRST117", "Unsupported HTTP method: " + call.method, std::nullopt,
+                    std::nullopt};
+  }
+  const AcceptSpec accept = ParseAccept(call.accept);
+  if (accept.kind == AcceptKind::kUnsupported) {
+    return ApiError{"PGRST107", "None of these media types are available: " + accept.raw,
+                    std::nullopt, std::nullopt};
+  }
+  const Preferences prefer = ParsePrefer(call.prefer);
+  const AccessContext context{call.caller, ProcessClock().NextMillis()};
+  if (call.path.substr(0, kRpcPrefix.size()) == kRpcPrefix) {
+    return Call(database_, catalogue_, procedures_, call, accept, prefer, context);
+  }
+
+  auto table = ResolveTable(catalogue_, call.path, Reachable);
+  if (!table.ok()) return table.error();
+  auto query = ParseQueryString(call.query);
+  if (!query.ok()) return query.error();
+  auto node = ResolveQuery(catalogue_, *table.value(), query.value(), Reachable);
+  if (!node.ok()) return node.error();
+
+  Result<RestReply, ApiError> reply = ApiError{};
+  auto transaction = database_.InTransaction(
+      read ? db::TxMode::kRead : db::TxMode::kWrite, [&](db::Transaction& tx) {
+        SqlBuilder builder(tx.engine(), Policies(), context);
+        if (read) {
+          SelectExecutor reader(tx, builder, accept.strip_nulls);
+          auto selected = reader.Run(node.value(), {}, prefer.count.has_value());
+          if (!selected.ok()) {
+            reply = selected.error();
+            return false;
+          }
+          RowsAnswer answer{std::move(selected->rows), selected->total, node->offset.value_or(0)};
+          const int status = ReadStatus(answer);
+          reply = ReplyWithRows(call, accept, std::move(answer), status);
+          return true;
+        }
+        reply = Write(call, accept, prefer, context, tx, builder, node.value(), query.value());
+        return reply.ok() && !prefer.rollback;
+      });
+  if (!transaction.ok()) return ApiErrorFromDb(transaction.error());
+  return reply;
+}
+
+}  // namespace lumeric::rest

@@ -1,0 +1,183 @@
+#include "rest/select_executor.h"
+
+#include <charconv>
+#include <memory>
+#include <set>
+#include <unordered_map>
+
+#include "rest/db_errors.h"
+
+namespace lumeric::rest {
+namespace {
+
+struct Fetched;
+
+// The rows of one embed for every parent row, grouped by the parent's join key.
+struct FetchedEmbed {
+  std::unique_ptr<Fetched> child;
+  std::unordered_map<std::string, std::vector<size_t>> by_parent;
+};
+
+struct Fetched {
+  SelectLayout layout;
+  db::SqlRows rows;
+  std::vector<FetchedEmbed> embeds;  // parallel to ResolvedNode::embeds; empty for filter-only
+};
+
+using Cells = std::vector<std::optional<std::string>>;
+
+class Assembler {
+ public:
+  Assembler(db::Transaction& transaction, const SqlBuilder& builder, bool strip_nulls)
+      : transaction_(transaction), builder_(builder), strip_nulls_(strip_nulls) {}
+
+  // Fetches the embeds of `node` for the rows in `fetched`, level by level.
+  Result<bool, ApiError> FetchEmbeds(const ResolvedNode& node, Fetched& fetched) {
+    fetched.embeds.resize(node.embeds.size());
+    std::set<size_t> shown;
+    for (const auto& item : node.outputs) {
+      if (const auto* index = std::get_if<size_t>(&item)) shown.insert(*index);
+    }
+    for (const size_t i : shown) {
+      const ResolvedEmbed& embed = node.embeds[i];
+      FetchedEmbed& target = fetched.embeds[i];
+      target.child = std::make_unique<Fetched>();
+      const size_t key_cell = fetched.layout.keys.at(embed.relationship.parent_column);
+      std::vector<std::string> keys;
+      std::set<std::string> seen;
+      for (const Cells& row : fetched.rows.rows) {
+        const auto& key = row[key_cell];
+        if (key && seen.insert(*key).second) keys.push_back(*key);
+      }
+      if (keys.empty()) continue;
+      RenderedSelect rendered = builder_.Children(embed, keys);
+      auto rows = Run(transaction_, rendered.statement);
+      if (!rows.ok()) return rows.error();
+      target.child->layout = std::move(rendered.layout);
+      target.child->rows = std::move(rows).value();
+      const size_t group = *target.child->layout.group;
+      for (size_t r = 0; r < target.child->rows.rows.size(); ++r) {
+        const auto& key = target.child->rows.rows[r][group];
+        if (key) target.by_parent[*key].push_back(r);
+      }
+      auto nested = FetchEmbeds(embed.child(), *target.child);
+      if (!nested.ok()) return nested;
+    }
+    return true;
+  }
+
+  // The answer object of row `r` of `fetched`.
+  Result<JsonObject, ApiError> Object(const ResolvedNode& node, const Fetched& fetched, size_t r) {
+    JsonObject object;
+    auto status = AppendMembers(node, fetched, &fetched.rows.rows[r], object);
+    if (!status.ok()) return status.error();
+    return object;
+  }
+
+ private:
+  // The members of one row (or, for a missing spread row, the same keys all null).
+  Result<bool, ApiError> AppendMembers(const ResolvedNode& node, const Fetched& fetched,
+                                       const Cells* row, JsonObject& object) {
+    size_t cell = 0;
+    for (const auto& item : node.outputs) {
+      if (const auto* column = std::get_if<OutputColumn>(&item)) {
+        if (row == nullptr) {
+          object.push_back({column->key, "null"});
+          continue;
+        }
+        auto json = CellJson(column->field.type(), (*row)[cell++], column->cast, strip_nulls_);
+        if (!json.ok()) return json.error();
+        object.push_back({column->key, std::move(json).value()});
+        continue;
+      }
+      const size_t index = std::get<size_t>(item);
+      const ResolvedEmbed& embed = node.embeds[index];
+      const FetchedEmbed* children = row == nullptr ? nullptr : &fetched.embeds[index];
+      const std::vector<size_t>* matches = nullptr;
+      if (children != nullptr) {
+        const auto& key = (*row)[fetched.layout.keys.at(embed.relationship.parent_column)];
+        const auto found = key ? children->by_parent.find(*key) : children->by_parent.end();
+        if (found != children->by_parent.end()) matches = &found->second;
+      }
+      const bool any = matches != nullptr && !matches->empty();
+      if (embed.spread) {
+        const Cells* child_row = any ? &children->child->rows.rows[matches->front()] : nullptr;
+        auto status =
+            AppendMembers(embed.child(), any ? *children->child : fetched, child_row, object);
+        if (!status.ok()) return status;
+        continue;
+      }
+      std::string json;
+      if (embed.relationship.to_one()) {
+        if (!any) {
+          json = "null";
+        } else {
+          auto child = Object(embed.child(), *children->child, matches->front());
+          if (!child.ok()) return child.error();
+          AppendObject(child.value(), strip_nulls_, json);
+        }
+      } else {
+        json = "[";
+        for (size_t i = 0; any && i < matches->size(); ++i) {
+          if (i > 0) json += ',';
+          auto child = Object(embed.child(), *children->child, (*matches)[i]);
+          if (!child.ok()) return child.error();
+          AppendObject(child.value(), strip_nulls_, json);
+        }
+        json += ']';
+      }
+      object.push_back({embed.key, std::move(json)});
+    }
+    return true;
+  }
+
+  db::Transaction& transaction_;
+  const SqlBuilder& builder_;
+  bool strip_nulls_;
+};
+
+int64_t CountOf(const db::SqlRows& rows) {
+  int64_t total = 0;
+  if (!rows.rows.empty() && rows.rows.front()[0]) {
+    const std::string& text = *rows.rows.front()[0];
+    std::from_chars(text.data(), text.data() + text.size(), total);
+  }
+  return total;
+}
+
+}  // namespace
+
+Result<SelectResult, ApiError> SelectExecutor::Run(const ResolvedNode& node,
+                                                   const TopOptions& options, bool count,
+                                                   const RowSource& source) const {
+  Fetched top;
+  RenderedSelect rendered = builder_.Top(node, options, source);
+  auto rows = rest::Run(transaction_, rendered.statement);
+  if (!rows.ok()) return rows.error();
+  top.layout = std::move(rendered.layout);
+  top.rows = std::move(rows).value();
+
+  Assembler assembler(transaction_, builder_, strip_nulls_);
+  auto fetched = assembler.FetchEmbeds(node, top);
+  if (!fetched.ok()) return fetched.error();
+
+  SelectResult result;
+  result.rows.reserve(top.rows.rows.size());
+  for (size_t r = 0; r < top.rows.rows.size(); ++r) {
+    auto object = assembler.Object(node, top, r);
+    if (!object.ok()) return object.error();
+    result.rows.push_back(std::move(object).value());
+  }
+  if (options.with_primary_key) {
+    const size_t key_cell = top.layout.keys.at(node.table->primary_key.front());
+    for (const Cells& row : top.rows.rows) result.keys.push_back(row[key_cell].value_or(""));
+  }
+  if (count) {
+    auto counted = rest::Run(transaction_, builder_.Count(node, source));
+    if (!counted.ok()) return counted.error();
+    result.total = CountOf(counted.value());
+  }
+  return result;
+}
+
+}  // namespace lumeric::rest

@@ -1,0 +1,365 @@
+#include "rest/write_executor.h"
+
+#include <algorithm>
+#include <boost/json.hpp>
+#include <map>
+
+#include "rest/db_errors.h"
+#include "rest/json_canonical.h"
+#include "rest/resolver.h"
+#include "rest/select_executor.h"
+#include "rest/value_codec.h"
+#include "rest/write_hooks.h"
+
+namespace lumeric::rest {
+namespace {
+
+ApiError InvalidBody(std::string details) {
+  return {"PGRST102", "Empty or invalid json", std::move(details), std::nullopt};
+}
+
+ApiError UnknownColumn(const schema::Table& table, std::string_view column) {
+  return {"PGRST204",
+          "Could not find the '" + std::string(column) + "' column of '" + table.name +
+              "' in the schema cache",
+          std::nullopt, std::nullopt};
+}
+
+// The body's objects: one object, or an array of objects.
+Result<std::vector<const boost::json::object*>, ApiError> Objects(const boost::json::value& body,
+                                                                  bool array_allowed) {
+  std::vector<const boost::json::object*> objects;
+  if (body.is_object()) {
+    objects.push_back(&body.get_object());
+    return objects;
+  }
+  if (!array_allowed || !body.is_array()) {
+    return InvalidBody(array_allowed ? "Expected a JSON object or an array of objects"
+                                     : "Expected a JSON object");
+  }
+  for (const auto& element : body.get_array()) {
+    if (!element.is_object()) return InvalidBody("Expected an array of JSON objects");
+    objects.push_back(&element.get_object());
+  }
+  return objects;
+}
+
+// One object's values for `columns`, canonical; a column the object lacks is null when
+// `missing_is_null`, absent (its default) otherwise.
+Result<Row, ApiError> RowOf(const boost::json::object& object,
+                            const std::vector<const schema::Column*>& columns,
+                            bool missing_is_null) {
+  Row row;
+  for (const schema::Column* column : columns) {
+    const auto* value = object.if_contains(column->name);
+    if (value == nullptr) {
+      if (missing_is_null) row.Set(column->name, std::nullopt);
+      continue;
+    }
+    if (value->is_null()) {
+      row.Set(column->name, std::nullopt);
+      continue;
+    }
+    auto canonical = CanonicalFromJson(column->type, *value);
+    if (!canonical.ok()) return canonical.error();
+    row.Set(column->name, std::move(canonical).value());
+  }
+  return row;
+}
+
+// The columns a write names: `columns=` when given (its entries must exist; other keys are
+// ignored), else every key of every object (each must exist), in order of appearance.
+Result<std::vector<const schema::Column*>, ApiError> WrittenColumns(
+    const schema::Table& table, const std::optional<std::vector<std::string>>& listed,
+    const std::vector<const boost::json::object*>& objects) {
+  std::vector<const schema::Column*> columns;
+  auto add = [&](std::string_view name) -> std::optional<ApiError> {
+    const schema::Column* column = table.FindColumn(name);
+    if (column == nullptr) return UnknownColumn(table, name);
+    if (std::find(columns.begin(), columns.end(), column) == columns.end()) {
+      columns.push_back(column);
+    }
+    return std::nullopt;
+  };
+  if (listed) {
+    for (const auto& name : *listed) {
+      if (auto error = add(name)) return *error;
+    }
+    return columns;
+  }
+  for (const auto* object : objects) {
+    for (const auto& member : *object) {
+      if (auto error = add(member.key())) return *error;
+    }
+  }
+  return columns;
+}
+
+// The conflict target of an upsert: `on_conflict` or the primary key, which must be the columns
+// of the primary key or of a unique key (in any order); returned in the key's own order.
+Result<std::vector<std::string>, ApiError> ConflictTarget(
+    const schema::Table& table, const std::optional<std::vector<std::string>>& on_conflict) {
+  const std::vector<std::string> wanted = on_conflict ? *on_conflict : table.primary_key;
+  for (const auto& name : wanted) {
+    auto column = ResolveColumn(table, name);
+    if (!column.ok()) return column.error();
+  }
+  auto same = [&](const std::vector<std::string>& key) {
+    return key.size() == wanted.size() &&
+           std::is_permutation(key.begin(), key.end(), wanted.begin());
+  };
+  if (same(table.primary_key)) return table.primary_key;
+  for (const auto& key : table.unique_keys) {
+    if (key.expressions.empty() && same(key.columns)) return key.columns;
+  }
+  return ApiError{"42P10",
+                  "there is no unique or exclusion constraint matching the ON CONFLICT "
+                  "specification",
+                  std::nullopt, std::nullopt};
+}
+
+// The rows of `keys` as the answer shows them, in the order of `keys`; a row the caller may not
+// read is not shown.
+Result<std::vector<JsonObject>, ApiError> Represent(const SelectExecutor& reader,
+                                                    const ResolvedNode& node,
+                                                    const std::vector<std::string>& keys) {
+  auto shown = reader.Run(
+      node, {.paged = false, .filtered = false, .with_primary_key = true, .keys = keys}, false);
+  if (!shown.ok()) return shown.error();
+  std::map<std::string, size_t> position;
+  for (size_t i = 0; i < shown->keys.size(); ++i) position.emplace(shown->keys[i], i);
+  std::vector<JsonObject> rows;
+  for (const auto& key : keys) {
+    const auto found = position.find(key);
+    if (found != position.end()) rows.push_back(shown->rows[found->second]);
+  }
+  return rows;
+}
+
+Row RowFromCells(const SelectLayout& layout, const std::vector<std::optional<std::string>>& cells) {
+  Row row;
+  for (const auto& [name, cell] : layout.keys) row.Set(name, cells[cell]);
+  return row;
+}
+
+// One write request's work: rows checked, hooked and written, their keys kept in order.
+class Writer {
+ public:
+  Writer(db::Transaction& transaction, const SqlBuilder& builder, const TablePolicy& policy,
+         const AccessContext& context, ServiceClock& clock, const schema::Table& table)
+      : transaction_(transaction),
+        builder_(builder),
+        policy_(policy),
+        lookups_(transaction, context),
+        hooks_(transaction, context, clock),
+        table_(table) {}
+
+  std::vector<std::string>& keys() { return keys_; }
+  WriteHooks& hooks() { return hooks_; }
+
+  Result<bool, ApiError> Insert(const Row& sent) {
+    Row row = sent;
+    auto prepared = hooks_.BeforeInsert(table_, row);
+    if (!prepared.ok()) return prepared.error();
+    auto allowed = policy_.CheckInsert(lookups_, row);
+    if (!allowed.ok()) return allowed.error();
+    auto written = Execute(builder_.Insert(table_, ColumnNames(), row, std::nullopt));
+    if (!written.ok()) return written.error();
+    return Inserted(row);
+  }
+
+  // Insert, or with a stored row holding the same conflict key: update it with the sent
+  // columns (merge) or leave it (ignore).
+  Result<bool, ApiError> Upsert(const Row& sent, const std::vector<std::string>& target,
+                                bool merge) {
+    Row row = sent;
+    auto prepared = hooks_.BeforeInsert(table_, row);
+    if (!prepared.ok()) return prepared.error();
+    // A concurrent insert may win between the look-up and ours; then the row is looked up again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      auto existing = Existing(row, target);
+      if (!existing.ok()) return existing.error();
+      if (existing.value()) {
+        if (!merge) return false;
+        return Update(*existing.value(), sent);
+      }
+      auto allowed = policy_.CheckInsert(lookups_, row);
+      if (!allowed.ok()) return allowed.error();
+      auto written = Execute(builder_.Insert(table_, ColumnNames(), row, target));
+      if (!written.ok()) return written.error();
+      if (!written->rows.empty()) return Inserted(row);
+    }
+    return false;
+  }
+
+  // Turns the stored `before` into `before` with `patch` applied, if the rule allows.
+  Result<bool, ApiError> Update(const Row& before, const Row& patch) {
+    Row after = before;
+    for (const auto& [column, value] : patch.cells()) after.Set(column, value);
+    auto prepared = hooks_.BeforeUpdate(table_, before, after);
+    if (!prepared.ok()) return prepared.error();
+    std::vector<std::string> changed;
+    std::vector<std::string> set;
+    for (const auto& column : table_.columns) {
+      const bool sent = patch.Has(column.name);
+      if (sent && !WriteHooks::IsServiceColumn(table_, column.name) &&
+          !SameValue(column.type, before.Get(column.name), after.Get(column.name))) {
+        changed.push_back(column.name);
+      }
+      if (sent || before.Get(column.name) != after.Get(column.name)) set.push_back(column.name);
+    }
+    auto allowed = policy_.CheckUpdate(lookups_, before, after, changed);
+    if (!allowed.ok()) return allowed.error();
+    const std::string key(before.Text(table_.primary_key.front()));
+    if (!set.empty()) {
+      auto written = Execute(builder_.Update(table_, set, after, key));
+      if (!written.ok()) return written.error();
+    }
+    auto noted = hooks_.AfterUpdate(table_, before, after);
+    if (!noted.ok()) return noted.error();
+    keys_.push_back(key);
+    return true;
+  }
+
+  Result<bool, ApiError> CheckDelete(const Row& before) {
+    auto allowed = policy_.CheckDelete(lookups_, before);
+    if (!allowed.ok()) return allowed.error();
+    auto prepared = hooks_.BeforeDelete(table_, before);
+    if (!prepared.ok()) return prepared.error();
+    keys_.emplace_back(before.Text(table_.primary_key.front()));
+    return true;
+  }
+
+  Result<db::SqlRows, ApiError> Execute(const SqlStatement& statement) {
+    auto rows = Run(transaction_, statement);
+    if (!rows.ok()) return WriteHooks::Explain(table_, rows.error());
+    return rows;
+  }
+
+ private:
+  Result<bool, ApiError> Inserted(const Row& row) {
+    auto noted = hooks_.AfterInsert(table_, row);
+    if (!noted.ok()) return noted.error();
+    keys_.emplace_back(row.Text(table_.primary_key.front()));
+    return true;
+  }
+
+  // The stored row an upsert of `row` collides with (a null in the key collides with nothing).
+  Result<std::optional<Row>, ApiError> Existing(const Row& row,
+                                                const std::vector<std::string>& target) {
+    std::vector<std::string> values;
+    for (const auto& column : target) {
+      const auto& value = row.Get(column);
+      if (!value) return std::optional<Row>();
+      values.push_back(*value);
+    }
+    RenderedSelect rendered = builder_.Existing(table_, target, values);
+    auto rows = Execute(rendered.statement);
+    if (!rows.ok()) return rows.error();
+    if (rows->rows.empty()) return std::optional<Row>();
+    return std::optional<Row>(RowFromCells(rendered.layout, rows->rows.front()));
+  }
+
+  std::vector<std::string> ColumnNames() const {
+    std::vector<std::string> names;
+    for (const auto& column : table_.columns) names.push_back(column.name);
+    return names;
+  }
+
+  db::Transaction& transaction_;
+  const SqlBuilder& builder_;
+  const TablePolicy& policy_;
+  AccessLookups lookups_;
+  WriteHooks hooks_;
+  const schema::Table& table_;
+  std::vector<std::string> keys_;
+};
+
+}  // namespace
+
+Result<WriteOutcome, ApiError> WriteExecutor::Run(const WriteRequest& request) const {
+  const schema::Table& table = *request.node.table;
+  const TablePolicy* policy = policies_.Find(table.name);
+  if (policy == nullptr) return TableRefused(table.name);
+  Writer writer(transaction_, builder_, *policy, context_, clock_, table);
+  SelectExecutor reader(transaction_, builder_, strip_nulls_);
+  const bool represent = request.prefer.return_kind == ReturnKind::kRepresentation;
+  WriteOutcome outcome;
+
+  if (request.kind == WriteKind::kInsert || request.kind == WriteKind::kUpdate) {
+    const auto body = ParseJson(request.body);
+    if (!body) return InvalidBody("The request body is not valid JSON");
+    const bool insert = request.kind == WriteKind::kInsert;
+    auto objects = Objects(*body, insert);
+    if (!objects.ok()) return objects.error();
+    auto columns =
+        WrittenColumns(table, insert ? request.query.columns : std::nullopt, objects.value());
+    if (!columns.ok()) return columns.error();
+
+    if (insert) {
+      const bool bulk = body->is_array();
+      const bool upsert = request.prefer.resolution != Resolution::kNone;
+      std::vector<std::string> target;
+      if (upsert) {
+        auto conflict = ConflictTarget(table, request.query.on_conflict);
+        if (!conflict.ok()) return conflict.error();
+        target = std::move(conflict).value();
+      }
+      for (const auto* object : objects.value()) {
+        auto row = RowOf(*object, columns.value(), bulk && !request.prefer.missing_default);
+        if (!row.ok()) return row.error();
+        auto written =
+            upsert ? writer.Upsert(row.value(), target,
+                                   request.prefer.resolution == Resolution::kMergeDuplicates)
+                   : writer.Insert(row.value());
+        if (!written.ok()) return written.error();
+      }
+    } else {
+      auto patch = RowOf(*objects->front(), columns.value(), false);
+      if (!patch.ok()) return patch.error();
+      RenderedSelect targets = builder_.Targets(request.node);
+      auto rows = writer.Execute(targets.statement);
+      if (!rows.ok()) return rows.error();
+      for (const auto& cells : rows->rows) {
+        auto written = writer.Update(RowFromCells(targets.layout, cells), patch.value());
+        if (!written.ok()) return written.error();
+      }
+    }
+  } else {
+    RenderedSelect targets = builder_.Targets(request.node);
+    auto rows = writer.Execute(targets.statement);
+    if (!rows.ok()) return rows.error();
+    std::vector<Row> befores;
+    for (const auto& cells : rows->rows) {
+      befores.push_back(RowFromCells(targets.layout, cells));
+      auto allowed = writer.CheckDelete(befores.back());
+      if (!allowed.ok()) return allowed.error();
+    }
+    if (!writer.keys().empty()) {
+      // The answer shows the rows as they were.
+      if (represent) {
+        auto shown = Represent(reader, request.node, writer.keys());
+        if (!shown.ok()) return shown.error();
+        outcome.rows = std::move(shown).value();
+      }
+      auto deleted = writer.Execute(builder_.Delete(table, writer.keys()));
+      if (!deleted.ok()) return deleted.error();
+      for (const Row& before : befores) {
+        auto noted = writer.hooks().AfterDelete(table, before);
+        if (!noted.ok()) return noted.error();
+      }
+    }
+  }
+
+  auto finished = writer.hooks().Finish();
+  if (!finished.ok()) return finished.error();
+  outcome.affected = static_cast<int64_t>(writer.keys().size());
+  if (represent && request.kind != WriteKind::kDelete && !writer.keys().empty()) {
+    auto shown = Represent(reader, request.node, writer.keys());
+    if (!shown.ok()) return shown.error();
+    outcome.rows = std::move(shown).value();
+  }
+  return outcome;
+}
+
+}  // namespace lumeric::rest

@@ -1,0 +1,68 @@
+// Runs a write in the request's transaction: insert (one object, or an array with `columns`),
+// upsert (merge or ignore duplicates on `on_conflict` or the primary key), update and delete of
+// the visible rows the filters match. Every row passes its table's access rule and the service's
+// hooks; the answer's rows (when asked) come back in input order. Knows nothing of HTTP; the
+// engine decides statuses and headers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/status.h"
+#include "db/database.h"
+#include "rest/access_policy.h"
+#include "rest/api_error.h"
+#include "rest/json_writer.h"
+#include "rest/query_request.h"
+#include "rest/resolved_query.h"
+#include "rest/sql_builder.h"
+#include "rest/timestamps.h"
+
+namespace lumeric::rest {
+
+enum class WriteKind { kInsert, kUpdate, kDelete };
+
+struct WriteRequest {
+  WriteKind kind = WriteKind::kInsert;
+  // The table, the filters of updates and deletes, and the select of the answer's rows.
+  const ResolvedNode& node;
+  const QueryRequest& query;  // `columns` and `on_conflict`
+  const Preferences& prefer;
+  std::string_view body;
+};
+
+struct WriteOutcome {
+  int64_t affected = 0;
+  std::vector<JsonObject> rows;  // with return=representation: the written rows, input order
+};
+
+class WriteExecutor {
+ public:
+  WriteExecutor(db::Transaction& transaction, const SqlBuilder& builder,
+                const AccessPolicies& policies, const AccessContext& context, ServiceClock& clock,
+                bool strip_nulls)
+      : transaction_(transaction),
+        builder_(builder),
+        policies_(policies),
+        context_(context),
+        clock_(clock),
+        strip_nulls_(strip_nulls) {}
+
+  // Errors: PGRST102 a body that is not the JSON the write needs; PGRST204 a body key or
+  // `columns` entry that names no column; 42703/42P10 an `on_conflict` that names no column or
+  // no unique key; 22P02 and friends for values that do not fit their columns; 42501 refusals
+  // of the table's rule; the database's constraint errors (23505, 23503, 23502, 23514).
+  Result<WriteOutcome, ApiError> Run(const WriteRequest& request) const;
+
+ private:
+  db::Transaction& transaction_;
+  const SqlBuilder& builder_;
+  const AccessPolicies& policies_;
+  const AccessContext& context_;
+  ServiceClock& clock_;
+  bool strip_nulls_;
+};
+
+}  // namespace lumeric::rest
