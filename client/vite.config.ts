@@ -37,5 +37,7 @@ export default defineConfig({
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**', 'e2e/**'],
     setupFiles: ['./test-setup.ts'],
+    unstubGlobals: true,
+    restoreMocks: true,
   },
 });

@@ -32,7 +32,7 @@ export function createBackendClient(config: RuntimeConfig, isNativeApp: boolean)
 let shared: BackendClient | null = null;
 
 export function startBackendClient(config: RuntimeConfig, isNativeApp: boolean): BackendClient {
-  shared ??= createBackendClient(config, isNativeApp);
+  shared = createBackendClient(config, isNativeApp);
   return shared;
 }
 

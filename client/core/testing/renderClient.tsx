@@ -1,0 +1,27 @@
+// Renders the whole client at a path against a fake backend, as start-up would.
+
+import { render } from '@testing-library/react';
+import { vi } from 'vitest';
+import { startBackendClient } from '../backend/backendClient';
+import { resolveConfig, setRuntimeConfig } from '../config/runtimeConfig';
+import { startLanguages } from '../i18n/i18n';
+import { currentPlatform } from '../platform/platform';
+import { App } from '../shell/App';
+import { createQueryClient } from '../shell/queryClient';
+import { fakeProjectUrl, type FakeBackend } from './fakeBackend';
+
+let languagesStarted: Promise<void> | null = null;
+
+export async function renderClient(path: string, backend: FakeBackend) {
+  vi.stubGlobal('fetch', backend.fetch);
+  const config = resolveConfig(
+    [{ projectUrl: fakeProjectUrl, publishableKey: 'pk-test' }],
+    window.location.origin,
+  );
+  setRuntimeConfig(config);
+  startBackendClient(config, currentPlatform().isNativeApp);
+  languagesStarted ??= startLanguages();
+  await languagesStarted;
+  window.history.pushState({}, '', path);
+  return render(<App queryClient={createQueryClient()} publicSiteMode={false} />);
+}
