@@ -68,6 +68,15 @@ describe('the route table and its guards', () => {
     expect(await screen.findByRole('link', { name: 'Return to Dashboard' })).toBeInTheDocument();
   });
 
+  it.each(['/', '/app/book/b1'])(
+    'shows only public author sites on a "sites." host, so %s is not found',
+    async (path) => {
+      storeSession(ada);
+      await renderClient(path, makeBackend(), { publicSiteMode: true });
+      expect(await screen.findByText('The Lost Chapter')).toBeInTheDocument();
+    },
+  );
+
   it('redirects the old entry points', async () => {
     await renderClient('/early-access', makeBackend());
     expect(await screen.findByText('Welcome to Lumeric')).toBeInTheDocument();
@@ -84,6 +93,25 @@ describe('the application frame', () => {
     expect(localStorage.getItem('riruzizere-theme')).toBe('dark');
     fireEvent.click(screen.getByRole('button', { name: 'Toggle theme' }));
     expect(document.documentElement.classList.contains('light')).toBe(true);
+  });
+
+  it('shows the service status in the footer only when a status page is configured', async () => {
+    storeSession(ada);
+    const probes: string[] = [];
+    const backend = makeBackend().on('HEAD', '/status', (request) => {
+      probes.push(request.method);
+      return new Response(null, { status: 200 });
+    });
+    const view = await renderClient('/app', backend, {
+      settings: { statusPageUrl: 'http://127.0.0.1:54321/status' },
+    });
+    expect(await screen.findByText('Systems Online')).toBeInTheDocument();
+    expect(probes).toEqual(['HEAD']);
+    view.unmount();
+
+    await renderClient('/app', makeBackend());
+    expect(await screen.findByRole('heading', { level: 2, name: 'Dashboard' })).toBeInTheDocument();
+    expect(screen.queryByText(/Checking|Systems/)).not.toBeInTheDocument();
   });
 
   it('highlights the current destination in the navigation menu', async () => {

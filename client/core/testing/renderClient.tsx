@@ -12,10 +12,14 @@ import { fakeProjectUrl, type FakeBackend } from './fakeBackend';
 
 let languagesStarted: Promise<void> | null = null;
 
-export async function renderClient(path: string, backend: FakeBackend) {
+export async function renderClient(
+  path: string,
+  backend: FakeBackend,
+  options: { publicSiteMode?: boolean; settings?: Record<string, string> } = {},
+) {
   vi.stubGlobal('fetch', backend.fetch);
   const config = resolveConfig(
-    [{ projectUrl: fakeProjectUrl, publishableKey: 'pk-test' }],
+    [{ projectUrl: fakeProjectUrl, publishableKey: 'pk-test', ...options.settings }],
     window.location.origin,
   );
   setRuntimeConfig(config);
@@ -23,5 +27,7 @@ export async function renderClient(path: string, backend: FakeBackend) {
   languagesStarted ??= startLanguages();
   await languagesStarted;
   window.history.pushState({}, '', path);
-  return render(<App queryClient={createQueryClient()} publicSiteMode={false} />);
+  return render(
+    <App queryClient={createQueryClient()} publicSiteMode={options.publicSiteMode ?? false} />,
+  );
 }
