@@ -55,4 +55,21 @@ describe('installModuleReload', () => {
 
     expect(reloads).toBe(1);
   });
+
+  it('reloads on a failed module preload at most twice within a minute', () => {
+    const target = new EventTarget() as Window;
+    let reloads = 0;
+    let clock = 0;
+    installModuleReload({
+      target,
+      store: createMemoryStore(),
+      reload: () => reloads++,
+      now: () => clock,
+    });
+    for (let attempt = 0; attempt < 3; attempt += 1) {
+      clock += 10_000;
+      target.dispatchEvent(new Event('vite:preloadError', { cancelable: true }));
+    }
+    expect(reloads).toBe(2);
+  });
 });

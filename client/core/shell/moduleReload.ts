@@ -49,8 +49,14 @@ export function installModuleReload(deps: ModuleReloadDeps): void {
       deps.reload();
     }
   };
-  // The bundler reports a failed preload of a module with this event.
-  deps.target.addEventListener('vite:preloadError', () => deps.reload());
+  // The bundler reports a failed preload of a module with this event. It shares the budget of
+  // two reloads: a file that is really gone would otherwise reload the page forever.
+  deps.target.addEventListener('vite:preloadError', (event) => {
+    if (claimReload(deps.store, deps.now())) {
+      event.preventDefault();
+      deps.reload();
+    }
+  });
   deps.target.addEventListener('error', (event) => reloadFor(event.error ?? event.message));
   deps.target.addEventListener('unhandledrejection', (event) => reloadFor(event.reason));
 }
