@@ -16,7 +16,6 @@
 #include <boost/url/parse.hpp>
 #include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <exception>
 #include <optional>
 #include <thread>
@@ -24,6 +23,7 @@
 #include <utility>
 
 #include "http/error_table.h"
+#include "http/log.h"
 
 namespace lumeric::http {
 
@@ -46,11 +46,6 @@ constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
 
 using WireRequest = wire::request<wire::string_body>;
 using WireResponse = wire::response<wire::string_body>;
-
-void LogLine(const std::string& line) {
-  // One fputs per line: stdio locks the stream per call, so lines of threads never interleave.
-  std::fputs((line + "\n").c_str(), stderr);
-}
 
 std::string Lowercase(std::string_view text) {
   std::string lower(text);
@@ -152,7 +147,7 @@ asio::awaitable<void> HttpServer::Impl::Accept() {
     auto [error, socket] = co_await acceptor.async_accept(kAwait);
     if (error == asio::error::operation_aborted) co_return;
     if (error) {
-      LogLine("lumeric-server: accept failed: " + error.message());
+      LogLine(stderr, "lumeric-server: accept failed: " + error.message());
       pause.expires_after(kAcceptRetryDelay);
       co_await pause.async_wait(kAwait);
       continue;
@@ -222,11 +217,12 @@ HttpResponse HttpServer::Impl::Handle(const HttpRequest& request) const {
   const std::string event = "lumeric-server: " + request.method + " " + request.path;
   try {
     HttpResponse response = router->Handle(request);
-    if (response.status >= 500) LogLine(event + " answered " + std::to_string(response.status));
+    if (response.status >= 500)
+      LogLine(stderr, event + " answered " + std::to_string(response.status));
     return response;
   } catch (const std::exception& exception) {
     // A bug or exhausted memory below: the client gets a 500 and the connection survives.
-    LogLine(event + " failed: " + exception.what());
+    LogLine(stderr, event + " failed: " + exception.what());
     rest::ApiError failure;
     failure.code = "XX000";
     failure.message = "Internal server error";

@@ -1,0 +1,50 @@
+// The whole backend service assembled from its settings: data directory, secrets, database and
+// migrations, REST engine, router and HTTP server, started in that order and stopped in reverse.
+// The executable and the public Backend (include/lumeric/backend.h) both start it here. Not the
+// reading of settings (settings.h) and not signals (the executable's own).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "auth/clock.h"
+#include "common/status.h"
+#include "db/database.h"
+#include "http/http_server.h"
+#include "http/router.h"
+#include "http/settings.h"
+#include "rest/procedures.h"
+#include "rest/rest_engine.h"
+
+namespace lumeric::http {
+
+class Service {
+ public:
+  // Serving when it returns. Errors as Backend::Start, the message naming the failing step.
+  static Result<std::unique_ptr<Service>> Start(const Settings& settings);
+
+  Service(const Service&) = delete;
+  Service& operator=(const Service&) = delete;
+  ~Service();  // Stop()
+
+  uint16_t port() const { return server_->port(); }
+  const std::string& url() const { return url_; }  // where it listens: http://host:port
+  const std::string& publishable_key() const { return publishable_key_; }
+
+  void Stop();  // idempotent
+
+ private:
+  Service() = default;
+
+  auth::SystemClock clock_;
+  std::string url_;
+  std::string publishable_key_;
+  std::unique_ptr<db::Database> database_;
+  rest::ProcedureRegistry procedures_;
+  std::unique_ptr<rest::RestEngine> engine_;
+  std::unique_ptr<Router> router_;
+  std::unique_ptr<HttpServer> server_;  // last: stopped before what it serves goes
+};
+
+}  // namespace lumeric::http
