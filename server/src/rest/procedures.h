@@ -45,11 +45,11 @@ struct ProcedureResult {
     kRows,  // the rows of `rows`, shaped by `shape`
   };
   Kind kind = Kind::kVoid;
-  std::string json;
+  std::string json{};
   // kRows: a SELECT whose placeholders are numbered from 1 (values in `rows.params`) and whose
   // columns are those of `shape`, in order, each as its canonical text.
-  SqlStatement rows;
-  schema::Table shape;
+  SqlStatement rows{};
+  schema::Table shape{};
 };
 
 struct Procedure {

@@ -4,6 +4,7 @@
 
 #include "rest/access_policy.h"
 #include "rest/db_errors.h"
+#include "rest/json_canonical.h"
 #include "rest/procedures.h"
 #include "rest/query_parser.h"
 #include "rest/resolver.h"
@@ -99,6 +100,24 @@ Result<RestReply, ApiError> Write(const RestCall& call, const AcceptSpec& accept
   return reply;
 }
 
+// The argument names a call of an unknown procedure gave (for its error message): the body's
+// keys, or the query's filters of a GET.
+std::vector<std::string> GivenArguments(const RestCall& call, const QueryRequest& query) {
+  std::vector<std::string> names;
+  if (call.method == "GET" || call.method == "HEAD") {
+    const auto top = query.scopes.find(ScopePath{});
+    for (const auto& condition :
+         top == query.scopes.end() ? std::vector<Condition>() : top->second.conditions) {
+      if (const auto* filter = std::get_if<Filter>(&condition.node)) {
+        names.push_back(filter->field.column);
+      }
+    }
+  } else if (const auto body = ParseJson(call.body); body && body->is_object()) {
+    for (const auto& member : body->get_object()) names.emplace_back(member.key());
+  }
+  return names;
+}
+
 // `/rpc/<name>`: the procedure in its own transaction, and its answer.
 Result<RestReply, ApiError> Call(db::Database& database, const schema::Catalogue& catalogue,
                                  const ProcedureRegistry& procedures, const RestCall& call,
@@ -113,11 +132,7 @@ Result<RestReply, ApiError> Call(db::Database& database, const schema::Catalogue
   }
   auto query = ParseQueryString(call.query, argument_names);
   if (!query.ok()) return query.error();
-  if (procedure == nullptr) {
-    std::vector<std::string> given;
-    for (const auto& [key, value] : query->rpc_args) given.push_back(key);
-    return ProcedureRegistry::NotFound(name, given);
-  }
+  if (procedure == nullptr) return ProcedureRegistry::NotFound(name, GivenArguments(call, *query));
   auto arguments = read ? ProcedureRegistry::ArgumentsFromQuery(*procedure, query->rpc_args)
                         : ProcedureRegistry::ArgumentsFromBody(*procedure, call.body);
   if (!arguments.ok()) return arguments.error();
