@@ -7,6 +7,8 @@
 #include <regex>
 
 #include "rest/testing/rest_test.h"
+#include "schema/migrations.h"
+#include "schema/testing/rows.h"
 
 namespace lumeric::rest {
 namespace {
@@ -353,6 +355,101 @@ TEST_P(RestReadTest, HostileValuesAreData) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, RestReadTest, ::testing::ValuesIn(db::testing::kBothEngines),
                          [](const auto& info) { return db::testing::EngineName(info.param); });
+
+// The same writes and reads on both engines answer with identical bytes (every type, nested
+// JSON with its key order, Unicode and escapes, JSON paths, embeds).
+TEST(CrossEngineTest, AnswersWithIdenticalBytes) {
+  const std::string owner = "00000000-0000-4000-8000-0000000000a1";
+  const std::string book = "00000000-0000-4000-8000-0000000000b1";
+  const std::string chapter = "00000000-0000-4000-8000-0000000000c1";
+  const std::vector<Request> writes = {
+      {.method = "POST",
+       .path = "books",
+       .body = R"js({"id":")js" + book + R"js(","title":"Ünïcode \"quoted\"","target_word_count":5,
+                   "writing_goals":{"z":1.50,"a":[true,null,"é"],"nested":{"bb":2,"a":-0.25}}})js"},
+      {.method = "POST",
+       .path = "chapters",
+       .body =
+           R"js({"id":")js" + chapter + R"js(","book_id":")js" + book + R"js(","title":"One"})js"},
+      {.method = "POST",
+       .path = "sections",
+       .query = "columns=chapter_id,title,word_count,content",
+       .body = R"js([{"chapter_id":")js" + chapter +
+               R"js(","title":"a\nb","word_count":3,"content":{"html":"<p>😀 \u0001</p>","n":1e2}},
+                    {"chapter_id":")js" +
+               chapter + R"js(","title":"c","word_count":4}])js"},
+      {.method = "PATCH",
+       .path = "user_onboarding",
+       .query = "user_id=eq." + owner,
+       .body = R"js({"support_needs":["editing","motivation"],"writing_goal":"finish_wip",
+                     "completed_at":"2026-03-03T10:00:00.5+05:30"})js"},
+      {.method = "POST",
+       .path = "daily_word_counts",
+       .body = R"js({"date":"2026-03-03","words_written":7,"baseline_word_counts":{"x":1}})js"},
+  };
+  const std::vector<Request> reads = {
+      {.path = "books",
+       .query = "select=id,title,status,is_public,target_word_count,current_word_count,"
+                "writing_goals,metadata,goal:writing_goals->nested->>a,first:writing_goals->a->0,"
+                "chapters(title,word_count,sections(title,word_count,content,status))"
+                "&chapters.sections.order=title.asc"},
+      {.path = "user_onboarding",
+       .query = "select=support_needs,writing_goal,completed_at,onboarding_complete"},
+      {.path = "daily_word_counts", .query = "select=date,words_written,baseline_word_counts"},
+      {.path = "sections",
+       .query = "select=title,html:content->>html,n:content->n&order=title.asc",
+       .accept = "text/csv"},
+  };
+  std::vector<std::vector<std::string>> answers;
+  for (const auto engine : db::testing::kBothEngines) {
+    auto created = db::testing::TestDatabase::Create(engine);
+    ASSERT_TRUE(created.ok()) << created.error().message();
+    if (!created->has_value()) GTEST_SKIP() << "LUMERIC_TEST_PG_URL is not set";
+    db::Database& database = created->value().database();
+    ASSERT_TRUE(schema::Migrate(database).ok());
+    const auto& catalogue = schema::Catalogue::Current();
+    ASSERT_TRUE(schema::testing::Write(database, [&](db::Transaction& tx) {
+      return schema::testing::InsertRow(tx, *catalogue.FindTable("users"),
+                                        {{"id", owner}, {"email", "o@example.test"}})
+                 .ok() &&
+             schema::testing::InsertRow(tx, *catalogue.FindTable("profiles"),
+                                        {{"id", owner}, {"email", "o@example.test"}})
+                 .ok() &&
+             schema::testing::InsertRow(tx, *catalogue.FindTable("user_onboarding"),
+                                        {{"user_id", owner}})
+                 .ok();
+    }));
+    const ProcedureRegistry procedures;
+    RestEngine rest(database, catalogue, procedures);
+    auto run = [&](const Request& request) {
+      RestCall call;
+      call.method = request.method;
+      call.path = request.path;
+      call.query = request.query;
+      call.body = request.body;
+      call.accept = request.accept;
+      call.caller = User(owner);
+      return rest.Handle(call);
+    };
+    for (const auto& write : writes) {
+      auto reply = run(write);
+      ASSERT_TRUE(reply.ok()) << write.path << ": " << reply.error().message;
+    }
+    answers.emplace_back();
+    for (const auto& read : reads) {
+      auto reply = run(read);
+      ASSERT_TRUE(reply.ok()) << read.path << ": " << reply.error().message;
+      answers.back().push_back(reply->body);
+    }
+  }
+  ASSERT_EQ(answers.size(), 2u);
+  for (size_t i = 0; i < reads.size(); ++i) {
+    EXPECT_EQ(answers[0][i], answers[1][i]) << reads[i].path << "?" << reads[i].query;
+  }
+  EXPECT_EQ(answers[0][1],
+            R"js([{"support_needs":["editing","motivation"],"writing_goal":"finish_wip",)js"
+            R"js("completed_at":"2026-03-03T04:30:00.500+00:00","onboarding_complete":false}])js");
+}
 
 }  // namespace
 }  // namespace lumeric::rest
