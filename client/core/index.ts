@@ -37,6 +37,7 @@ export { TextField } from './ui/TextField';
 export type { Profile } from './profile/profile';
 export type { ProfileUpdate } from './profile/profileUpdate';
 export { useProfile, useUpdateProfile } from './profile/profileQueries';
+export { readProfileMetadata, updateProfileRow } from './profile/backendProfileStore';
 export { ImageField } from './images/ImageField';
 export type { ImageFieldProps } from './images/ImageField';
 export { useImageUpload } from './images/useImageUpload';

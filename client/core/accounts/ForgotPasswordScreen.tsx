@@ -3,8 +3,7 @@ import { Link, useNavigate } from 'react-router-dom';
 import { runtimeConfig } from '../config/runtimeConfig';
 import { toast } from '../notify/toast';
 import { Button } from '../ui/Button';
-import { TextField } from '../ui/TextField';
-import { AccountCard } from './AccountCard';
+import { AccountCard, EmailField } from './AccountCard';
 import { requestPasswordReset, resetReturnAddress } from './accountService';
 
 export default function ForgotPasswordScreen() {
@@ -64,16 +63,7 @@ export default function ForgotPasswordScreen() {
       text="Enter the email address associated with your account and we'll send you a link to reset your password."
     >
       <form className="space-y-4" onSubmit={(event) => void submit(event)}>
-        <TextField
-          label="Email"
-          type="email"
-          autoComplete="email"
-          placeholder="you@example.com"
-          required
-          value={email}
-          disabled={working}
-          onChange={(event) => setEmail(event.target.value)}
-        />
+        <EmailField value={email} disabled={working} onChange={setEmail} />
         <Button type="submit" className="w-full" disabled={working}>
           {working ? 'Sending...' : 'Send Reset Link'}
         </Button>

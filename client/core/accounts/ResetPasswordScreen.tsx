@@ -7,8 +7,7 @@ import { toast } from '../notify/toast';
 import { useAuth } from '../session/AuthProvider';
 import { signOut } from '../session/signOut';
 import { Button } from '../ui/Button';
-import { TextField } from '../ui/TextField';
-import { AccountCard } from './AccountCard';
+import { AccountCard, NewPasswordField } from './AccountCard';
 import { changePassword, hasSession } from './accountService';
 import { PasswordStrengthMeter } from './PasswordStrengthMeter';
 
@@ -125,26 +124,18 @@ export default function ResetPasswordScreen() {
       return (
         <AccountCard title="Set New Password" text="Choose a new password for your account.">
           <form className="space-y-4" onSubmit={(event) => void submit(event)}>
-            <TextField
+            <NewPasswordField
               label="New Password"
-              type="password"
-              autoComplete="new-password"
-              required
-              minLength={6}
               value={password}
               disabled={working}
-              onChange={(event) => setPassword(event.target.value)}
+              onChange={setPassword}
               below={<PasswordStrengthMeter password={password} />}
             />
-            <TextField
+            <NewPasswordField
               label="Confirm Password"
-              type="password"
-              autoComplete="new-password"
-              required
-              minLength={6}
               value={confirmation}
               disabled={working}
-              onChange={(event) => setConfirmation(event.target.value)}
+              onChange={setConfirmation}
               below={
                 confirmation !== '' && confirmation !== password ? (
                   <p className="text-xs text-destructive">Passwords do not match</p>

@@ -8,7 +8,7 @@ import { useAuth } from '../session/AuthProvider';
 import { Button } from '../ui/Button';
 import { FullWindowMessage } from '../ui/FullWindowMessage';
 import { TextField } from '../ui/TextField';
-import { AccountCard, passedEmail } from './AccountCard';
+import { AccountCard, EmailField, passedEmail } from './AccountCard';
 import { signInWithPassword } from './accountService';
 import { signInFailureMessage } from './signInFailure';
 
@@ -48,16 +48,11 @@ export default function SignInScreen() {
         </a>
       )}
       <form className="space-y-4" onSubmit={(event) => void submit(event)}>
-        <TextField
-          label="Email"
-          type="email"
-          autoComplete="email"
-          placeholder="you@example.com"
-          required
+        <EmailField
           value={email}
           disabled={working}
-          onChange={(event) => {
-            setEmail(event.target.value);
+          onChange={(value) => {
+            setEmail(value);
             setFailure(null);
           }}
         />

@@ -7,8 +7,7 @@ import { toast } from '../notify/toast';
 import { currentPlatform } from '../platform/platform';
 import { useAuth } from '../session/AuthProvider';
 import { Button } from '../ui/Button';
-import { TextField } from '../ui/TextField';
-import { AccountCard, passedEmail } from './AccountCard';
+import { AccountCard, EmailField, NewPasswordField, passedEmail } from './AccountCard';
 import {
   isAlreadyRegisteredMessage,
   sendWelcomeEmail,
@@ -130,25 +129,12 @@ export default function SignUpScreen() {
       {backLink}
       {signupsOpen ? (
         <form className="space-y-4" onSubmit={(event) => void submit(event)}>
-          <TextField
-            label="Email"
-            type="email"
-            autoComplete="email"
-            placeholder="you@example.com"
-            required
-            value={email}
-            disabled={working}
-            onChange={(event) => setEmail(event.target.value)}
-          />
-          <TextField
+          <EmailField value={email} disabled={working} onChange={setEmail} />
+          <NewPasswordField
             label="Create Password"
-            type="password"
-            autoComplete="new-password"
-            required
-            minLength={6}
             value={password}
             disabled={working}
-            onChange={(event) => setPassword(event.target.value)}
+            onChange={setPassword}
           />
           {challenge !== null && (
             <SecurityCheck

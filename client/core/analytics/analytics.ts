@@ -1,6 +1,8 @@
 // Product analytics: every page view, identity and event goes through this one module, which
 // posts them to the configured address and does nothing when there is none.
 
+import { sendJson } from '../net/sendJson';
+
 export type EventProperties = Record<string, string | number | boolean | null>;
 
 export interface Analytics {
@@ -51,19 +53,10 @@ export function createAnalytics(deps: AnalyticsDeps): Analytics {
   };
 }
 
-function postEvent(address: string, event: AnalyticsEvent): void {
-  void fetch(address, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(event),
-    keepalive: true,
-  }).catch(() => undefined);
-}
-
-let active: Analytics = createAnalytics({ address: null, send: postEvent, now: () => new Date() });
+let active: Analytics = createAnalytics({ address: null, send: sendJson, now: () => new Date() });
 
 export function initAnalytics(address: string | null): void {
-  active = createAnalytics({ address, send: postEvent, now: () => new Date() });
+  active = createAnalytics({ address, send: sendJson, now: () => new Date() });
 }
 
 export function analytics(): Analytics {

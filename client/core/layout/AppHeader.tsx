@@ -9,7 +9,7 @@ import { currentPlatform } from '../platform/platform';
 import { useSignOutAndLeave } from '../session/signOut';
 import { ThemeToggle } from '../theme/ThemeToggle';
 import { Button } from '../ui/Button';
-import { SidePanel } from '../ui/SidePanel';
+import { MenuPanel } from '../ui/MenuPanel';
 import { navigateItems } from './navigation';
 import { NavigationMenu } from './NavigationMenu';
 import { SupportButton } from './SupportButton';
@@ -115,16 +115,7 @@ function MobileMenu(props: {
     </Button>
   );
   return (
-    <SidePanel
-      open={open}
-      onOpenChange={setOpen}
-      title="Menu"
-      trigger={
-        <Button variant="ghost" size="icon" aria-label="Open menu">
-          <span aria-hidden="true">☰</span>
-        </Button>
-      }
-    >
+    <MenuPanel open={open} onOpenChange={setOpen}>
       {props.backButton}
       {props.actions}
       <section className="space-y-1">
@@ -141,6 +132,6 @@ function MobileMenu(props: {
       >
         Sign Out
       </Button>
-    </SidePanel>
+    </MenuPanel>
   );
 }

@@ -7,7 +7,7 @@ import { useAdminStatus } from '../guards/adminStatus';
 import { currentPlatform } from '../platform/platform';
 import { useSignOutAndLeave } from '../session/signOut';
 import { Button } from '../ui/Button';
-import { SidePanel } from '../ui/SidePanel';
+import { MenuPanel } from '../ui/MenuPanel';
 import { isCurrentItem, navigateItems } from './navigation';
 
 function MenuEntry({
@@ -51,16 +51,7 @@ export function NavigationMenu() {
   );
 
   return (
-    <SidePanel
-      open={open}
-      onOpenChange={setOpen}
-      title="Menu"
-      trigger={
-        <Button variant="ghost" size="icon" aria-label="Open menu">
-          <span aria-hidden="true">☰</span>
-        </Button>
-      }
-    >
+    <MenuPanel open={open} onOpenChange={setOpen}>
       <nav className="flex flex-1 flex-col gap-6">
         <section className="space-y-1">
           <h3 className="px-3 text-xs font-semibold text-muted-foreground uppercase">Navigate</h3>
@@ -86,6 +77,6 @@ export function NavigationMenu() {
           </Button>
         </div>
       </nav>
-    </SidePanel>
+    </MenuPanel>
   );
 }

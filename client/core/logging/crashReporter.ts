@@ -2,6 +2,7 @@
 // drops transient and known browser-noise errors first. With no address nothing is sent.
 
 import { isTransientError } from '../backend/errorTests';
+import { sendJson } from '../net/sendJson';
 
 export type ReportLevel = 'error' | 'warning' | 'info';
 
@@ -102,19 +103,10 @@ export function createCrashReporter(deps: CrashReporterDeps): CrashReporter {
   };
 }
 
-function postReport(address: string, report: CrashReport): void {
-  void fetch(address, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(report),
-    keepalive: true,
-  }).catch(() => undefined);
-}
-
 let active: CrashReporter = createCrashReporter({
   address: null,
   environment: 'production',
-  send: postReport,
+  send: sendJson,
   pageUrl: () => '',
   now: () => new Date(),
 });
@@ -124,7 +116,7 @@ export function initCrashReporter(address: string | null): void {
   active = createCrashReporter({
     address,
     environment: 'production',
-    send: postReport,
+    send: sendJson,
     pageUrl: () => window.location.href,
     now: () => new Date(),
   });

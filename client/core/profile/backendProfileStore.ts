@@ -1,42 +1,35 @@
 // The profile store over the backend client.
 
 import { backendClient } from '../backend/backendClient';
+import { storageCalls } from '../backend/storageCalls';
 import type { ProfileStore } from './profileUpdate';
 
+/** The stored `metadata` object of a user's profile row ({} when there is none). */
+export async function readProfileMetadata(userId: string): Promise<Record<string, unknown>> {
+  const { data, error } = await backendClient()
+    .from('profiles')
+    .select('metadata')
+    .eq('id', userId)
+    .maybeSingle();
+  if (error) throw error;
+  const metadata = (data as { metadata?: unknown } | null)?.metadata;
+  return typeof metadata === 'object' && metadata !== null
+    ? (metadata as Record<string, unknown>)
+    : {};
+}
+
+export async function updateProfileRow(
+  userId: string,
+  values: Record<string, unknown>,
+): Promise<void> {
+  const { error } = await backendClient().from('profiles').update(values).eq('id', userId);
+  if (error) throw error;
+}
+
 export const backendProfileStore: ProfileStore = {
-  async currentUserId() {
-    const { data } = await backendClient().auth.getSession();
-    return data.session?.user.id ?? null;
-  },
-  async readMetadata(userId) {
-    const { data, error } = await backendClient()
-      .from('profiles')
-      .select('metadata')
-      .eq('id', userId)
-      .maybeSingle();
-    if (error) throw error;
-    const metadata = (data as { metadata?: unknown } | null)?.metadata;
-    return typeof metadata === 'object' && metadata !== null
-      ? (metadata as Record<string, unknown>)
-      : {};
-  },
-  async updateRow(userId, values) {
-    const { error } = await backendClient().from('profiles').update(values).eq('id', userId);
-    if (error) throw error;
-  },
-  async upload(bucket, path, file) {
-    const { error } = await backendClient()
-      .storage.from(bucket)
-      .upload(path, file, { cacheControl: '3600', upsert: false });
-    if (error) throw error;
-  },
-  async remove(bucket, path) {
-    const { error } = await backendClient().storage.from(bucket).remove([path]);
-    if (error) throw error;
-  },
-  publicUrl(bucket, path) {
-    return backendClient().storage.from(bucket).getPublicUrl(path).data.publicUrl;
-  },
+  ...storageCalls,
+  readMetadata: readProfileMetadata,
+  updateRow: updateProfileRow,
   async readInlineImage(address) {
     const response = await fetch(address);
     return response.blob();

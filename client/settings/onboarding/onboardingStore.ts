@@ -1,25 +1,11 @@
 // The onboarding store over the backend client.
 
-import { backendClient } from '../../core';
+import { backendClient, readProfileMetadata, updateProfileRow } from '../../core';
 import type { OnboardingRow, OnboardingStore } from './completeOnboarding';
 
 export const backendOnboardingStore: OnboardingStore = {
-  async readProfileMetadata(userId) {
-    const { data, error } = await backendClient()
-      .from('profiles')
-      .select('metadata')
-      .eq('id', userId)
-      .maybeSingle();
-    if (error) throw error;
-    const metadata = (data as { metadata?: unknown } | null)?.metadata;
-    return typeof metadata === 'object' && metadata !== null
-      ? (metadata as Record<string, unknown>)
-      : {};
-  },
-  async updateProfile(userId, values) {
-    const { error } = await backendClient().from('profiles').update(values).eq('id', userId);
-    if (error) throw error;
-  },
+  readProfileMetadata,
+  updateProfile: updateProfileRow,
   async updateOnboarding(userId, row: OnboardingRow) {
     const { data, error } = await backendClient()
       .from('user_onboarding')
