@@ -36,7 +36,13 @@ Result<std::optional<std::string>, ApiError> AccessLookups::Scalar(SqlStatement 
 }
 
 Result<BookRole, ApiError> AccessLookups::RoleOnBook(const std::string& book_id) {
-  if (const auto found = roles_.find(book_id); found != roles_.end()) return found->second;
+  return RoleOnBookAt(book_id,
+                      [&](SqlWriter& sql) { sql.TypedParam(schema::ColumnType::kUuid, book_id); });
+}
+
+Result<BookRole, ApiError> AccessLookups::RoleOnBookAt(
+    const std::string& cache_key, const std::function<void(SqlWriter&)>& book_id) {
+  if (const auto found = roles_.find(cache_key); found != roles_.end()) return found->second;
   BookRole role = BookRole::kNone;
   if (context_.signed_in()) {
     SqlWriter sql(transaction_.engine());
@@ -44,12 +50,13 @@ Result<BookRole, ApiError> AccessLookups::RoleOnBook(const std::string& book_id)
            "c.\"book_id\" = b.\"id\" AND c.\"user_id\" = ";
     sql.TypedParam(schema::ColumnType::kUuid, me());
     sql << ") FROM \"books\" AS b WHERE b.\"id\" = ";
-    sql.TypedParam(schema::ColumnType::kUuid, book_id);
+    book_id(sql);
     auto rows = Run(transaction_, std::move(sql).Finish());
     if (!rows.ok()) return rows.error();
     if (!rows->rows.empty()) {
       const auto& row = rows->rows.front();
       const auto& collaborator = row[1];
+      // A collaborator row with role "owner" grants nothing (OD-31).
       if (row[0] && *row[0] == me()) {
         role = BookRole::kOwner;
       } else if (collaborator && *collaborator == "co_author") {
@@ -61,7 +68,7 @@ Result<BookRole, ApiError> AccessLookups::RoleOnBook(const std::string& book_id)
       }
     }
   }
-  roles_.emplace(book_id, role);
+  roles_.emplace(cache_key, role);
   return role;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,6 +49,10 @@ class AccessLookups {
   db::Transaction& transaction() { return transaction_; }
 
   Result<BookRole, ApiError> RoleOnBook(const std::string& book_id);
+  // The role on the book whose id the SQL `book_id` (written by the caller, e.g. a subquery from
+  // a row's parent) yields; `cache_key` names that book for the rest of the request.
+  Result<BookRole, ApiError> RoleOnBookAt(const std::string& cache_key,
+                                          const std::function<void(SqlWriter&)>& book_id);
   Result<bool, ApiError> IsAdmin();
   // The caller's confirmed account e-mail, lower-cased (empty when unknown).
   Result<std::string, ApiError> MyEmail();

@@ -132,10 +132,20 @@ Result<std::optional<std::string>, ApiError> BookIdOf(AccessLookups& lookups, co
 }
 
 Result<BookRole, ApiError> RoleVia(AccessLookups& lookups, const BookPath& path, const Row& row) {
-  auto book = BookIdOf(lookups, path, row);
-  if (!book.ok()) return book.error();
-  if (!book.value()) return BookRole::kNone;
-  return lookups.RoleOnBook(*book.value());
+  if (path.is_book || path.hops.empty()) {
+    const auto& book = row.Get(path.is_book ? "id" : "book_id");
+    if (!book) return BookRole::kNone;
+    return lookups.RoleOnBook(*book);
+  }
+  // One statement from the row's parent to the caller's role, however many hops away.
+  const auto& start = row.Get(path.hops.front().column);
+  if (!start) return BookRole::kNone;
+  return lookups.RoleOnBookAt(path.hops.front().table + ":" + *start, [&](SqlWriter& sql) {
+    sql << "(";
+    SelectBookThroughHops(sql, path);
+    sql.TypedParam(ColumnType::kUuid, *start);
+    sql << ")";
+  });
 }
 
 ApiStatus OnlyColumns(const std::vector<std::string>& changed,
