@@ -57,13 +57,14 @@ Result<RestReply, ApiError> ReplyWithRows(const RestCall& call, const AcceptSpec
   return reply;
 }
 
-// 206 when a count shows the answer holds only part of the matching rows.
-int ReadStatus(const RowsAnswer& answer) {
-  const auto count = static_cast<int64_t>(answer.rows.size());
-  if (answer.total && count > 0 && (answer.offset > 0 || answer.offset + count < *answer.total)) {
-    return 206;
-  }
-  return 200;
+// The answer of a read: 206 when a count shows it holds only part of the matching rows.
+Result<RestReply, ApiError> ReadReply(const RestCall& call, const AcceptSpec& accept,
+                                      SelectResult selected, int64_t offset) {
+  const auto count = static_cast<int64_t>(selected.rows.size());
+  const bool partial =
+      selected.total && count > 0 && (offset > 0 || offset + count < *selected.total);
+  return ReplyWithRows(call, accept, {std::move(selected.rows), selected.total, offset},
+                       partial ? 206 : 200);
 }
 
 // A write in its transaction, and its answer.
@@ -169,9 +170,7 @@ Result<RestReply, ApiError> Call(db::Database& database, const schema::Catalogue
             reply = selected.error();
             return false;
           }
-          RowsAnswer answer{std::move(selected->rows), selected->total, node->offset.value_or(0)};
-          const int status = ReadStatus(answer);
-          reply = ReplyWithRows(call, accept, std::move(answer), status);
+          reply = ReadReply(call, accept, std::move(selected).value(), node->offset.value_or(0));
         }
         return reply.ok() && !prefer.rollback;
       });
@@ -226,9 +225,7 @@ Result<RestReply, ApiError> RestEngine::Handle(const RestCall& call) const {
             reply = selected.error();
             return false;
           }
-          RowsAnswer answer{std::move(selected->rows), selected->total, node->offset.value_or(0)};
-          const int status = ReadStatus(answer);
-          reply = ReplyWithRows(call, accept, std::move(answer), status);
+          reply = ReadReply(call, accept, std::move(selected).value(), node->offset.value_or(0));
           return true;
         }
         reply = Write(call, accept, prefer, context, tx, builder, node.value(), query.value());

@@ -1,6 +1,7 @@
 #include "rest/sql_builder.h"
 
 #include <cctype>
+#include <limits>
 
 #include "rest/json_canonical.h"
 #include "rest/value_codec.h"
@@ -500,7 +501,7 @@ RenderedSelect SqlBuilder::Children(const ResolvedEmbed& embed,
   const int64_t offset = child.offset.value_or(0);
   sql << ") AS q WHERE q.rn > ";
   sql.Param(offset);
-  if (child.limit) {
+  if (child.limit && *child.limit <= std::numeric_limits<int64_t>::max() - offset) {
     sql << " AND q.rn <= ";
     sql.Param(offset + *child.limit);
   }
