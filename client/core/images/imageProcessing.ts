@@ -2,6 +2,9 @@
 // shrinking in a background worker.
 
 import imageCompression from 'browser-image-compression';
+// The worker loads the library by address; left alone it would fetch it from a remote CDN, which
+// the desktop host cannot reach offline. This is the client's own copy of the same file.
+import compressionLibraryUrl from 'browser-image-compression/dist/browser-image-compression.js?url';
 import type { CompressionTarget } from './imageUpload';
 
 export interface CropRectangle {
@@ -63,6 +66,8 @@ export async function compressImage(file: File, target: CompressionTarget): Prom
     initialQuality: target.initialQuality,
     fileType: file.type,
     useWebWorker: true,
+    // The worker starts from a blob: address, so the library's address must be absolute.
+    libURL: new URL(compressionLibraryUrl, document.baseURI).href,
   });
   return new File([compressed], file.name, { type: compressed.type || file.type });
 }
