@@ -6,6 +6,7 @@
 #include <string>
 
 #include "auth/jwt.h"
+#include "auth/testing/test_claims.h"
 
 namespace lumeric::auth {
 namespace {
@@ -15,16 +16,11 @@ const Secrets kSecrets{.jwt_secret = "a secret of at least thirty-two bytes",
                        .publishable_key = "lmr_pk_test"};
 
 std::string Token(std::string role, int64_t expires_at = kNow + 60,
-                  std::string user_id = "8d0c6a4e-1111-4222-8333-944445555666") {
-  return MintAccessToken({.user_id = std::move(user_id),
-                          .role = std::move(role),
-                          .audience = "authenticated",
-                          .email = "ada@example.test",
-                          .session_id = "s-1",
-                          .issued_at = kNow,
-                          .expires_at = expires_at,
-                          .other = {}},
-                         kSecrets.jwt_secret);
+                  std::string user_id = std::string(test_support::kTestUserId)) {
+  AccessTokenClaims claims = test_support::TestUserClaims(kNow, expires_at);
+  claims.role = std::move(role);
+  claims.user_id = std::move(user_id);
+  return MintAccessToken(claims, kSecrets.jwt_secret);
 }
 
 struct BearerCase {
@@ -51,7 +47,7 @@ TEST_P(CallerFromBearerTest, DecidesTheCaller) {
   ASSERT_TRUE(caller.ok()) << caller.error().code << " " << caller.error().message;
   EXPECT_EQ(caller->role, c.role);
   if (c.role == Caller::Role::kAuthenticated) {
-    EXPECT_EQ(caller->user_id, "8d0c6a4e-1111-4222-8333-944445555666");
+    EXPECT_EQ(caller->user_id, test_support::kTestUserId);
     EXPECT_EQ(caller->email, "ada@example.test");
     EXPECT_EQ(caller->session_id, "s-1");
   } else {

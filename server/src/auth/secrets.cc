@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
+#include <boost/algorithm/string/trim.hpp>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -54,7 +54,7 @@ Result<std::string> ReadSecret(const fs::path& path) {
   if (!file.is_open()) return SystemError("cannot read", path);
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   // An editor may have added a line break; a secret never ends in white space.
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  boost::algorithm::trim_right(text);
   if (text.empty())
     return Status(StatusCode::kInternal, "the secret file " + path.string() + " is empty");
   return text;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "auth/jwt.h"
+#include "auth/testing/test_claims.h"
 #include "http/error_table.h"
 #include "http/testing/http_client.h"
 
@@ -28,18 +29,10 @@ using test_support::HttpConnection;
 constexpr int64_t kNow = 1'700'000'000;
 const auth::Secrets kSecrets{.jwt_secret = "a secret of at least thirty-two bytes",
                              .publishable_key = "lmr_pk_test"};
-constexpr std::string_view kUserId = "8d0c6a4e-1111-4222-8333-944445555666";
+using test_support::kTestUserId;
 
 std::string UserToken(int64_t expires_at = kNow + 60) {
-  return auth::MintAccessToken({.user_id = std::string(kUserId),
-                                .role = "authenticated",
-                                .audience = "authenticated",
-                                .email = "ada@example.test",
-                                .session_id = "s-1",
-                                .issued_at = kNow,
-                                .expires_at = expires_at,
-                                .other = {}},
-                               kSecrets.jwt_secret);
+  return auth::MintAccessToken(test_support::TestUserClaims(kNow, expires_at), kSecrets.jwt_secret);
 }
 
 // Answers every call with `reply` (or `error`, or throws) and keeps the last call.
@@ -224,7 +217,7 @@ TEST_F(HttpServerTest, RestCallsReachTheEngineWithTheirParts) {
   EXPECT_EQ(call->profile, "public");
   EXPECT_EQ(call->body, R"({"book_id":5})");
   EXPECT_EQ(call->caller.role, Caller::Role::kAuthenticated);
-  EXPECT_EQ(call->caller.user_id, kUserId);
+  EXPECT_EQ(call->caller.user_id, kTestUserId);
   EXPECT_EQ(call->caller.session_id, "s-1");
 }
 
@@ -268,23 +261,17 @@ TEST_P(RefusedTokenTest, Answers401WithTheCodeAndAChallenge) {
   EXPECT_EQ(engine_.calls(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusedTokenTest,
-                         ::testing::ValuesIn(std::vector<RefusedTokenCase>{
-                             {"Garbage", "Bearer not.a.token", "PGRST301"},
-                             {"SignedElsewhere",
-                              "Bearer " + auth::MintAccessToken({.user_id = "u",
-                                                                 .role = "authenticated",
-                                                                 .audience = "authenticated",
-                                                                 .email = "",
-                                                                 .session_id = "",
-                                                                 .issued_at = kNow,
-                                                                 .expires_at = kNow + 60,
-                                                                 .other = {}},
-                                                                "another secret, also 32 bytes!!"),
-                              "PGRST301"},
-                             {"Expired", "Bearer " + UserToken(kNow), "PGRST303"},
-                         }),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedTokenTest,
+    ::testing::ValuesIn(std::vector<RefusedTokenCase>{
+        {"Garbage", "Bearer not.a.token", "PGRST301"},
+        {"SignedElsewhere",
+         "Bearer " + auth::MintAccessToken(test_support::TestUserClaims(kNow, kNow + 60),
+                                           "another secret, also 32 bytes!!"),
+         "PGRST301"},
+        {"Expired", "Bearer " + UserToken(kNow), "PGRST303"},
+    }),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(HttpServerTest, PermissionErrorsDependOnTheCaller) {
   rest::ApiError denied;
@@ -328,7 +315,7 @@ TEST_F(HttpServerTest, ConfiguredOriginsAreAnsweredByName) {
 
 TEST_F(HttpServerTest, QueryStringsOfMoreThan64KbArrive) {
   std::string ids;
-  while (ids.size() < 70 * 1024) ids += (ids.empty() ? "" : ",") + std::string(kUserId);
+  while (ids.size() < 70 * 1024) ids += (ids.empty() ? "" : ",") + std::string(kTestUserId);
   const std::string query = "select=id&id=in.(" + ids + ")";
   ClientResponse response = Connect().Send("GET", "/rest/v1/books?" + query);
   EXPECT_EQ(response.status, 200);

@@ -1,6 +1,7 @@
 #include "http/settings.h"
 
 #include <algorithm>
+#include <boost/algorithm/string/trim.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
@@ -23,104 +24,82 @@ Status Invalid(std::string_view name, std::string_view problem) {
   return {StatusCode::kInvalidArgument, std::string(name) + ": " + std::string(problem)};
 }
 
-template <typename Integer>
-Status ParseInteger(std::string_view name, const std::string& text, Integer minimum,
-                    Integer maximum, Integer& out) {
-  Integer value{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < minimum ||
-      value > maximum) {
-    return Invalid(name, "expected a whole number from " + std::to_string(minimum) + " to " +
-                             std::to_string(maximum) + ", got \"" + text + "\"");
-  }
-  out = value;
+// How a setting's text becomes its field; `name` is for the error message.
+using ApplySetting = Status (*)(Settings& settings, std::string_view name, const std::string& text);
+
+template <auto kField>
+Status Text(Settings& settings, std::string_view, const std::string& text) {
+  settings.*kField = text;
   return Status::Ok();
 }
 
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-    text.remove_prefix(1);
+template <auto kField>
+Status NonEmptyText(Settings& settings, std::string_view name, const std::string& text) {
+  if (text.empty()) return Invalid(name, "must not be empty");
+  settings.*kField = text;
+  return Status::Ok();
+}
+
+template <auto kField, auto kMinimum, auto kMaximum>
+Status WholeNumber(Settings& settings, std::string_view name, const std::string& text) {
+  decltype(kMinimum) value{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < kMinimum ||
+      value > kMaximum) {
+    return Invalid(name, "expected a whole number from " + std::to_string(kMinimum) + " to " +
+                             std::to_string(kMaximum) + ", got \"" + text + "\"");
   }
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-    text.remove_suffix(1);
+  settings.*kField = value;
+  return Status::Ok();
+}
+
+Status SiteUrl(Settings& settings, std::string_view name, const std::string& text) {
+  if (!text.starts_with("http://") && !text.starts_with("https://")) {
+    return Invalid(name, "must start with http:// or https://");
   }
-  return std::string(text);
+  settings.site_url = text;
+  while (settings.site_url.ends_with('/')) settings.site_url.pop_back();
+  return Status::Ok();
+}
+
+Status OriginList(Settings& settings, std::string_view, const std::string& text) {
+  settings.allowed_origins.clear();
+  for (size_t start = 0; start <= text.size();) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    std::string origin = boost::algorithm::trim_copy(text.substr(start, comma - start));
+    if (!origin.empty()) settings.allowed_origins.push_back(std::move(origin));
+    start = comma + 1;
+  }
+  return Status::Ok();
 }
 
 // The one table of settings: its name (flag `--name` with `-` for `_`, environment
-// `LUMERIC_NAME`, config key `name`) and how a text value becomes the field.
+// `LUMERIC_NAME`, config key `name`), its help and how its text becomes the field.
 struct SettingField {
   std::string_view name;
   std::string_view help;
-  Status (*apply)(Settings&, const std::string& value);
+  ApplySetting apply;
 };
 
 constexpr SettingField kFields[] = {
-    {"data", "DIR  the data directory (created if missing)",
-     [](Settings& s, const std::string& v) {
-       if (v.empty()) return Invalid("data", "must name a directory");
-       s.data_dir = v;
-       return Status::Ok();
-     }},
+    {"data", "DIR  the data directory (created if missing)", NonEmptyText<&Settings::data_dir>},
     {"host", "ADDRESS  the address to listen on (default 127.0.0.1)",
-     [](Settings& s, const std::string& v) {
-       if (v.empty()) return Invalid("host", "must name an address");
-       s.host = v;
-       return Status::Ok();
-     }},
+     NonEmptyText<&Settings::host>},
     {"port", "N  the port to listen on, 0 for a free one (default 8080)",
-     [](Settings& s, const std::string& v) {
-       return ParseInteger<uint16_t>("port", v, 0, std::numeric_limits<uint16_t>::max(), s.port);
-     }},
+     WholeNumber<&Settings::port, uint16_t{0}, std::numeric_limits<uint16_t>::max()>},
     {"database", "URL  postgres://... or a SQLite file (default DIR/lumeric.db)",
-     [](Settings& s, const std::string& v) {
-       s.database_url = v;
-       return Status::Ok();
-     }},
-    {"site_url", "URL  the public address given to clients (default http://host:port)",
-     [](Settings& s, const std::string& v) {
-       if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
-         return Invalid("site_url", "must start with http:// or https://");
-       }
-       s.site_url = v;
-       while (s.site_url.ends_with('/')) s.site_url.pop_back();
-       return Status::Ok();
-     }},
-    {"allowed_origins", "LIST  comma-separated origins answered by name in CORS",
-     [](Settings& s, const std::string& v) {
-       s.allowed_origins.clear();
-       for (size_t start = 0; start <= v.size();) {
-         size_t comma = std::min(v.find(',', start), v.size());
-         std::string origin = Trimmed(std::string_view(v).substr(start, comma - start));
-         if (!origin.empty()) s.allowed_origins.push_back(std::move(origin));
-         start = comma + 1;
-       }
-       return Status::Ok();
-     }},
+     Text<&Settings::database_url>},
+    {"site_url", "URL  the public address given to clients (default http://host:port)", SiteUrl},
+    {"allowed_origins", "LIST  comma-separated origins answered by name in CORS", OriginList},
     {"jwt_secret", "TEXT  the access-token signing key (default: generated)",
-     [](Settings& s, const std::string& v) {
-       s.jwt_secret = v;
-       return Status::Ok();
-     }},
+     Text<&Settings::jwt_secret>},
     {"publishable_key", "TEXT  the anonymous key clients send (default: generated)",
-     [](Settings& s, const std::string& v) {
-       s.publishable_key = v;
-       return Status::Ok();
-     }},
+     Text<&Settings::publishable_key>},
     {"worker_threads", "N  threads running database work (default 8)",
-     [](Settings& s, const std::string& v) {
-       return ParseInteger<int>("worker_threads", v, 1, 256, s.worker_threads);
-     }},
+     WholeNumber<&Settings::worker_threads, 1, 256>},
     {"max_body_bytes", "N  the largest request body (default 52428800)",
-     [](Settings& s, const std::string& v) {
-       return ParseInteger<size_t>("max_body_bytes", v, 1, std::numeric_limits<size_t>::max(),
-                                   s.max_body_bytes);
-     }},
-    {"client_dir", "DIR  the built client's files, served at /",
-     [](Settings& s, const std::string& v) {
-       s.client_dir = v;
-       return Status::Ok();
-     }},
+     WholeNumber<&Settings::max_body_bytes, size_t{1}, std::numeric_limits<size_t>::max()>},
+    {"client_dir", "DIR  the built client's files, served at /", Text<&Settings::client_dir>},
 };
 
 constexpr std::string_view kConfigName = "config";
@@ -241,7 +220,9 @@ Result<Settings> LoadSettings(const std::vector<std::string>& arguments,
   for (const SettingField& field : kFields) {
     auto value = raw.find(field.name);
     if (value == raw.end()) continue;
-    if (Status applied = field.apply(settings, value->second); !applied.ok()) return applied;
+    if (Status applied = field.apply(settings, field.name, value->second); !applied.ok()) {
+      return applied;
+    }
   }
   if (settings.data_dir.empty()) {
     return Status(StatusCode::kInvalidArgument,
