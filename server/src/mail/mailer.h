@@ -11,20 +11,25 @@
 namespace lumeric::mail {
 
 struct MailMessage {
-  std::string to;       // one address
-  std::string subject;  // one line
-  std::string text;     // the plain-text body; links written out in full
-  std::string html;     // an HTML alternative of `text`; empty: text only
+  std::string to{};       // one address
+  std::string subject{};  // one line
+  std::string text{};     // the plain-text body; links written out in full
+  std::string html{};     // an HTML alternative of `text`; empty: text only
 };
 
 class Mailer {
  public:
   virtual ~Mailer() = default;
-  // Hands `message` on for delivery. Errors: kInvalidArgument for an address or subject that
-  // cannot be sent (line breaks, no `@`); kUnavailable when the mail server cannot be reached
-  // or refuses; kInternal when the outbox cannot be written. Blocking and thread-safe: call it
-  // from a worker thread, outside any database transaction.
+  // Hands `message` on for delivery. Errors: kInvalidArgument for a message CheckMessage
+  // refuses; kUnavailable when the mail server cannot be reached or refuses; kInternal when the
+  // outbox cannot be written. Blocking and thread-safe: call it from a worker thread, outside
+  // any database transaction.
   virtual Status Send(const MailMessage& message) = 0;
 };
+
+// kInvalidArgument unless `message` has a plain address (`local@domain`, no spaces, brackets,
+// commas or line breaks), a subject without line breaks and a body: what would let a value
+// from a request add recipients or headers never reaches a mail server.
+Status CheckMessage(const MailMessage& message);
 
 }  // namespace lumeric::mail

@@ -22,13 +22,33 @@ TEST(CatalogueTest, HoldsTheTablesOfThisSchema) {
     names.insert(table.name);
     if (!table.exposed) internal.insert(table.name);
   }
-  EXPECT_EQ(names,
-            (std::set<std::string>{
-                "users", "series", "profiles", "user_roles", "user_onboarding", "books", "parts",
-                "chapters", "sections", "section_versions", "daily_word_counts", "writing_sessions",
-                "writing_challenges", "user_challenge_participants", "book_collaborators",
-                "book_invitations", "comments", "desktop_app_events", "user_platform_activity"}));
-  EXPECT_EQ(internal, (std::set<std::string>{"users"}));
+  EXPECT_EQ(names, (std::set<std::string>{"users",
+                                          "series",
+                                          "profiles",
+                                          "user_roles",
+                                          "user_onboarding",
+                                          "books",
+                                          "parts",
+                                          "chapters",
+                                          "sections",
+                                          "section_versions",
+                                          "daily_word_counts",
+                                          "writing_sessions",
+                                          "writing_challenges",
+                                          "user_challenge_participants",
+                                          "book_collaborators",
+                                          "book_invitations",
+                                          "comments",
+                                          "desktop_app_events",
+                                          "user_platform_activity",
+                                          "auth_sessions",
+                                          "auth_refresh_tokens",
+                                          "auth_one_time_tokens",
+                                          "auth_rate_limits",
+                                          "mail_outbox"}));
+  EXPECT_EQ(internal,
+            (std::set<std::string>{"users", "auth_sessions", "auth_refresh_tokens",
+                                   "auth_one_time_tokens", "auth_rate_limits", "mail_outbox"}));
 }
 
 TEST(CatalogueTest, EveryTableHasAnIdKeyAndACreationTime) {

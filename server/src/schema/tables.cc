@@ -1,6 +1,6 @@
-// The tables of the current schema. Every table but `users` is reachable through /rest/v1 once
-// the REST engine gives it an access rule; the order is the order of creation (a table comes
-// after the tables it references).
+// The tables of the current schema. Every table not marked internal (`exposed = false`) is
+// reachable through /rest/v1 once the REST engine gives it an access rule; the order is the order
+// of creation (a table comes after the tables it references).
 #include "schema/catalogue.h"
 
 namespace lumeric::schema {
@@ -388,6 +388,71 @@ Table UserPlatformActivity() {
   };
 }
 
+// Accounts' own state, never reachable through /rest/v1: sessions with their hashed refresh
+// tokens, the hashed tokens of e-mailed links, rate-limit counters, and the outbox of a server
+// without a mail server.
+Table AuthSessions() {
+  const std::string t = "auth_sessions";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("user_id", kUuid, kNotNull), CreatedAt(), UpdatedAt()},
+      .foreign_keys = {References(t, "user_id", "users", kCascade)},
+      .indexes = {IndexOn(t, {"user_id"})},
+      .exposed = false,
+  };
+}
+
+// A token is live until `revoked_at`; a rotated one is still accepted for a few seconds after.
+Table AuthRefreshTokens() {
+  const std::string t = "auth_refresh_tokens";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("session_id", kUuid, kNotNull), Col("token_hash", kText, kNotNull),
+                  Col("revoked_at", kTimestamptz), CreatedAt()},
+      .foreign_keys = {References(t, "session_id", "auth_sessions", kCascade)},
+      .unique_keys = {Unique(t, {"token_hash"})},
+      .indexes = {IndexOn(t, {"session_id"})},
+      .exposed = false,
+  };
+}
+
+// One pending link per account and purpose: a new one replaces the last.
+Table AuthOneTimeTokens() {
+  const std::string t = "auth_one_time_tokens";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("token_type", kText, kNotNull),
+                  Col("token_hash", kText, kNotNull), Col("sent_to", kText, kNotNull), CreatedAt()},
+      .foreign_keys = {References(t, "user_id", "users", kCascade)},
+      .unique_keys = {Unique(t, {"user_id", "token_type"}), Unique(t, {"token_hash"})},
+      .exposed = false,
+  };
+}
+
+// Hits of one bucket (an action and who does it) since `window_start`.
+Table AuthRateLimits() {
+  const std::string t = "auth_rate_limits";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("bucket", kText, kNotNull), Col("window_start", kTimestamptz, kNotNull),
+                  Col("hits", kInteger, kNotNull), CreatedAt()},
+      .unique_keys = {Unique(t, {"bucket"})},
+      .indexes = {IndexOn(t, {"window_start"})},
+      .exposed = false,
+  };
+}
+
+Table MailOutbox() {
+  const std::string t = "mail_outbox";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("recipient", kText, kNotNull), Col("subject", kText, kNotNull),
+                  Col("body_text", kText, kNotNull), Col("body_html", kText), CreatedAt()},
+      .indexes = {IndexOn(t, {"created_at"})},
+      .exposed = false,
+  };
+}
+
 }  // namespace
 
 const Catalogue& Catalogue::Current() {
@@ -411,6 +476,11 @@ const Catalogue& Catalogue::Current() {
       Comments(),
       DesktopAppEvents(),
       UserPlatformActivity(),
+      AuthSessions(),
+      AuthRefreshTokens(),
+      AuthOneTimeTokens(),
+      AuthRateLimits(),
+      MailOutbox(),
   });
   return catalogue;
 }
