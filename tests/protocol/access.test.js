@@ -120,7 +120,9 @@ describe('books', () => {
       const updated = await as(role).from('books').update({ description: `by ${role}` }).eq('id', world.book.id).select('id');
       expectWrite(role, 'updating books', updated, describeChange[role]);
       const doomed = must(await as('owner').from('books').insert({ title: 'Doomed' }).select('id').single());
-      server.sql(`INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) SELECT '${randomUUID()}', '${doomed.id}', user_id, role, '${now()}' FROM book_collaborators WHERE book_id = '${world.book.id}'`);
+      for (const member of ['co_author', 'editor', 'viewer']) {
+        server.sql(`INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${doomed.id}', '${world.users[member].id}', '${member}', '${now()}')`);
+      }
       const removed = await as(role).from('books').delete().eq('id', doomed.id).select('id');
       expectWrite(role, 'deleting books', removed, remove[role]);
     });
