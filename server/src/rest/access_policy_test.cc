@@ -12,7 +12,6 @@ namespace {
 
 using testing::BookWorld;
 using testing::Request;
-using testing::RestTest;
 using testing::Role;
 using testing::RoleName;
 using testing::Service;
@@ -28,14 +27,8 @@ std::string OutcomeName(Outcome outcome) {
   return outcome == Outcome::kOk ? "ok" : outcome == Outcome::kDenied ? "denied" : "none";
 }
 
-class AccessTest : public RestTest {
+class AccessTest : public testing::BookWorldTest {
  protected:
-  void SetUp() override {
-    RestTest::SetUp();
-    if (IsSkipped()) return;
-    world_ = MakeBookWorld();
-  }
-
   Outcome Write(Role role, const Request& request) {
     Request asked = request;
     asked.prefer = "return=representation";
@@ -62,8 +55,6 @@ class AccessTest : public RestTest {
                                                 .prefer = "return=representation"});
     return std::string(rows.as_array().at(0).as_object().at("id").as_string());
   }
-
-  BookWorld world_;
 };
 
 // Per role, in kRoles order: what it reads, inserts, updates and deletes of a book's rows.

@@ -11,16 +11,14 @@ namespace lumeric::rest {
 namespace {
 
 using schema::ColumnType;
-using testing::BookWorld;
 using testing::Request;
-using testing::RestTest;
 using testing::User;
 
 // Three procedures of the shapes the engine answers: a scalar, nothing, and rows.
-class ProceduresTest : public RestTest {
+class ProceduresTest : public testing::BookWorldTest {
  protected:
   void SetUp() override {
-    RestTest::SetUp();
+    BookWorldTest::SetUp();
     if (IsSkipped()) return;
     procedures().Register({"add",
                            {{"a", ColumnType::kInteger}, {"b", ColumnType::kInteger, false}},
@@ -55,7 +53,6 @@ class ProceduresTest : public RestTest {
            result.shape.columns = {id, {.name = "title", .type = ColumnType::kText}};
            return result;
          }});
-    world_ = MakeBookWorld();
     for (const char* title : {"Second", "Sequel", "Other"}) {
       ASSERT_TRUE(
           Call(User(world_.owner), {.method = "POST",
@@ -64,8 +61,6 @@ class ProceduresTest : public RestTest {
               .ok());
     }
   }
-
-  BookWorld world_;
 };
 
 TEST_P(ProceduresTest, AnswersScalarsNothingAndShapedRows) {

@@ -13,23 +13,18 @@
 namespace lumeric::rest {
 namespace {
 
-using testing::BookWorld;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using testing::Request;
-using testing::RestTest;
-using testing::Service;
 using testing::User;
 
 // Reads run against a book with two chapters: "Chapter 1" (in a part, one section "Opening",
 // 2 words) and "Chapter 2" (no part, sections B, A and "C, (quoted)" with 10, 20, 30 words).
-class RestReadTest : public RestTest {
+class RestReadTest : public testing::BookWorldTest {
  protected:
   void SetUp() override {
-    RestTest::SetUp();
+    BookWorldTest::SetUp();
     if (IsSkipped()) return;
-    world_ = MakeBookWorld();
-    owner_ = User(world_.owner);
     chapter2_ = Id(Json(owner_, {.method = "POST",
                                  .path = "chapters",
                                  .query = "select=id",
@@ -70,8 +65,6 @@ class RestReadTest : public RestTest {
     return titles;
   }
 
-  BookWorld world_;
-  Caller owner_;
   std::string chapter2_;
 };
 
@@ -422,14 +415,7 @@ TEST(CrossEngineTest, AnswersWithIdenticalBytes) {
     const ProcedureRegistry procedures;
     RestEngine rest(database, catalogue, procedures);
     auto run = [&](const Request& request) {
-      RestCall call;
-      call.method = request.method;
-      call.path = request.path;
-      call.query = request.query;
-      call.body = request.body;
-      call.accept = request.accept;
-      call.caller = User(owner);
-      return rest.Handle(call);
+      return rest.Handle(testing::MakeCall(User(owner), request));
     };
     for (const auto& write : writes) {
       auto reply = run(write);

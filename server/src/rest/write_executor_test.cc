@@ -11,21 +11,11 @@
 namespace lumeric::rest {
 namespace {
 
-using testing::BookWorld;
 using ::testing::ElementsAre;
 using testing::Request;
-using testing::RestTest;
-using testing::User;
 
-class WriteTest : public RestTest {
+class WriteTest : public testing::BookWorldTest {
  protected:
-  void SetUp() override {
-    RestTest::SetUp();
-    if (IsSkipped()) return;
-    world_ = MakeBookWorld();
-    owner_ = User(world_.owner);
-  }
-
   // How many rows of `table` the owner reads with `query`.
   size_t Count(const std::string& table, const std::string& query = "") {
     return Json(owner_, {.path = table, .query = "select=id" + query}).as_array().size();
@@ -34,9 +24,6 @@ class WriteTest : public RestTest {
   std::string PartBody(const std::string& extra = "") {
     return R"js({"book_id":")js" + world_.book + R"js(","title":"Part Two")js" + extra + "}";
   }
-
-  BookWorld world_;
-  Caller owner_;
 };
 
 TEST_P(WriteTest, InsertAnswersMinimalOrTheRowWithServiceColumns) {

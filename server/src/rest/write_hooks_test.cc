@@ -10,21 +10,12 @@
 namespace lumeric::rest {
 namespace {
 
-using testing::BookWorld;
 using testing::Request;
-using testing::RestTest;
 using testing::Service;
 using testing::User;
 
-class WriteHooksTest : public RestTest {
+class WriteHooksTest : public testing::BookWorldTest {
  protected:
-  void SetUp() override {
-    RestTest::SetUp();
-    if (IsSkipped()) return;
-    world_ = MakeBookWorld();
-    owner_ = User(world_.owner);
-  }
-
   boost::json::value Write(const Caller& caller, Request request) {
     request.prefer = "return=representation";
     return Json(caller, request);
@@ -65,9 +56,6 @@ class WriteHooksTest : public RestTest {
     }
     return totals;
   }
-
-  BookWorld world_;
-  Caller owner_;
 };
 
 TEST_P(WriteHooksTest, WordTotalsAreSumsAfterEveryWriteAndMove) {

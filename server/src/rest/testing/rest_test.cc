@@ -49,7 +49,7 @@ void RestTest::SetUp() {
   engine_ = std::make_unique<RestEngine>(db(), schema::Catalogue::Current(), procedures_);
 }
 
-Result<RestReply, ApiError> RestTest::Call(const Caller& caller, const Request& request) {
+RestCall MakeCall(const Caller& caller, const Request& request) {
   RestCall call;
   call.method = request.method;
   call.path = request.path;
@@ -58,7 +58,11 @@ Result<RestReply, ApiError> RestTest::Call(const Caller& caller, const Request& 
   call.prefer = request.prefer;
   call.accept = request.accept;
   call.caller = caller;
-  return engine_->Handle(call);
+  return call;
+}
+
+Result<RestReply, ApiError> RestTest::Call(const Caller& caller, const Request& request) {
+  return engine_->Handle(MakeCall(caller, request));
 }
 
 boost::json::value RestTest::Json(const Caller& caller, const Request& request) {
@@ -149,6 +153,13 @@ Caller RestTest::As(const BookWorld& world, Role role) const {
       return Anonymous();
   }
   return Anonymous();
+}
+
+void BookWorldTest::SetUp() {
+  RestTest::SetUp();
+  if (IsSkipped()) return;
+  world_ = MakeBookWorld();
+  owner_ = User(world_.owner);
 }
 
 }  // namespace lumeric::rest::testing

@@ -26,6 +26,9 @@ struct Request {
   std::string accept{};
 };
 
+// The RestCall the HTTP edge would make of `request` for `caller`.
+RestCall MakeCall(const Caller& caller, const Request& request);
+
 Caller Anonymous();
 Caller Service();
 Caller User(const std::string& id);
@@ -65,6 +68,15 @@ class RestTest : public db::testing::EngineTest {
  private:
   ProcedureRegistry procedures_;
   std::unique_ptr<RestEngine> engine_;
+};
+
+// A RestTest that starts from the book world, the owner as its usual caller.
+class BookWorldTest : public RestTest {
+ protected:
+  void SetUp() override;
+
+  BookWorld world_;
+  Caller owner_;
 };
 
 }  // namespace lumeric::rest::testing
