@@ -1,5 +1,4 @@
 import { describe, expect, it, vi } from 'vitest';
-import { isNetworkFailure } from './errorTests';
 import { resolveConfig } from '../config/runtimeConfig';
 import {
   FakeBackend,
@@ -10,6 +9,7 @@ import {
   storeSession,
 } from '../testing/fakeBackend';
 import { createBackendClient } from './backendClient';
+import { isNetworkFailure } from './errorTests';
 
 const ada = makeUser('00000000-0000-4000-8000-00000000000a');
 const config = resolveConfig(
@@ -74,7 +74,8 @@ describe('createBackendClient', () => {
     vi.stubGlobal('fetch', hanging);
     const client = createBackendClient(config, true);
 
-    const pending = client.from('books').select('id');
+    // The query starts when it is awaited; start it now, before time moves on.
+    const pending = Promise.resolve(client.from('books').select('id'));
     // Each try ends after 15 s; the client repeats a failed read three times, 1, 2 and 4 s later.
     // Each try starts after the previous one settled, so time moves on in steps.
     for (let step = 0; step < 8; step += 1) await vi.advanceTimersByTimeAsync(10_000);
