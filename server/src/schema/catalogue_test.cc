@@ -45,10 +45,15 @@ TEST(CatalogueTest, HoldsTheTablesOfThisSchema) {
                                           "auth_refresh_tokens",
                                           "auth_one_time_tokens",
                                           "auth_rate_limits",
-                                          "mail_outbox"}));
-  EXPECT_EQ(internal,
-            (std::set<std::string>{"users", "auth_sessions", "auth_refresh_tokens",
-                                   "auth_one_time_tokens", "auth_rate_limits", "mail_outbox"}));
+                                          "mail_outbox",
+                                          "storage_objects",
+                                          "captcha_checks",
+                                          "welcome_emails",
+                                          "feedback_submissions"}));
+  EXPECT_EQ(internal, (std::set<std::string>{"users", "auth_sessions", "auth_refresh_tokens",
+                                             "auth_one_time_tokens", "auth_rate_limits",
+                                             "mail_outbox", "storage_objects", "captcha_checks",
+                                             "welcome_emails", "feedback_submissions"}));
 }
 
 TEST(CatalogueTest, EveryTableHasAnIdKeyAndACreationTime) {
