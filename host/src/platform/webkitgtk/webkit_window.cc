@@ -1,0 +1,299 @@
+#include "platform/webkitgtk/webkit_window.h"
+
+#include <memory>
+#include <utility>
+
+#include "platform/webkitgtk/gtk_menu_bar.h"
+
+namespace lumeric::host::platform {
+
+namespace {
+
+constexpr char kChannelName[] = "lumeric";
+
+// Answers one page call. The reply is a boxed type, not a GObject, so the context its value is
+// made in is kept beside it.
+class WebKitReply final : public Reply {
+ public:
+  WebKitReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~WebKitReply() override {
+    // A call nobody answered must not leave the page's promise pending forever.
+    if (!answered_) webkit_script_message_reply_return_error_message(reply_, "no answer");
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(context_);
+  }
+  WebKitReply(const WebKitReply&) = delete;
+  WebKitReply& operator=(const WebKitReply&) = delete;
+
+  void Resolve(const std::string& json) override {
+    answered_ = true;
+    JSCValue* value = jsc_value_new_from_json(context_, json.c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  }
+  void Reject(const std::string& message) override {
+    answered_ = true;
+    webkit_script_message_reply_return_error_message(reply_, message.c_str());
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+  bool answered_ = false;
+};
+
+std::string PropertyAsJson(JSCValue* object, const char* name) {
+  JSCValue* value = jsc_value_object_get_property(object, name);
+  std::string json = "null";
+  if (!jsc_value_is_undefined(value)) {
+    if (char* text = jsc_value_to_json(value, 0); text != nullptr) {
+      json = text;
+      g_free(text);
+    }
+  }
+  g_object_unref(value);
+  return json;
+}
+
+std::string PropertyAsString(JSCValue* object, const char* name) {
+  JSCValue* value = jsc_value_object_get_property(object, name);
+  std::string text;
+  if (jsc_value_is_string(value)) {
+    char* chars = jsc_value_to_string(value);
+    text = chars;
+    g_free(chars);
+  }
+  g_object_unref(value);
+  return text;
+}
+
+const char* EditingCommand(SystemAction action) {
+  switch (action) {
+    case SystemAction::kUndo:
+      return WEBKIT_EDITING_COMMAND_UNDO;
+    case SystemAction::kRedo:
+      return WEBKIT_EDITING_COMMAND_REDO;
+    case SystemAction::kCut:
+      return WEBKIT_EDITING_COMMAND_CUT;
+    case SystemAction::kCopy:
+      return WEBKIT_EDITING_COMMAND_COPY;
+    case SystemAction::kPaste:
+      return WEBKIT_EDITING_COMMAND_PASTE;
+    case SystemAction::kSelectAll:
+      return WEBKIT_EDITING_COMMAND_SELECT_ALL;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+WebKitWindow::WebKitWindow(WebKitWebContext* context, const std::string& private_scheme,
+                           const WindowOptions& options, WindowHandlers handlers, bool automation,
+                           std::function<void()> on_gone)
+    : script_origins_(private_scheme + "://*/*"),
+      handlers_(std::move(handlers)),
+      on_gone_(std::move(on_gone)) {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window_), options.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_), options.width, options.height);
+  GdkGeometry geometry{};
+  geometry.min_width = options.min_width;
+  geometry.min_height = options.min_height;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  g_signal_connect(window_, "destroy", G_CALLBACK(&OnDestroy), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(&OnWindowState), this);
+
+  accelerators_ = gtk_accel_group_new();
+  gtk_window_add_accel_group(GTK_WINDOW(window_), accelerators_);
+
+  content_ = webkit_user_content_manager_new();
+  // Connected before registering, as the channel requires.
+  g_signal_connect(content_, "script-message-with-reply-received::lumeric",
+                   G_CALLBACK(&OnScriptMessage), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_, kChannelName,
+                                                                         nullptr);
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                       "user-content-manager", content_,
+                                       "is-controlled-by-automation", automation, nullptr));
+  webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view_), TRUE);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&OnLoadChanged), this);
+  // A WebDriver session ends by closing the view; the window goes with it.
+  g_signal_connect_swapped(view_, "close", G_CALLBACK(&gtk_widget_destroy), window_);
+
+  box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_end(GTK_BOX(box_), GTK_WIDGET(view_), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window_), box_);
+  gtk_widget_show_all(window_);
+}
+
+WebKitWindow::~WebKitWindow() {
+  if (window_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(content_, this);
+    g_signal_handlers_disconnect_by_data(view_, this);
+    gtk_widget_destroy(window_);  // runs OnDestroy
+  }
+  g_object_unref(content_);
+  g_object_unref(accelerators_);
+}
+
+void WebKitWindow::OnDestroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<WebKitWindow*>(data);
+  g_signal_handlers_disconnect_by_data(self->content_, self);
+  self->window_ = nullptr;
+  self->view_ = nullptr;
+  self->menu_bar_ = nullptr;
+  self->on_gone_();
+}
+
+gboolean WebKitWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  static_cast<WebKitWindow*>(data)->state_ = event->new_window_state;
+  return FALSE;
+}
+
+gboolean WebKitWindow::OnScriptMessage(WebKitUserContentManager*, JSCValue* message,
+                                       WebKitScriptMessageReply* reply, gpointer data) {
+  auto* self = static_cast<WebKitWindow*>(data);
+  auto answer = std::make_unique<WebKitReply>(reply, jsc_value_get_context(message));
+  if (!jsc_value_is_object(message) || self->view_ == nullptr) {
+    answer->Reject("malformed call");
+    return TRUE;
+  }
+  const char* uri = webkit_web_view_get_uri(self->view_);
+  PageMessage page_message{.command = PropertyAsString(message, "cmd"),
+                           .args_json = PropertyAsJson(message, "args"),
+                           .page_url = uri == nullptr ? "" : uri};
+  self->handlers_.on_page_message(std::move(page_message), std::move(answer));
+  return TRUE;
+}
+
+void WebKitWindow::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED)
+    static_cast<WebKitWindow*>(data)->handlers_.on_page_replaced();
+}
+
+void WebKitWindow::OnInspectorClosed(WebKitWebInspector*, gpointer data) {
+  static_cast<WebKitWindow*>(data)->devtools_open_ = false;
+}
+
+void WebKitWindow::AddUserScript(const std::string& source) {
+  const char* const allowed[] = {script_origins_.c_str(), nullptr};
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
+  webkit_user_content_manager_add_script(content_, script);
+  webkit_user_script_unref(script);
+}
+
+void WebKitWindow::InstallBridge(const std::string& transport_user) {
+  AddUserScript("(" + transport_user + ")((message) => window.webkit.messageHandlers." +
+                kChannelName + ".postMessage(message));");
+}
+
+void WebKitWindow::AddStartScript(const std::string& source) { AddUserScript(source); }
+
+void WebKitWindow::SetMenuBar(const MenuBar& menu) {
+  if (window_ == nullptr) return;
+  if (menu_bar_ != nullptr) gtk_widget_destroy(menu_bar_);
+  menu_bar_ = BuildMenuBar(menu, accelerators_, [this](const MenuItem& item) {
+    if (item.kind == MenuItem::Kind::kSystem) {
+      PerformSystemAction(item.action);
+    } else {
+      handlers_.on_menu_item(item.id);
+    }
+  });
+  gtk_box_pack_start(GTK_BOX(box_), menu_bar_, FALSE, FALSE, 0);
+  gtk_widget_show_all(menu_bar_);
+}
+
+void WebKitWindow::Load(const std::string& url) {
+  if (view_ != nullptr) webkit_web_view_load_uri(view_, url.c_str());
+}
+
+void WebKitWindow::RunScript(const std::string& source) {
+  if (view_ == nullptr) return;
+  webkit_web_view_evaluate_javascript(view_, source.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+void WebKitWindow::PerformSystemAction(SystemAction action) {
+  if (window_ == nullptr) return;
+  GtkWindow* window = GTK_WINDOW(window_);
+  switch (action) {
+    case SystemAction::kCloseWindow:
+      gtk_window_close(window);
+      return;
+    case SystemAction::kToggleFullScreen:
+      if ((state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0) {
+        gtk_window_unfullscreen(window);
+      } else {
+        gtk_window_fullscreen(window);
+      }
+      return;
+    case SystemAction::kMinimize:
+      gtk_window_iconify(window);
+      return;
+    default:
+      webkit_web_view_execute_editing_command(view_, EditingCommand(action));
+      return;
+  }
+}
+
+void WebKitWindow::ToggleMaximize() {
+  if (window_ == nullptr) return;
+  if (gtk_window_is_maximized(GTK_WINDOW(window_))) {
+    gtk_window_unmaximize(GTK_WINDOW(window_));
+  } else {
+    gtk_window_maximize(GTK_WINDOW(window_));
+  }
+}
+
+void WebKitWindow::ToggleDevtools() {
+  if (view_ == nullptr) return;
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_);
+  if (devtools_open_) {
+    webkit_web_inspector_close(inspector);
+    devtools_open_ = false;
+    return;
+  }
+  g_signal_handlers_disconnect_by_data(inspector, this);
+  g_signal_connect(inspector, "closed", G_CALLBACK(&OnInspectorClosed), this);
+  webkit_web_inspector_show(inspector);
+  devtools_open_ = true;
+}
+
+WindowState WebKitWindow::State() const {
+  WindowState state;
+  if (window_ == nullptr) return state;
+  GtkWindow* window = GTK_WINDOW(window_);
+  const int scale = gtk_widget_get_scale_factor(window_);
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(window, &width, &height);
+  state.title = gtk_window_get_title(window);
+  state.scale_factor = scale;
+  state.inner_width = width * scale;
+  state.inner_height = height * scale;
+  state.outer_width = state.inner_width;
+  state.outer_height = state.inner_height;
+  if (GdkWindow* native = gtk_widget_get_window(window_); native != nullptr) {
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(native, &frame);
+    state.outer_width = frame.width * scale;
+    state.outer_height = frame.height * scale;
+    state.x = frame.x * scale;
+    state.y = frame.y * scale;
+  }
+  state.maximized = gtk_window_is_maximized(window) != FALSE;
+  state.minimized = (state_ & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  state.fullscreen = (state_ & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  state.focused = gtk_window_is_active(window) != FALSE;
+  state.visible = gtk_widget_get_visible(window_) != FALSE;
+  state.decorated = gtk_window_get_decorated(window) != FALSE;
+  state.resizable = gtk_window_get_resizable(window) != FALSE;
+  return state;
+}
+
+}  // namespace lumeric::host::platform
