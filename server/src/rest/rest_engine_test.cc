@@ -82,6 +82,14 @@ TEST_P(RestReadTest, AnswersTypedJson) {
       owner_, {.path = "user_onboarding", .query = "select=support_needs,onboarding_complete"});
   EXPECT_EQ(onboarding,
             boost::json::parse(R"js([{"support_needs":[],"onboarding_complete":false}])js"));
+  // Booleans compare as booleans on both engines.
+  for (const auto& [query, rows] : {std::pair{"is_public=is.false", 1u},
+                                    {"is_public=is.true", 0u},
+                                    {"is_public=eq.false", 1u},
+                                    {"is_public=not.is.false", 0u},
+                                    {"is_public=is.unknown", 0u}}) {
+    EXPECT_EQ(Json(owner_, {.path = "books", .query = query}).as_array().size(), rows) << query;
+  }
 }
 
 TEST_P(RestReadTest, EmbedsBothWaysWithOrderAndLimitPerParent) {
