@@ -17,6 +17,7 @@ struct HttpRequest {
   // Names in lower case; a repeated header arrives once, its values joined by ", ".
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  std::string remote_address{};  // the peer's IP address; empty when unknown
 
   // The value of header `lower_case_name`, empty when absent.
   std::string_view Header(std::string_view lower_case_name) const {

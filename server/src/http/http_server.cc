@@ -161,11 +161,16 @@ asio::awaitable<void> HttpServer::Impl::Accept() {
 asio::awaitable<void> HttpServer::Impl::Session(beast::tcp_stream stream) {
   beast::flat_buffer buffer;
   boost::system::error_code error;
+  // Rate limits count per address.
+  const tcp::endpoint peer = stream.socket().remote_endpoint(error);
+  const std::string remote_address = error ? std::string() : peer.address().to_string();
+  error.clear();
   while (!error) {
     wire::request_parser<wire::string_body> parser;
     parser.header_limit(kHeaderLimit);
     parser.body_limit(max_body_bytes);
     HttpRequest request;
+    request.remote_address = remote_address;
 
     stream.expires_after(kIdleTimeout);
     std::tie(error, std::ignore) = co_await wire::async_read_header(stream, buffer, parser, kAwait);

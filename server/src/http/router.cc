@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "auth/bearer.h"
+#include "http/auth_error_table.h"
 #include "http/error_table.h"
 
 namespace lumeric::http {
@@ -66,11 +67,22 @@ HttpResponse Router::Handle(const HttpRequest& request) const {
     std::string_view path;  // a prefix when it ends in `/`
     HttpResponse (Router::*handle)(const HttpRequest&) const;
   };
-  // Accounts (/auth/v1/), storage (/storage/v1/) and server functions (/functions/v1/) join this
-  // table as they are built; the client's files come last and take every other path.
+  // Storage (/storage/v1/) and server functions (/functions/v1/) join this table as they are
+  // built; the client's files come last and take every other path.
+  using accounts::AuthApi;
   static constexpr Route kRoutes[] = {
       {"/config.json", &Router::ClientConfig},
       {kRestPrefix, &Router::Rest},
+      {"/auth/v1/signup", &Router::Auth<&AuthApi::SignUp>},
+      {"/auth/v1/token", &Router::Auth<&AuthApi::Token>},
+      {"/auth/v1/user", &Router::Auth<&AuthApi::User>},
+      {"/auth/v1/logout", &Router::Auth<&AuthApi::Logout>},
+      {"/auth/v1/recover", &Router::Auth<&AuthApi::Recover>},
+      {"/auth/v1/verify", &Router::Auth<&AuthApi::Verify>},
+      {"/auth/v1/resend", &Router::Auth<&AuthApi::Resend>},
+      {"/auth/v1/settings", &Router::Auth<&AuthApi::Settings>},
+      {"/auth/v1/health", &Router::Auth<&AuthApi::Health>},
+      {"/auth/v1/", &Router::Auth<&AuthApi::NotFound>},
   };
 
   HttpResponse response;
@@ -144,6 +156,25 @@ HttpResponse Router::Rest(const HttpRequest& request) const {
   if (!response.body.empty() && !HasHeader(response, "content-type")) {
     response.headers.emplace_back("Content-Type", kJsonContentType);
   }
+  return response;
+}
+
+template <accounts::AuthApi::Endpoint endpoint>
+HttpResponse Router::Auth(const HttpRequest& request) const {
+  if (config_.accounts == nullptr) return ErrorResponse(InvalidPath(), false);
+  const accounts::AuthCall call{.method = request.method,
+                                .query = request.query,
+                                .body = request.body,
+                                .authorization = std::string(request.Header("authorization")),
+                                .remote_address = request.remote_address};
+  Result<accounts::AuthReply, accounts::AccountError> reply = (config_.accounts->*endpoint)(call);
+  if (!reply.ok()) return AccountErrorResponse(reply.error());
+  // Answers carry tokens: no cache may keep them.
+  HttpResponse response{.status = reply->status,
+                        .headers = {{"Cache-Control", "no-store"}},
+                        .body = std::move(reply->body)};
+  if (!response.body.empty()) response.headers.emplace_back("Content-Type", kJsonContentType);
+  if (!reply->location.empty()) response.headers.emplace_back("Location", reply->location);
   return response;
 }
 

@@ -1,12 +1,14 @@
 // The service's one route table and its thin handlers: CORS (preflight answers and the headers on
-// every answer, errors included), `/config.json`, and `/rest/v1/*` (bearer → caller → REST
-// handler → reply, or the error through the error table). Knows nothing of sockets; Handle
+// every answer, errors included), `/config.json`, `/rest/v1/*` (bearer → caller → REST handler →
+// reply, or the error through the error table) and `/auth/v1/*` (one entry per accounts
+// endpoint, errors through the accounts error table). Knows nothing of sockets; Handle
 // blocks (the REST handler runs database work), so the server calls it on a worker thread.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "accounts/auth_api.h"
 #include "auth/clock.h"
 #include "auth/secrets.h"
 #include "http/http_message.h"
@@ -19,6 +21,7 @@ struct RouterConfig {
   std::string project_url;  // the service's public address, handed out by /config.json
   std::vector<std::string> allowed_origins;  // answered by name (with credentials) instead of `*`
   auth::Secrets secrets;
+  const accounts::AuthApi* accounts = nullptr;  // answers /auth/v1; none: those paths are not found
 };
 
 class Router {
@@ -38,6 +41,9 @@ class Router {
   HttpResponse Preflight(const HttpRequest& request) const;
   HttpResponse ClientConfig(const HttpRequest& request) const;
   HttpResponse Rest(const HttpRequest& request) const;
+  // One /auth/v1 endpoint of the accounts API.
+  template <accounts::AuthApi::Endpoint endpoint>
+  HttpResponse Auth(const HttpRequest& request) const;
   void AddCorsHeaders(const HttpRequest& request, HttpResponse& response) const;
 
   RouterConfig config_;

@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "auth/secrets.h"
+#include "http/log.h"
+#include "mail/outbox_mailer.h"
+#include "mail/smtp_mailer.h"
 #include "schema/catalogue.h"
 #include "schema/migrations.h"
 
@@ -15,6 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kDefaultDatabaseFile = "lumeric.db";
+// Where the desktop host serves the client from; its links and redirects are always allowed.
+constexpr std::string_view kDesktopPageOrigin = "app://localhost";
 
 // The same error, its message prefixed with the start-up step that failed.
 Status InStep(std::string_view step, const Status& status) {
@@ -39,6 +44,42 @@ std::string HttpAddress(const std::string& host, uint16_t port) {
   return "http://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }
 
+std::string DatabaseUrl(const Settings& settings) {
+  return settings.database_url.empty() ? (settings.data_dir / kDefaultDatabaseFile).string()
+                                       : settings.database_url;
+}
+
+std::unique_ptr<mail::Mailer> MakeMailer(const Settings& settings, db::Database& database) {
+  if (!settings.smtp_url.empty()) {
+    return std::make_unique<mail::SmtpMailer>(mail::SmtpSettings{.url = settings.smtp_url,
+                                                                 .user = settings.smtp_user,
+                                                                 .password = settings.smtp_password,
+                                                                 .from = settings.mail_from});
+  }
+  return std::make_unique<mail::OutboxMailer>(database, [](std::string_view line) {
+    LogLine(stdout, "lumeric-server: " + std::string(line));
+  });
+}
+
+// `public_url` is where clients reach the service; `listen_url` where it listens.
+accounts::AccountsSettings AccountsSettingsFor(const Settings& settings,
+                                               const std::string& public_url,
+                                               const std::string& listen_url,
+                                               const std::string& jwt_secret) {
+  accounts::AccountsSettings accounts{
+      .jwt_secret = jwt_secret,
+      .public_url = public_url,
+      .redirect_urls = {public_url, listen_url, std::string(kDesktopPageOrigin)},
+      .site_url = public_url,
+      .password_hash_cost = settings.password_hash_cost,
+      .confirm_email = settings.confirm_email};
+  accounts.redirect_urls.insert(accounts.redirect_urls.end(), settings.redirect_urls.begin(),
+                                settings.redirect_urls.end());
+  accounts.sign_in_failures_per_email.max_hits = settings.sign_in_failures_per_email;
+  accounts.sign_in_failures_per_address.max_hits = settings.sign_in_failures_per_address;
+  return accounts;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
@@ -51,12 +92,9 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
   if (!secrets.ok()) return InStep("secrets", secrets.error());
 
   std::unique_ptr<Service> service(new Service());
-  const std::string database_url = settings.database_url.empty()
-                                       ? (settings.data_dir / kDefaultDatabaseFile).string()
-                                       : settings.database_url;
   // Each worker holds at most one connection at a time.
   Result<std::unique_ptr<db::Database>> database =
-      db::OpenDatabase(database_url, settings.worker_threads);
+      db::OpenDatabase(DatabaseUrl(settings), settings.worker_threads);
   if (!database.ok()) return InStep("database", database.error());
   service->database_ = std::move(database).value();
   if (Status migrated = schema::Migrate(*service->database_); !migrated.ok()) {
@@ -74,13 +112,32 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
   service->server_ = std::move(server).value();
   service->url_ = HttpAddress(settings.host, service->server_->port());
   service->publishable_key_ = secrets->publishable_key;
-  service->router_ = std::make_unique<Router>(
-      RouterConfig{.project_url = settings.site_url.empty() ? service->url_ : settings.site_url,
-                   .allowed_origins = settings.allowed_origins,
-                   .secrets = std::move(secrets).value()},
-      *service->engine_, service->clock_);
+  const std::string public_url = settings.site_url.empty() ? service->url_ : settings.site_url;
+  service->mailer_ = MakeMailer(settings, *service->database_);
+  service->accounts_ = std::make_unique<accounts::AccountsService>(
+      AccountsSettingsFor(settings, public_url, service->url_, secrets->jwt_secret),
+      *service->database_, *service->mailer_, service->clock_, /*gate=*/nullptr,
+      [](std::string_view line) { LogLine(stderr, "lumeric-server: " + std::string(line)); });
+  service->auth_api_ = std::make_unique<accounts::AuthApi>(*service->accounts_);
+  service->router_ =
+      std::make_unique<Router>(RouterConfig{.project_url = public_url,
+                                            .allowed_origins = settings.allowed_origins,
+                                            .secrets = std::move(secrets).value(),
+                                            .accounts = service->auth_api_.get()},
+                               *service->engine_, service->clock_);
   service->server_->Serve(*service->router_);
   return service;
+}
+
+Result<std::string> OutboxText(const Settings& settings, int count) {
+  Result<std::unique_ptr<db::Database>> database = db::OpenDatabase(DatabaseUrl(settings), 1);
+  if (!database.ok()) return InStep("database", database.error());
+  if (Status migrated = schema::Migrate(**database); !migrated.ok()) {
+    return InStep("migrations", migrated);
+  }
+  Result<std::vector<mail::OutboxMessage>> messages = mail::ReadOutbox(**database, count);
+  if (!messages.ok()) return InStep("outbox", messages.error());
+  return mail::FormatOutbox(*messages);
 }
 
 Service::~Service() { Stop(); }

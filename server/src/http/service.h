@@ -1,5 +1,6 @@
 // The whole backend service assembled from its settings: data directory, secrets, database and
-// migrations, REST engine, router and HTTP server, started in that order and stopped in reverse.
+// migrations, REST engine, mailer and accounts, router and HTTP server, started in that order and
+// stopped in reverse.
 // The executable and the public Backend (include/lumeric/backend.h) both start it here. Not the
 // reading of settings (settings.h) and not signals (the executable's own).
 #pragma once
@@ -8,16 +9,23 @@
 #include <memory>
 #include <string>
 
+#include "accounts/accounts_service.h"
+#include "accounts/auth_api.h"
 #include "auth/clock.h"
 #include "common/status.h"
 #include "db/database.h"
 #include "http/http_server.h"
 #include "http/router.h"
 #include "http/settings.h"
+#include "mail/mailer.h"
 #include "rest/procedures.h"
 #include "rest/rest_engine.h"
 
 namespace lumeric::http {
+
+// The latest `count` messages of the outbox of the database `settings` name, as text for a
+// terminal (`lumeric-server --outbox`). Errors as Start's database and migration steps.
+Result<std::string> OutboxText(const Settings& settings, int count);
 
 class Service {
  public:
@@ -43,6 +51,9 @@ class Service {
   std::unique_ptr<db::Database> database_;
   rest::ProcedureRegistry procedures_;
   std::unique_ptr<rest::RestEngine> engine_;
+  std::unique_ptr<mail::Mailer> mailer_;
+  std::unique_ptr<accounts::AccountsService> accounts_;
+  std::unique_ptr<accounts::AuthApi> auth_api_;
   std::unique_ptr<Router> router_;
   std::unique_ptr<HttpServer> server_;  // last: stopped before what it serves goes
 };

@@ -62,14 +62,46 @@ Status SiteUrl(Settings& settings, std::string_view name, const std::string& tex
   return Status::Ok();
 }
 
-Status OriginList(Settings& settings, std::string_view, const std::string& text) {
-  settings.allowed_origins.clear();
+// Comma-separated items, trimmed; empty items are dropped.
+template <auto kField>
+Status List(Settings& settings, std::string_view, const std::string& text) {
+  std::vector<std::string>& items = settings.*kField;
+  items.clear();
   for (size_t start = 0; start <= text.size();) {
     const size_t comma = std::min(text.find(',', start), text.size());
-    std::string origin = boost::algorithm::trim_copy(text.substr(start, comma - start));
-    if (!origin.empty()) settings.allowed_origins.push_back(std::move(origin));
+    std::string item = boost::algorithm::trim_copy(text.substr(start, comma - start));
+    if (!item.empty()) items.push_back(std::move(item));
     start = comma + 1;
   }
+  return Status::Ok();
+}
+
+template <auto kField>
+Status Switch(Settings& settings, std::string_view name, const std::string& text) {
+  if (text != "true" && text != "false") return Invalid(name, "expected true or false");
+  settings.*kField = text == "true";
+  return Status::Ok();
+}
+
+Status PasswordHashCost(Settings& settings, std::string_view name, const std::string& text) {
+  using enum accounts::PasswordHashCost;
+  if (text == "min") {
+    settings.password_hash_cost = kMin;
+  } else if (text == "interactive") {
+    settings.password_hash_cost = kInteractive;
+  } else if (text == "moderate") {
+    settings.password_hash_cost = kModerate;
+  } else {
+    return Invalid(name, "expected min, interactive or moderate");
+  }
+  return Status::Ok();
+}
+
+Status SmtpUrl(Settings& settings, std::string_view name, const std::string& text) {
+  if (!text.empty() && !text.starts_with("smtp://") && !text.starts_with("smtps://")) {
+    return Invalid(name, "must start with smtp:// or smtps://");
+  }
+  settings.smtp_url = text;
   return Status::Ok();
 }
 
@@ -90,7 +122,8 @@ constexpr SettingField kFields[] = {
     {"database", "URL  postgres://... or a SQLite file (default DIR/lumeric.db)",
      Text<&Settings::database_url>},
     {"site_url", "URL  the public address given to clients (default http://host:port)", SiteUrl},
-    {"allowed_origins", "LIST  comma-separated origins answered by name in CORS", OriginList},
+    {"allowed_origins", "LIST  comma-separated origins answered by name in CORS",
+     List<&Settings::allowed_origins>},
     {"jwt_secret", "TEXT  the access-token signing key (default: generated)",
      Text<&Settings::jwt_secret>},
     {"publishable_key", "TEXT  the anonymous key clients send (default: generated)",
@@ -100,6 +133,24 @@ constexpr SettingField kFields[] = {
     {"max_body_bytes", "N  the largest request body (default 52428800)",
      WholeNumber<&Settings::max_body_bytes, size_t{1}, std::numeric_limits<size_t>::max()>},
     {"client_dir", "DIR  the built client's files, served at /", Text<&Settings::client_dir>},
+    {"confirm_email", "true|false  sign-up mails a confirmation link first (default false)",
+     Switch<&Settings::confirm_email>},
+    {"password_hash_cost", "min|interactive|moderate  argon2id cost (default interactive)",
+     PasswordHashCost},
+    {"redirect_urls",
+     "LIST  where e-mailed links may lead besides this server and the desktop page",
+     List<&Settings::redirect_urls>},
+    {"sign_in_failures_per_email", "N  failed sign-ins of one e-mail in 5 minutes (default 5)",
+     WholeNumber<&Settings::sign_in_failures_per_email, 1, 1000000>},
+    {"sign_in_failures_per_address",
+     "N  failed sign-ins from one address in 5 minutes (default 30)",
+     WholeNumber<&Settings::sign_in_failures_per_address, 1, 1000000>},
+    {"smtp_url", "URL  smtp://host:port of the mail server (default: mail goes to the outbox)",
+     SmtpUrl},
+    {"smtp_user", "TEXT  the mail server's user name", Text<&Settings::smtp_user>},
+    {"smtp_password", "TEXT  the mail server's password", Text<&Settings::smtp_password>},
+    {"mail_from", "ADDRESS  the sender of e-mails (default Lumeric <no-reply@localhost>)",
+     NonEmptyText<&Settings::mail_from>},
 };
 
 constexpr std::string_view kConfigName = "config";
@@ -164,7 +215,7 @@ Result<RawSettings> ReadConfigFile(const std::string& path) {
       return Invalid(kConfigName, "unknown setting \"" + name + "\" in " + path);
     if (value.is_string()) {
       settings[name] = std::string(value.get_string());
-    } else if (value.is_int64() || value.is_uint64()) {
+    } else if (value.is_int64() || value.is_uint64() || value.is_bool()) {
       settings[name] = json::serialize(value);
     } else if (value.is_array()) {
       std::string list;
@@ -174,7 +225,7 @@ Result<RawSettings> ReadConfigFile(const std::string& path) {
       }
       settings[name] = list;
     } else if (!value.is_null()) {
-      return Invalid(name, "in " + path + " must be a string, a whole number or a list");
+      return Invalid(name, "in " + path + " must be a string, a whole number, a boolean or a list");
     }
   }
   return settings;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/password_hasher.h"
 #include "common/status.h"
 
 namespace lumeric::http {
@@ -28,6 +29,20 @@ struct Settings {
   int worker_threads = 8;  // the pool that runs database work; it blocks, so more than cores
   size_t max_body_bytes = 50 * 1024 * 1024;
   std::filesystem::path client_dir;  // the built client's files; empty: none served
+
+  // Accounts.
+  bool confirm_email = false;  // sign-up waits for a mailed confirmation link (OD-12)
+  accounts::PasswordHashCost password_hash_cost = accounts::PasswordHashCost::kInteractive;
+  // Where links and redirects may lead besides the service's own origin and the desktop page.
+  std::vector<std::string> redirect_urls;
+  int sign_in_failures_per_email = 5;     // within 5 minutes; then 429
+  int sign_in_failures_per_address = 30;  // within 5 minutes; then 429
+
+  // Mail: through the SMTP server when `smtp_url` is set, otherwise into the outbox.
+  std::string smtp_url;  // smtp://host:port or smtps://host:port
+  std::string smtp_user;
+  std::string smtp_password;
+  std::string mail_from = "Lumeric <no-reply@localhost>";
 };
 
 // The value of an environment variable, nullopt when unset. Tests pass their own.

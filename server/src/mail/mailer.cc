@@ -9,6 +9,10 @@ namespace {
 
 constexpr size_t kMaxAddressLength = 254;
 
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+
+}  // namespace
+
 bool IsPlainAddress(std::string_view address) {
   const size_t at = address.find('@');
   if (address.empty() || address.size() > kMaxAddressLength || at == 0 ||
@@ -22,10 +26,6 @@ bool IsPlainAddress(std::string_view address) {
            c == '"' || c == '(' || c == ')' || c == '\\';
   });
 }
-
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
-
-}  // namespace
 
 Status CheckMessage(const MailMessage& message) {
   if (!IsPlainAddress(message.to)) {

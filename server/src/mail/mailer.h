@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/status.h"
 
@@ -27,9 +28,13 @@ class Mailer {
   virtual Status Send(const MailMessage& message) = 0;
 };
 
-// kInvalidArgument unless `message` has a plain address (`local@domain`, no spaces, brackets,
-// commas or line breaks), a subject without line breaks and a body: what would let a value
-// from a request add recipients or headers never reaches a mail server.
+// Whether `address` is one plain address: `local@domain`, at most 254 bytes, without spaces,
+// brackets, quotes, commas, semicolons or control characters.
+bool IsPlainAddress(std::string_view address);
+
+// kInvalidArgument unless `message` has a plain address, a subject without line breaks and a
+// body: what would let a value from a request add recipients or headers never reaches a mail
+// server.
 Status CheckMessage(const MailMessage& message);
 
 }  // namespace lumeric::mail

@@ -395,7 +395,8 @@ Table AuthSessions() {
   const std::string t = "auth_sessions";
   return Table{
       .name = t,
-      .columns = {Id(), Col("user_id", kUuid, kNotNull), CreatedAt(), UpdatedAt()},
+      .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("sign_in_method", kText, kNotNull),
+                  CreatedAt(), UpdatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade)},
       .indexes = {IndexOn(t, {"user_id"})},
       .exposed = false,

@@ -1,0 +1,80 @@
+#include "accounts/rate_counter.h"
+
+#include <string>
+
+#include "rest/sql_writer.h"
+#include "rest/timestamps.h"
+#include "rest/write_hooks.h"
+
+namespace lumeric::accounts {
+
+namespace {
+
+using schema::ColumnType;
+
+constexpr int64_t kIdleBucketSeconds = 24 * 60 * 60;
+
+std::string Time(int64_t seconds) { return rest::FormatTimestampMillis(seconds * 1000); }
+
+Result<db::SqlRows> Run(db::Transaction& transaction, rest::SqlWriter&& sql) {
+  const rest::SqlStatement statement = std::move(sql).Finish();
+  auto rows = transaction.Execute(statement.text, statement.params);
+  if (!rows.ok()) return Status(StatusCode::kInternal, rows.error().message);
+  return std::move(rows).value();
+}
+
+int64_t FirstInteger(const db::SqlRows& rows) {
+  if (rows.rows.empty() || !rows.rows.front().front()) return 0;
+  return std::stoll(*rows.rows.front().front());
+}
+
+}  // namespace
+
+Result<int64_t> RateCounter::Hits(std::string_view bucket, const RateLimit& limit, int64_t now) {
+  rest::SqlWriter sql(transaction_.engine());
+  sql << "SELECT \"hits\" FROM \"auth_rate_limits\" WHERE \"bucket\" = ";
+  sql.Param(std::string(bucket)) << " AND \"window_start\" > ";
+  sql.TypedParam(ColumnType::kTimestamptz, Time(now - limit.window_seconds));
+  auto rows = Run(transaction_, std::move(sql));
+  if (!rows.ok()) return rows.error();
+  return FirstInteger(*rows);
+}
+
+Result<int64_t> RateCounter::Hit(std::string_view bucket, const RateLimit& limit, int64_t now) {
+  rest::SqlWriter cleanup(transaction_.engine());
+  cleanup << "DELETE FROM \"auth_rate_limits\" WHERE \"window_start\" < ";
+  cleanup.TypedParam(ColumnType::kTimestamptz, Time(now - kIdleBucketSeconds));
+  if (auto done = Run(transaction_, std::move(cleanup)); !done.ok()) return done.error();
+
+  // One statement, so two processes hitting the same bucket at once both count.
+  rest::SqlWriter sql(transaction_.engine());
+  const std::string now_text = Time(now);
+  sql << "INSERT INTO \"auth_rate_limits\" (\"id\", \"bucket\", \"window_start\", \"hits\", "
+         "\"created_at\") VALUES (";
+  sql.TypedParam(ColumnType::kUuid, rest::NewUuid()) << ", ";
+  sql.Param(std::string(bucket)) << ", ";
+  sql.SharedParam("now", ColumnType::kTimestamptz, now_text) << ", 1, ";
+  sql.SharedParam("now", ColumnType::kTimestamptz, now_text);
+  const std::string over = sql.Capture([&] {
+    sql << "\"auth_rate_limits\".\"window_start\" <= ";
+    sql.TypedParam(ColumnType::kTimestamptz, Time(now - limit.window_seconds));
+  });
+  sql << ") ON CONFLICT (\"bucket\") DO UPDATE SET \"hits\" = CASE WHEN " << over
+      << " THEN 1 ELSE \"auth_rate_limits\".\"hits\" + 1 END, \"window_start\" = CASE WHEN " << over
+      << " THEN ";
+  sql.SharedParam("now", ColumnType::kTimestamptz, now_text);
+  sql << " ELSE \"auth_rate_limits\".\"window_start\" END RETURNING \"hits\"";
+  auto rows = Run(transaction_, std::move(sql));
+  if (!rows.ok()) return rows.error();
+  return FirstInteger(*rows);
+}
+
+Status RateCounter::Clear(std::string_view bucket) {
+  rest::SqlWriter sql(transaction_.engine());
+  sql << "DELETE FROM \"auth_rate_limits\" WHERE \"bucket\" = ";
+  sql.Param(std::string(bucket));
+  auto done = Run(transaction_, std::move(sql));
+  return done.ok() ? Status::Ok() : done.error();
+}
+
+}  // namespace lumeric::accounts
