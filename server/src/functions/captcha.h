@@ -1,0 +1,44 @@
+// The captcha of sign-up (OD-1): `turnstile-siteverify` asks the captcha service whether a
+// widget's token is good and, when it is, records a single-use pass for the caller's address,
+// valid 10 minutes, which the accounts sign-up consumes. With no captcha secret configured the
+// function answers success and sign-up needs no pass. Owns the `captcha_checks` table; not the
+// widget (client) nor sign-up itself (accounts/).
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "auth/clock.h"
+#include "db/database.h"
+#include "functions/function_registry.h"
+#include "functions/outbound_http.h"
+
+namespace lumeric::functions {
+
+struct CaptchaSettings {
+  std::string secret;      // empty: no captcha
+  std::string verify_url;  // the service's siteverify address
+  std::string hostname;    // when set, the page host name the service must report
+  bool enabled() const { return !secret.empty(); }
+};
+
+inline constexpr std::chrono::minutes kCaptchaPassLifetime{10};
+// Checks one address may ask for within kCaptchaPassLifetime, passed or failed.
+inline constexpr int kMaxCaptchaChecksPerAddress = 10;
+
+// `turnstile-siteverify`, open to anonymous callers. Body `{token, action}` → 200
+// `{"success": true}`, or 200 `{"success": false, "error": "..."}` when the service refuses the
+// token (also for a token already used here); 400 for a body without a token; 429 past
+// kMaxCaptchaChecksPerAddress; 502 when the service cannot be reached or answers nonsense.
+// Everything it uses must outlive the registry.
+ServerFunction TurnstileSiteverifyFunction(db::Database& database, const OutboundHttp& outbound,
+                                           const auth::Clock& clock, CaptchaSettings settings);
+
+// For sign-up, in its transaction: uses up the oldest unused pass of `client_address` younger
+// than kCaptchaPassLifetime. True when there was one; of two sign-ups racing for one pass only
+// one gets it.
+Result<bool, db::DbError> ConsumeCaptchaPass(db::Transaction& transaction,
+                                             std::string_view client_address, int64_t now_seconds);
+
+}  // namespace lumeric::functions

@@ -1,0 +1,100 @@
+// Server functions (`/functions/v1/<name>`): C++ handlers registered by name, each declaring
+// whether anonymous callers may use it. Owns running one call: the access check, the time limit
+// (past it the caller gets 504 and the handler's late result is dropped), and the answer shapes
+// of the protocol (JSON, raw bytes, or a non-2xx `{"error": "..."}`). The caller comes from the
+// bearer token, checked at the HTTP edge, never from the body. What each function does is in
+// its own file.
+#pragma once
+
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "auth/caller.h"
+#include "common/status.h"
+
+namespace lumeric::functions {
+
+struct FunctionRequest {
+  std::string method{};
+  std::string content_type{};
+  std::string body{};
+  Caller caller{};
+  std::string client_address{};  // the peer's IP address, for per-address limits
+  // When the registry stops waiting; handlers bound outbound calls by it.
+  std::chrono::steady_clock::time_point deadline{};
+};
+
+struct FunctionReply {
+  int status = 200;
+  std::string content_type = "application/json";
+  std::string body{};
+  std::vector<std::pair<std::string, std::string>> headers{};
+};
+
+// A failure the caller may read: `message` is short and user-presentable (never a key, a
+// provider's answer or a database message).
+struct FunctionError {
+  int status = 500;
+  std::string message;
+};
+
+using FunctionResult = Result<FunctionReply, FunctionError>;
+
+enum class FunctionAccess {
+  kAnyone,    // the publishable key or no credentials at all
+  kSignedIn,  // a user access token
+};
+
+struct ServerFunction {
+  std::string name;
+  FunctionAccess access = FunctionAccess::kSignedIn;
+  // Runs on a thread of its own; may block (database work, outside services).
+  std::function<FunctionResult(const FunctionRequest&)> run;
+};
+
+// A 200 answer with `body` as JSON.
+FunctionReply JsonReply(const boost::json::value& body);
+// `{"error": message}` with the error's status.
+FunctionReply ErrorReply(const FunctionError& error);
+// The body of `request` as a JSON object; 400 when it is not one.
+Result<boost::json::object, FunctionError> JsonObjectBody(const FunctionRequest& request);
+// The string member `key` of `object`; nullopt when absent, null or not a string.
+std::optional<std::string_view> StringMember(const boost::json::object& object,
+                                             std::string_view key);
+
+class FunctionRegistry {
+ public:
+  explicit FunctionRegistry(std::chrono::milliseconds time_limit);
+  FunctionRegistry(const FunctionRegistry&) = delete;
+  FunctionRegistry& operator=(const FunctionRegistry&) = delete;
+  // Waits for handlers still running past their time limit: what they use must outlive the
+  // registry.
+  ~FunctionRegistry();
+
+  void Register(ServerFunction function);
+
+  // The answer of function `name` to `request` (whose deadline it sets): 404 for an unknown
+  // name, 401 for an anonymous caller of a signed-in function, 504 when the handler overruns
+  // the time limit, 500 when it throws. Blocking; thread-safe.
+  FunctionReply Call(std::string_view name, FunctionRequest request) const;
+
+ private:
+  struct Overrun;
+
+  std::chrono::milliseconds time_limit_;
+  std::map<std::string, ServerFunction, std::less<>> functions_;
+  mutable std::mutex overruns_mutex_;
+  mutable std::vector<std::unique_ptr<Overrun>> overruns_;
+};
+
+}  // namespace lumeric::functions

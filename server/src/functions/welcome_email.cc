@@ -1,0 +1,192 @@
+#include "functions/welcome_email.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "rest/sql_writer.h"
+#include "rest/timestamps.h"
+#include "rest/write_hooks.h"
+
+namespace lumeric::functions {
+
+namespace {
+
+namespace json = boost::json;
+using schema::ColumnType;
+
+constexpr size_t kMaxNameBytes = 100;
+constexpr std::string_view kDefaultName = "there";
+
+std::string Lowercase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+std::string HtmlEscaped(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// The greeting's name: control characters dropped, trimmed, cut to kMaxNameBytes on a
+// character boundary; "there" when nothing is left.
+std::string GreetingName(std::string_view given) {
+  std::string name;
+  for (char c : given) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) name += c;
+  }
+  const auto not_space = [](unsigned char c) { return !std::isspace(c); };
+  name.erase(name.begin(), std::find_if(name.begin(), name.end(), not_space));
+  name.erase(std::find_if(name.rbegin(), name.rend(), not_space).base(), name.end());
+  if (name.size() > kMaxNameBytes) {
+    size_t cut = kMaxNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return name.empty() ? std::string(kDefaultName) : name;
+}
+
+mail::MailMessage WelcomeMessage(std::string to, const std::string& name,
+                                 const std::string& app_url) {
+  const std::string intro = "Welcome to Lumeric! Your account is ready, and so is your first page.";
+  std::string text = "Hi " + name + ",\n\n" + intro + "\n\n";
+  std::string html = "<p>Hi " + HtmlEscaped(name) + ",</p><p>" + HtmlEscaped(intro) + "</p>";
+  if (!app_url.empty()) {
+    text += "Start writing: " + app_url + "\n\n";
+    html += "<p><a href=\"" + HtmlEscaped(app_url) + "\">Start writing</a></p>";
+  }
+  text += "Happy writing,\nThe Lumeric team\n";
+  html += "<p>Happy writing,<br>The Lumeric team</p>";
+  return {.to = std::move(to),
+          .subject = "Welcome to Lumeric",
+          .text = std::move(text),
+          .html = std::move(html)};
+}
+
+class SendEmail {
+ public:
+  SendEmail(db::Database& database, mail::Mailer& mailer, std::string app_url)
+      : database_(database), mailer_(mailer), app_url_(std::move(app_url)) {}
+
+  FunctionResult operator()(const FunctionRequest& request) const {
+    auto body = JsonObjectBody(request);
+    if (!body.ok()) return body.error();
+    const std::optional<std::string_view> to = StringMember(*body, "to");
+    if (StringMember(*body, "templateSlug") != "welcome") {
+      return FunctionError{400, "Only the welcome e-mail can be sent"};
+    }
+    if (!to) return FunctionError{400, "A recipient is required"};
+    std::string name(kDefaultName);
+    if (const json::value* variables = body->if_contains("variables");
+        variables != nullptr && variables->is_object()) {
+      name = GreetingName(StringMember(variables->get_object(), "user_name").value_or(""));
+    }
+
+    const std::string& user_id = request.caller.user_id;
+    auto address = ConfirmedAddress(user_id);
+    if (!address.ok()) return address.error();
+    if (Lowercase(*to) != Lowercase(*address)) {
+      return FunctionError{403, "The welcome e-mail goes to your own address only"};
+    }
+    auto claimed = Claim(user_id);
+    if (!claimed.ok()) return claimed.error();
+    if (!*claimed) return JsonReply(json::object{{"success", true}});  // sent before
+    if (!mailer_.Send(WelcomeMessage(*address, name, app_url_)).ok()) {
+      Release(user_id);
+      return FunctionError{502, "The e-mail could not be sent"};
+    }
+    return JsonReply(json::object{{"success", true}});
+  }
+
+ private:
+  Result<std::string, FunctionError> ConfirmedAddress(const std::string& user_id) const {
+    rest::SqlWriter sql(database_.engine());
+    sql << "SELECT email FROM users WHERE email_confirmed_at IS NOT NULL AND id = ";
+    sql.TypedParam(ColumnType::kUuid, user_id);
+    const rest::SqlStatement statement = std::move(sql).Finish();
+    Result<std::string, FunctionError> address =
+        FunctionError{403, "Confirm your e-mail address first"};
+    auto done = database_.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
+      auto rows = tx.Execute(statement.text, statement.params);
+      if (!rows.ok()) {
+        address = FunctionError{500, "The e-mail could not be sent"};
+      } else if (!rows->rows.empty() && rows->rows.front()[0]) {
+        address = *rows->rows.front()[0];
+      }
+      return true;
+    });
+    if (!done.ok()) return FunctionError{500, "The e-mail could not be sent"};
+    return address;
+  }
+
+  // Records the welcome mail of `user_id` before it is sent, so two calls racing send one
+  // mail; false when it was recorded already.
+  Result<bool, FunctionError> Claim(const std::string& user_id) const {
+    rest::SqlWriter sql(database_.engine());
+    sql << "INSERT INTO welcome_emails (id, user_id, created_at) VALUES (";
+    sql.TypedParam(ColumnType::kUuid, rest::NewUuid()) << ", ";
+    sql.TypedParam(ColumnType::kUuid, user_id) << ", ";
+    sql.TypedParam(ColumnType::kTimestamptz,
+                   rest::FormatTimestampMillis(rest::ProcessClock().NextMillis()));
+    sql << ") ON CONFLICT (user_id) DO NOTHING";
+    const rest::SqlStatement statement = std::move(sql).Finish();
+    bool claimed = false;
+    auto committed = database_.InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
+      auto inserted = tx.Execute(statement.text, statement.params);
+      claimed = inserted.ok() && inserted->affected == 1;
+      return inserted.ok();
+    });
+    if (!committed.ok() || !*committed) return FunctionError{500, "The e-mail could not be sent"};
+    return claimed;
+  }
+
+  // Undoes Claim after a failed delivery. If this fails too, the account gets no welcome mail:
+  // better than two.
+  void Release(const std::string& user_id) const {
+    rest::SqlWriter sql(database_.engine());
+    sql << "DELETE FROM welcome_emails WHERE user_id = ";
+    sql.TypedParam(ColumnType::kUuid, user_id);
+    const rest::SqlStatement statement = std::move(sql).Finish();
+    (void)database_.InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
+      return tx.Execute(statement.text, statement.params).ok();
+    });
+  }
+
+  db::Database& database_;
+  mail::Mailer& mailer_;
+  std::string app_url_;
+};
+
+}  // namespace
+
+ServerFunction SendEmailFunction(db::Database& database, mail::Mailer& mailer,
+                                 std::string app_url) {
+  return ServerFunction{
+      .name = "send-email",
+      .access = FunctionAccess::kSignedIn,
+      .run = SendEmail(database, mailer, std::move(app_url)),
+  };
+}
+
+}  // namespace lumeric::functions
