@@ -59,6 +59,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
 
   useEffect(() => {
     const followIdentity = createIdentityFollower(analytics());
+    let appliedUserId: string | null = null;
     return startSessionTracking({
       source: sessionSourceOf(backendClient()),
       isNativeApp: currentPlatform().isNativeApp,
@@ -68,17 +69,16 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       clearTimer: (timer) => window.clearTimeout(timer as number),
       apply: (user, event) => {
         followIdentity(user);
-        setState((previous) => {
-          // Data of the previous user must never show for, or be saved by, the next one.
-          if (previous.user !== null && previous.user.id !== user?.id) {
-            userScopedQueryNames.forEach((name) => queryClient.removeQueries({ queryKey: [name] }));
-          }
-          return {
-            user,
-            loading: false,
-            passwordRecovery: previous.passwordRecovery || event === 'PASSWORD_RECOVERY',
-          };
-        });
+        // Data of the previous user must never show for, or be saved by, the next one.
+        if (appliedUserId !== null && appliedUserId !== user?.id) {
+          userScopedQueryNames.forEach((name) => queryClient.removeQueries({ queryKey: [name] }));
+        }
+        appliedUserId = user?.id ?? null;
+        setState((previous) => ({
+          user,
+          loading: false,
+          passwordRecovery: previous.passwordRecovery || event === 'PASSWORD_RECOVERY',
+        }));
       },
     });
   }, [queryClient]);

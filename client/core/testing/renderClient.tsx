@@ -12,18 +12,26 @@ import { fakeProjectUrl, type FakeBackend } from './fakeBackend';
 
 let languagesStarted: Promise<void> | null = null;
 
+/** Points the settings and the backend client at the fake backend. */
+export function startFakeBackend(
+  backend: FakeBackend,
+  settings: Record<string, string> = {},
+): void {
+  vi.stubGlobal('fetch', backend.fetch);
+  const config = resolveConfig(
+    [{ projectUrl: fakeProjectUrl, publishableKey: 'pk-test', ...settings }],
+    window.location.origin,
+  );
+  setRuntimeConfig(config);
+  startBackendClient(config, currentPlatform().isNativeApp);
+}
+
 export async function renderClient(
   path: string,
   backend: FakeBackend,
   options: { publicSiteMode?: boolean; settings?: Record<string, string> } = {},
 ) {
-  vi.stubGlobal('fetch', backend.fetch);
-  const config = resolveConfig(
-    [{ projectUrl: fakeProjectUrl, publishableKey: 'pk-test', ...options.settings }],
-    window.location.origin,
-  );
-  setRuntimeConfig(config);
-  startBackendClient(config, currentPlatform().isNativeApp);
+  startFakeBackend(backend, options.settings);
   languagesStarted ??= startLanguages();
   await languagesStarted;
   window.history.pushState({}, '', path);
