@@ -175,25 +175,33 @@ ServerFunction TurnstileSiteverifyFunction(db::Database& database, const Outboun
   };
 }
 
-Result<bool, db::DbError> ConsumeCaptchaPass(db::Transaction& transaction,
-                                             std::string_view client_address, int64_t now_seconds) {
+Result<bool> CaptchaSignUpGate::ConsumePass(db::Transaction& transaction,
+                                            std::string_view remote_address,
+                                            std::string_view captcha_token) const {
+  const int64_t now = clock_.NowSeconds();
   rest::SqlWriter sql(transaction.engine());
-  const std::string address = sql.Bind(std::string(client_address));
   sql << "UPDATE captcha_checks SET consumed_at = ";
-  sql.TypedParam(ColumnType::kTimestamptz, Timestamp(now_seconds));
-  // The outer `consumed_at IS NULL` is re-checked after a concurrent consumer's update, so the
-  // loser of a race matches nothing.
-  sql << " WHERE consumed_at IS NULL AND id = (SELECT id FROM captcha_checks WHERE "
-         "client_address = "
-      << address << " AND passed = ";
-  sql.TypedParam(ColumnType::kBoolean, std::string("true"))
-      << " AND consumed_at IS NULL AND created_at > ";
-  sql.TypedParam(ColumnType::kTimestamptz,
-                 Timestamp(now_seconds - SecondsOf(kCaptchaPassLifetime)));
+  sql.TypedParam(ColumnType::kTimestamptz, Timestamp(now));
+  // The outer `consumed_at IS NULL` is checked again after a concurrent consumer's update, so
+  // the loser of a race matches nothing.
+  sql << " WHERE consumed_at IS NULL AND id = (SELECT id FROM captcha_checks WHERE ";
+  if (captcha_token.empty()) {
+    sql << "client_address = ";
+    sql.Param(std::string(remote_address));
+  } else {
+    sql << "token_hash = ";
+    sql.Param(TokenHash(captcha_token));
+  }
+  sql << " AND passed = ";
+  sql.TypedParam(ColumnType::kBoolean, std::string("true")) << " AND consumed_at IS NULL";
+  sql << " AND created_at > ";
+  sql.TypedParam(ColumnType::kTimestamptz, Timestamp(now - SecondsOf(kCaptchaPassLifetime)));
   sql << " ORDER BY created_at, id LIMIT 1)";
   const rest::SqlStatement statement = std::move(sql).Finish();
   auto updated = transaction.Execute(statement.text, statement.params);
-  if (!updated.ok()) return updated.error();
+  if (!updated.ok()) {
+    return Status(StatusCode::kInternal, "captcha passes: " + updated.error().message);
+  }
   return updated->affected == 1;
 }
 

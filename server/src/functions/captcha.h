@@ -2,13 +2,14 @@
 // widget's token is good and, when it is, records a single-use pass for the caller's address,
 // valid 10 minutes, which the accounts sign-up consumes. With no captcha secret configured the
 // function answers success and sign-up needs no pass. Owns the `captcha_checks` table; not the
-// widget (client) nor sign-up itself (accounts/).
+// widget (client) nor sign-up itself (accounts/, which sees the passes through SignUpGate).
 #pragma once
 
 #include <chrono>
 #include <string>
 #include <string_view>
 
+#include "accounts/sign_up_gate.h"
 #include "auth/clock.h"
 #include "db/database.h"
 #include "functions/function_registry.h"
@@ -35,10 +36,18 @@ inline constexpr int kMaxCaptchaChecksPerAddress = 10;
 ServerFunction TurnstileSiteverifyFunction(db::Database& database, const OutboundHttp& outbound,
                                            const auth::Clock& clock, CaptchaSettings settings);
 
-// For sign-up, in its transaction: uses up the oldest unused pass of `client_address` younger
-// than kCaptchaPassLifetime. True when there was one; of two sign-ups racing for one pass only
-// one gets it.
-Result<bool, db::DbError> ConsumeCaptchaPass(db::Transaction& transaction,
-                                             std::string_view client_address, int64_t now_seconds);
+// What sign-up consumes when a captcha is configured: a pass younger than
+// kCaptchaPassLifetime, the one made from the token the client sent with sign-up, else the
+// oldest left for the caller's address. Of two sign-ups racing for one pass only one gets it.
+class CaptchaSignUpGate final : public accounts::SignUpGate {
+ public:
+  // `clock` must outlive the gate.
+  explicit CaptchaSignUpGate(const auth::Clock& clock) : clock_(clock) {}
+  Result<bool> ConsumePass(db::Transaction& transaction, std::string_view remote_address,
+                           std::string_view captcha_token) const override;
+
+ private:
+  const auth::Clock& clock_;
+};
 
 }  // namespace lumeric::functions

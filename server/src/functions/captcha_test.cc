@@ -50,11 +50,11 @@ class CaptchaTest : public rest::testing::RestTest {
     return reply.status == 200 && body.as_object().at("success").as_bool();
   }
 
-  bool Consume(const std::string& address) {
+  bool Consume(const std::string& address, const std::string& token = "") {
     bool consumed = false;
     auto done = db().InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
-      auto result = ConsumeCaptchaPass(tx, address, clock_.NowSeconds());
-      EXPECT_TRUE(result.ok()) << result.error().message;
+      auto result = gate_.ConsumePass(tx, address, token);
+      EXPECT_TRUE(result.ok()) << result.error().message();
       consumed = result.ok() && *result;
       return result.ok();
     });
@@ -64,6 +64,7 @@ class CaptchaTest : public rest::testing::RestTest {
 
   FakeCaptchaService service_;
   auth::FakeClock clock_{kStart};
+  CaptchaSignUpGate gate_{clock_};
   FunctionRegistry registry_{5s};
 };
 
@@ -78,6 +79,17 @@ TEST_P(CaptchaTest, RecordsASingleUsePassForTheAddress) {
 
   EXPECT_FALSE(Consume("198.51.100.1"));
   EXPECT_TRUE(Consume("203.0.113.7"));
+  EXPECT_FALSE(Consume("203.0.113.7"));
+}
+
+// A client that sends its token with sign-up gets the pass of that token, wherever from.
+TEST_P(CaptchaTest, ASignUpWithTheTokenTakesThatPass) {
+  ASSERT_TRUE(Passed(Verify("token-1")));
+  ASSERT_TRUE(Passed(Verify("token-2")));
+  EXPECT_FALSE(Consume("203.0.113.7", "token-3"));
+  EXPECT_TRUE(Consume("198.51.100.1", "token-2"));
+  EXPECT_FALSE(Consume("203.0.113.7", "token-2"));
+  EXPECT_TRUE(Consume("203.0.113.7"));  // token-1's
   EXPECT_FALSE(Consume("203.0.113.7"));
 }
 

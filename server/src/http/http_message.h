@@ -11,9 +11,10 @@
 namespace lumeric::http {
 
 struct HttpRequest {
-  std::string method;  // as sent: GET, HEAD, POST, PATCH, PUT, DELETE, OPTIONS, ...
-  std::string path;    // percent-decoded, without the query; `*` for `OPTIONS *`
-  std::string query;   // raw, without `?`, still form-encoded
+  std::string method;          // as sent: GET, HEAD, POST, PATCH, PUT, DELETE, OPTIONS, ...
+  std::string path;            // percent-decoded, without the query; `*` for `OPTIONS *`
+  std::string encoded_path{};  // the same as sent, still percent-encoded
+  std::string query;           // raw, without `?`, still form-encoded
   // Names in lower case; a repeated header arrives once, its values joined by ", ".
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;

@@ -63,6 +63,7 @@ bool ReadHead(const WireRequest& message, HttpRequest& request) {
     auto url = boost::urls::parse_origin_form(target);
     if (!url) return false;
     request.path = url->path();
+    request.encoded_path = std::string(url->encoded_path());
     request.query = std::string(url->encoded_query());
   }
   for (const auto& field : message) {

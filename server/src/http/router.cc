@@ -9,6 +9,7 @@
 #include "auth/bearer.h"
 #include "http/auth_error_table.h"
 #include "http/error_table.h"
+#include "http/log.h"
 
 namespace lumeric::http {
 
@@ -16,6 +17,8 @@ namespace {
 
 constexpr std::string_view kJsonContentType = "application/json; charset=utf-8";
 constexpr std::string_view kRestPrefix = "/rest/v1/";
+constexpr std::string_view kStoragePrefix = "/storage/v1/";
+constexpr std::string_view kFunctionsPrefix = "/functions/v1/";
 
 // What the browser may send and read: the client library's headers (wire-protocol §8.1).
 constexpr std::string_view kAllowedMethods = "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS";
@@ -67,8 +70,7 @@ HttpResponse Router::Handle(const HttpRequest& request) const {
     std::string_view path;  // a prefix when it ends in `/`
     HttpResponse (Router::*handle)(const HttpRequest&) const;
   };
-  // Storage (/storage/v1/) and server functions (/functions/v1/) join this table as they are
-  // built; the client's files come last and take every other path.
+  // The client's files come last and take every other path.
   using accounts::AuthApi;
   static constexpr Route kRoutes[] = {
       {"/config.json", &Router::ClientConfig},
@@ -83,6 +85,8 @@ HttpResponse Router::Handle(const HttpRequest& request) const {
       {"/auth/v1/settings", &Router::Auth<&AuthApi::Settings>},
       {"/auth/v1/health", &Router::Auth<&AuthApi::Health>},
       {"/auth/v1/", &Router::Auth<&AuthApi::NotFound>},
+      {kStoragePrefix, &Router::Storage},
+      {kFunctionsPrefix, &Router::Functions},
   };
 
   HttpResponse response;
@@ -175,6 +179,47 @@ HttpResponse Router::Auth(const HttpRequest& request) const {
                         .body = std::move(reply->body)};
   if (!response.body.empty()) response.headers.emplace_back("Content-Type", kJsonContentType);
   if (!reply->location.empty()) response.headers.emplace_back("Location", reply->location);
+  return response;
+}
+
+HttpResponse Router::Storage(const HttpRequest& request) const {
+  if (config_.storage == nullptr) return ErrorResponse(InvalidPath(), false);
+  Result<Caller, rest::ApiError> caller = auth::CallerFromBearer(
+      request.Header("authorization"), request.Header("apikey"), config_.secrets, clock_);
+  storage::StorageReply reply =
+      caller.ok()
+          ? config_.storage->Handle({.method = request.method,
+                                     .path = request.path.substr(kStoragePrefix.size()),
+                                     .encoded_path = request.encoded_path,
+                                     .query = request.query,
+                                     .content_type = std::string(request.Header("content-type")),
+                                     .upsert = std::string(request.Header("x-upsert")),
+                                     .cache_control = std::string(request.Header("cache-control")),
+                                     .body = request.body,
+                                     .caller = std::move(caller).value()})
+          : storage::StorageEndpoint::ErrorReply(
+                {storage::StorageErrorCode::kUnauthenticated, caller.error().message});
+  if (!reply.log_note.empty()) LogLine(stderr, "lumeric-server: storage: " + reply.log_note);
+  return {
+      .status = reply.status, .headers = std::move(reply.headers), .body = std::move(reply.body)};
+}
+
+HttpResponse Router::Functions(const HttpRequest& request) const {
+  if (config_.functions == nullptr) return ErrorResponse(InvalidPath(), false);
+  Result<Caller, rest::ApiError> caller = auth::CallerFromBearer(
+      request.Header("authorization"), request.Header("apikey"), config_.secrets, clock_);
+  functions::FunctionReply reply =
+      caller.ok()
+          ? config_.functions->Call(request.path.substr(kFunctionsPrefix.size()),
+                                    {.method = request.method,
+                                     .content_type = std::string(request.Header("content-type")),
+                                     .body = request.body,
+                                     .caller = std::move(caller).value(),
+                                     .client_address = request.remote_address})
+          : functions::ErrorReply({401, caller.error().message});
+  HttpResponse response{
+      .status = reply.status, .headers = std::move(reply.headers), .body = std::move(reply.body)};
+  response.headers.emplace_back("Content-Type", reply.content_type);
   return response;
 }
 

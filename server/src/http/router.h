@@ -1,7 +1,8 @@
 // The service's one route table and its thin handlers: CORS (preflight answers and the headers on
 // every answer, errors included), `/config.json`, `/rest/v1/*` (bearer → caller → REST handler →
-// reply, or the error through the error table) and `/auth/v1/*` (one entry per accounts
-// endpoint, errors through the accounts error table). Knows nothing of sockets; Handle
+// reply, or the error through the error table), `/auth/v1/*` (one entry per accounts
+// endpoint, errors through the accounts error table), `/storage/v1/*` and `/functions/v1/*`
+// (bearer → caller → storage endpoint or function registry). Knows nothing of sockets; Handle
 // blocks (the REST handler runs database work), so the server calls it on a worker thread.
 #pragma once
 
@@ -11,9 +12,11 @@
 #include "accounts/auth_api.h"
 #include "auth/clock.h"
 #include "auth/secrets.h"
+#include "functions/function_registry.h"
 #include "http/http_message.h"
 #include "rest/api_error.h"
 #include "rest/rest_engine.h"
+#include "storage/storage_endpoint.h"
 
 namespace lumeric::http {
 
@@ -22,6 +25,8 @@ struct RouterConfig {
   std::vector<std::string> allowed_origins;  // answered by name (with credentials) instead of `*`
   auth::Secrets secrets;
   const accounts::AuthApi* accounts = nullptr;  // answers /auth/v1; none: those paths are not found
+  const storage::StorageEndpoint* storage = nullptr;       // answers /storage/v1; likewise
+  const functions::FunctionRegistry* functions = nullptr;  // answers /functions/v1; likewise
 };
 
 class Router {
@@ -44,6 +49,8 @@ class Router {
   // One /auth/v1 endpoint of the accounts API.
   template <accounts::AuthApi::Endpoint endpoint>
   HttpResponse Auth(const HttpRequest& request) const;
+  HttpResponse Storage(const HttpRequest& request) const;
+  HttpResponse Functions(const HttpRequest& request) const;
   void AddCorsHeaders(const HttpRequest& request, HttpResponse& response) const;
 
   RouterConfig config_;

@@ -5,11 +5,16 @@
 #include <utility>
 
 #include "auth/secrets.h"
+#include "functions/feedback.h"
+#include "functions/platform_heartbeat.h"
+#include "functions/welcome_email.h"
 #include "http/log.h"
 #include "mail/outbox_mailer.h"
 #include "mail/smtp_mailer.h"
 #include "schema/catalogue.h"
 #include "schema/migrations.h"
+#include "storage/database_object_store.h"
+#include "storage/file_object_store.h"
 
 namespace lumeric::http {
 
@@ -18,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kDefaultDatabaseFile = "lumeric.db";
+constexpr std::string_view kObjectsDirectory = "objects";
 // Where the desktop host serves the client from; its links and redirects are always allowed.
 constexpr std::string_view kDesktopPageOrigin = "app://localhost";
 
@@ -61,6 +67,16 @@ std::unique_ptr<mail::Mailer> MakeMailer(const Settings& settings, db::Database&
   });
 }
 
+// Objects go beside the embedded database; on PostgreSQL into it, so that every server process
+// sees them.
+std::unique_ptr<storage::ObjectStore> MakeObjectStore(const Settings& settings,
+                                                      db::Database& database) {
+  if (database.engine() == db::Engine::kPostgres) {
+    return std::make_unique<storage::DatabaseObjectStore>(database);
+  }
+  return std::make_unique<storage::FileObjectStore>(settings.data_dir / kObjectsDirectory);
+}
+
 // `public_url` is where clients reach the service; `listen_url` where it listens.
 accounts::AccountsSettings AccountsSettingsFor(const Settings& settings,
                                                const std::string& public_url,
@@ -100,6 +116,7 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
   if (Status migrated = schema::Migrate(*service->database_); !migrated.ok()) {
     return InStep("migrations", migrated);
   }
+  service->procedures_.Register(functions::PlatformHeartbeatProcedure());
   service->engine_ = std::make_unique<rest::RestEngine>(
       *service->database_, schema::Catalogue::Current(), service->procedures_);
 
@@ -114,16 +131,37 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
   service->publishable_key_ = secrets->publishable_key;
   const std::string public_url = settings.site_url.empty() ? service->url_ : settings.site_url;
   service->mailer_ = MakeMailer(settings, *service->database_);
+  const functions::CaptchaSettings captcha{.secret = settings.captcha_secret,
+                                           .verify_url = settings.captcha_verify_url,
+                                           .hostname = settings.captcha_hostname};
+  service->outbound_ = std::make_unique<functions::CurlOutboundHttp>();
+  service->captcha_gate_ = std::make_unique<functions::CaptchaSignUpGate>(service->clock_);
   service->accounts_ = std::make_unique<accounts::AccountsService>(
       AccountsSettingsFor(settings, public_url, service->url_, secrets->jwt_secret),
-      *service->database_, *service->mailer_, service->clock_, /*gate=*/nullptr,
+      *service->database_, *service->mailer_, service->clock_,
+      captcha.enabled() ? service->captcha_gate_.get() : nullptr,
       [](std::string_view line) { LogLine(stderr, "lumeric-server: " + std::string(line)); });
   service->auth_api_ = std::make_unique<accounts::AuthApi>(*service->accounts_);
+
+  service->objects_ = MakeObjectStore(settings, *service->database_);
+  service->storage_ = std::make_unique<storage::StorageService>(
+      *service->database_, *service->objects_, rest::ProcessClock());
+  service->storage_endpoint_ = std::make_unique<storage::StorageEndpoint>(*service->storage_);
+  service->functions_ = std::make_unique<functions::FunctionRegistry>(
+      std::chrono::seconds(settings.function_time_limit_seconds));
+  service->functions_->Register(functions::TurnstileSiteverifyFunction(
+      *service->database_, *service->outbound_, service->clock_, captcha));
+  service->functions_->Register(
+      functions::SendEmailFunction(*service->database_, *service->mailer_, public_url));
+  service->functions_->Register(
+      functions::SendFeedbackFunction(*service->database_, service->clock_));
   service->router_ =
       std::make_unique<Router>(RouterConfig{.project_url = public_url,
                                             .allowed_origins = settings.allowed_origins,
                                             .secrets = std::move(secrets).value(),
-                                            .accounts = service->auth_api_.get()},
+                                            .accounts = service->auth_api_.get(),
+                                            .storage = service->storage_endpoint_.get(),
+                                            .functions = service->functions_.get()},
                                *service->engine_, service->clock_);
   service->server_->Serve(*service->router_);
   return service;

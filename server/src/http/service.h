@@ -1,6 +1,6 @@
 // The whole backend service assembled from its settings: data directory, secrets, database and
-// migrations, REST engine, mailer and accounts, router and HTTP server, started in that order and
-// stopped in reverse.
+// migrations, REST engine, mailer and accounts, storage and server functions, router and HTTP
+// server, started in that order and stopped in reverse.
 // The executable and the public Backend (include/lumeric/backend.h) both start it here. Not the
 // reading of settings (settings.h) and not signals (the executable's own).
 #pragma once
@@ -14,12 +14,18 @@
 #include "auth/clock.h"
 #include "common/status.h"
 #include "db/database.h"
+#include "functions/captcha.h"
+#include "functions/function_registry.h"
+#include "functions/outbound_http.h"
 #include "http/http_server.h"
 #include "http/router.h"
 #include "http/settings.h"
 #include "mail/mailer.h"
 #include "rest/procedures.h"
 #include "rest/rest_engine.h"
+#include "storage/object_store.h"
+#include "storage/storage_endpoint.h"
+#include "storage/storage_service.h"
 
 namespace lumeric::http {
 
@@ -52,8 +58,15 @@ class Service {
   rest::ProcedureRegistry procedures_;
   std::unique_ptr<rest::RestEngine> engine_;
   std::unique_ptr<mail::Mailer> mailer_;
+  std::unique_ptr<functions::OutboundHttp> outbound_;
+  std::unique_ptr<functions::CaptchaSignUpGate> captcha_gate_;  // before the accounts that use it
   std::unique_ptr<accounts::AccountsService> accounts_;
   std::unique_ptr<accounts::AuthApi> auth_api_;
+  std::unique_ptr<storage::ObjectStore> objects_;
+  std::unique_ptr<storage::StorageService> storage_;
+  std::unique_ptr<storage::StorageEndpoint> storage_endpoint_;
+  // Waits, when it goes, for functions still running past their time limit.
+  std::unique_ptr<functions::FunctionRegistry> functions_;
   std::unique_ptr<Router> router_;
   std::unique_ptr<HttpServer> server_;  // last: stopped before what it serves goes
 };

@@ -97,6 +97,14 @@ Status PasswordHashCost(Settings& settings, std::string_view name, const std::st
   return Status::Ok();
 }
 
+Status CaptchaVerifyUrl(Settings& settings, std::string_view name, const std::string& text) {
+  if (!text.starts_with("http://") && !text.starts_with("https://")) {
+    return Invalid(name, "must start with http:// or https://");
+  }
+  settings.captcha_verify_url = text;
+  return Status::Ok();
+}
+
 Status SmtpUrl(Settings& settings, std::string_view name, const std::string& text) {
   if (!text.empty() && !text.starts_with("smtp://") && !text.starts_with("smtps://")) {
     return Invalid(name, "must start with smtp:// or smtps://");
@@ -151,6 +159,14 @@ constexpr SettingField kFields[] = {
     {"smtp_password", "TEXT  the mail server's password", Text<&Settings::smtp_password>},
     {"mail_from", "ADDRESS  the sender of e-mails (default Lumeric <no-reply@localhost>)",
      NonEmptyText<&Settings::mail_from>},
+    {"captcha_secret", "TEXT  the captcha service's secret; sign-up then needs a passed check",
+     Text<&Settings::captcha_secret>},
+    {"captcha_verify_url", "URL  the captcha service's verify address (default Turnstile's)",
+     CaptchaVerifyUrl},
+    {"captcha_hostname", "HOST  the page host name the captcha service must report",
+     Text<&Settings::captcha_hostname>},
+    {"function_time_limit_seconds", "N  the longest a server function may run (default 90)",
+     WholeNumber<&Settings::function_time_limit_seconds, 1, 3600>},
 };
 
 constexpr std::string_view kConfigName = "config";

@@ -43,6 +43,12 @@ struct Settings {
   std::string smtp_user;
   std::string smtp_password;
   std::string mail_from = "Lumeric <no-reply@localhost>";
+
+  // Server functions: the captcha of sign-up is on when `captcha_secret` is set (OD-1).
+  std::string captcha_secret;
+  std::string captcha_verify_url = "https://challenges.cloudflare.com/turnstile/v0/siteverify";
+  std::string captcha_hostname;  // when set, the page host name the captcha service must report
+  int function_time_limit_seconds = 90;
 };
 
 // The value of an environment variable, nullopt when unset. Tests pass their own.

@@ -25,10 +25,11 @@ function sqlLiteral(value) {
 }
 
 export class TestServer {
-  static async start() {
+  // `env`: settings for this server, as LUMERIC_* environment variables.
+  static async start({ env = {} } = {}) {
     if (!serverBinary) throw new Error('LUMERIC_SERVER must name the lumeric-server binary');
     const server = new TestServer();
-    await server.#start();
+    await server.#start(env);
     return server;
   }
 
@@ -40,7 +41,7 @@ export class TestServer {
   publishableKey = `lmr_pk_test_${randomBytes(8).toString('hex')}`;
   url = '';
 
-  async #start() {
+  async #start(settings) {
     this.#dataDir = mkdtempSync(join(tmpdir(), 'lumeric-protocol-'));
     const args = ['--data', this.#dataDir, '--port', '0'];
     if (engine === 'postgres') {
@@ -55,6 +56,7 @@ export class TestServer {
         ...process.env,
         LUMERIC_JWT_SECRET: this.jwtSecret,
         LUMERIC_PUBLISHABLE_KEY: this.publishableKey,
+        ...settings,
       },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
