@@ -27,23 +27,23 @@ std::string_view LinkTypeName(LinkType type);  // "signup", "recovery", "email_c
 std::optional<LinkType> LinkTypeFromName(std::string_view name);
 
 struct StoredRefreshToken {
-  std::string id;
-  std::string session_id;
-  std::string user_id;
-  std::optional<int64_t> revoked_at;  // Unix seconds; nullopt while the token is live
+  std::string id{};
+  std::string session_id{};
+  std::string user_id{};
+  std::optional<int64_t> revoked_at{};  // Unix seconds; nullopt while the token is live
 };
 
 struct StoredSession {
-  std::string user_id;
-  std::string sign_in_method;  // the `amr` method: "password" or "otp"
-  int64_t created_at = 0;      // Unix seconds
+  std::string user_id{};
+  std::string sign_in_method{};  // the `amr` method: "password" or "otp"
+  int64_t created_at = 0;        // Unix seconds
 };
 
 struct StoredLinkToken {
-  std::string id;
-  std::string user_id;
+  std::string id{};
+  std::string user_id{};
   LinkType type = LinkType::kSignup;
-  std::string sent_to;     // the address the link was mailed to
+  std::string sent_to{};   // the address the link was mailed to
   int64_t created_at = 0;  // Unix seconds
 };
 

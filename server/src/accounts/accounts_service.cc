@@ -237,6 +237,9 @@ Result<SignUpOutcome, AccountError> AccountsService::SignUp(const SignUpRequest&
           return Unexpected(profiled);
         }
         if (confirm) {
+          if (AccountStatus counted = CountMail(store, account.email, now); !counted.ok()) {
+            return counted.error();
+          }
           Status linked = store.PutLinkToken(account.id, LinkType::kSignup, TokenHash(link_token),
                                              account.email, now);
           if (!linked.ok()) return Unexpected(linked);

@@ -35,12 +35,12 @@ inline constexpr int64_t kRecoveryLinkSeconds = 60 * 60;
 inline constexpr int64_t kConfirmationLinkSeconds = 24 * 60 * 60;
 
 struct AccountsSettings {
-  std::string jwt_secret;
+  std::string jwt_secret{};
   // The service's public address: links in e-mails lead to `<public_url>/auth/v1/verify`.
-  std::string public_url;
+  std::string public_url{};
   // Where links and redirects may lead; anything else gets `site_url`.
-  std::vector<std::string> redirect_urls;
-  std::string site_url;
+  std::vector<std::string> redirect_urls{};
+  std::string site_url{};
   PasswordHashCost password_hash_cost = PasswordHashCost::kInteractive;
   // On: sign-up answers without a session and mails a confirmation link (OD-12).
   bool confirm_email = false;
@@ -50,8 +50,8 @@ struct AccountsSettings {
 };
 
 struct SignUpRequest {
-  std::string email;
-  std::string password;
+  std::string email{};
+  std::string password{};
   boost::json::object data{};  // becomes the account's user_metadata
   std::string redirect_to{};   // where the confirmation link leads
   std::string remote_address{};
@@ -166,7 +166,7 @@ class AccountsService {
   PasswordHasher hasher_;
   RedirectPolicy redirects_;
   // Verified against when an e-mail has no account, so a sign-in costs the same either way.
-  std::string stand_in_hash_;
+  std::string stand_in_hash_{};
 };
 
 }  // namespace lumeric::accounts

@@ -13,17 +13,17 @@ namespace lumeric::accounts {
 
 // One request to an accounts endpoint, as the router hands it over.
 struct AuthCall {
-  std::string method;
-  std::string query;  // raw, still form-encoded
-  std::string body;
-  std::string authorization;   // the Authorization header
-  std::string remote_address;  // the peer's IP address
+  std::string method{};
+  std::string query{};  // raw, still form-encoded
+  std::string body{};
+  std::string authorization{};   // the Authorization header
+  std::string remote_address{};  // the peer's IP address
 };
 
 struct AuthReply {
   int status = 200;
-  std::string body;      // JSON; empty for 204 and for redirects
-  std::string location;  // the target of a redirect (303)
+  std::string body{};      // JSON; empty for 204 and for redirects
+  std::string location{};  // the target of a redirect (303)
 };
 
 class AuthApi {

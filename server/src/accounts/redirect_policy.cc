@@ -26,7 +26,7 @@ std::string EffectivePort(const urls::url& url) {
 }
 
 std::optional<Parts> Parse(std::string_view text) {
-  auto parsed = urls::parse_absolute_uri(text);
+  auto parsed = urls::parse_uri(text);
   if (!parsed || parsed->has_userinfo() || !parsed->has_authority()) return std::nullopt;
   urls::url url(*parsed);
   url.normalize();

@@ -83,6 +83,23 @@ TEST_F(SettingsTest, ListsFromTextAreSplitAtCommasAndTrimmed) {
   EXPECT_EQ(settings->allowed_origins, (std::vector<std::string>{"app://a", "https://b.example"}));
 }
 
+TEST_F(SettingsTest, AccountAndMailSettings) {
+  const std::string config = Config(R"({"data": "d", "confirm_email": true,
+      "redirect_urls": ["https://write.example", "http://localhost:5173"]})");
+  auto settings = Load(
+      {"--config", config, "--password-hash-cost", "min", "--smtp-url", "smtps://mail.example:465"},
+      {{"LUMERIC_SIGN_IN_FAILURES_PER_EMAIL", "3"}});
+  ASSERT_TRUE(settings.ok()) << settings.error().message();
+  EXPECT_TRUE(settings->confirm_email);
+  EXPECT_EQ(settings->password_hash_cost, accounts::PasswordHashCost::kMin);
+  EXPECT_EQ(settings->redirect_urls,
+            (std::vector<std::string>{"https://write.example", "http://localhost:5173"}));
+  EXPECT_EQ(settings->sign_in_failures_per_email, 3);
+  EXPECT_EQ(settings->sign_in_failures_per_address, 30);
+  EXPECT_EQ(settings->smtp_url, "smtps://mail.example:465");
+  EXPECT_EQ(settings->mail_from, "Lumeric <no-reply@localhost>");
+}
+
 struct BadCase {
   std::string name;
   std::vector<std::string> arguments;
@@ -133,6 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
         {"ConfigNotAnObject", {"--config", "CONFIG_NOT_AN_OBJECT"}, {}, "not a JSON object"},
         {"ConfigUnknownKey", {"--config", "CONFIG_UNKNOWN_KEY"}, {}, "unknown setting \"prot\""},
         {"ConfigBadType", {"--config", "CONFIG_BAD_TYPE"}, {}, "port"},
+        {"ConfirmEmailNotABoolean", {"--data", "d", "--confirm-email", "yes"}, {}, "confirm_email"},
+        {"UnknownHashCost",
+         {"--data", "d", "--password-hash-cost", "fast"},
+         {},
+         "password_hash_cost"},
+        {"SmtpUrlOfAnotherScheme",
+         {"--data", "d", "--smtp-url", "http://mail.example"},
+         {},
+         "smtp_url"},
     }),
     [](const auto& info) { return info.param.name; });
 
