@@ -1,12 +1,10 @@
 #include "functions/captcha.h"
 
-#include <sodium.h>
-
-#include <array>
 #include <boost/json/parse.hpp>
 #include <boost/url/encode.hpp>
 #include <boost/url/rfc/unreserved_chars.hpp>
 
+#include "accounts/opaque_token.h"
 #include "rest/sql_writer.h"
 #include "rest/timestamps.h"
 #include "rest/write_hooks.h"
@@ -26,17 +24,6 @@ constexpr std::string_view kRefused = "Security verification failed. Please try 
 std::string Timestamp(int64_t seconds) { return rest::FormatTimestampMillis(seconds * 1000); }
 
 int64_t SecondsOf(std::chrono::seconds duration) { return duration.count(); }
-
-// Tokens are stored hashed: a leaked table hands out no usable token.
-std::string TokenHash(std::string_view token) {
-  [[maybe_unused]] static const bool initialised = sodium_init() >= 0;
-  std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
-  crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(token.data()),
-                     token.size());
-  std::array<char, crypto_hash_sha256_BYTES * 2 + 1> hex{};
-  sodium_bin2hex(hex.data(), hex.size(), digest.data(), digest.size());
-  return std::string(hex.data(), hex.size() - 1);
-}
 
 std::string FormField(std::string_view name, std::string_view value) {
   return std::string(name) + "=" + boost::urls::encode(value, boost::urls::unreserved_chars);
@@ -64,7 +51,7 @@ class SiteverifyFunction {
       return FunctionError{400, "A security check token is required"};
     }
     const int64_t now = clock_.NowSeconds();
-    const std::string token_hash = TokenHash(*token);
+    const std::string token_hash = accounts::TokenHash(*token);
     auto earlier = EarlierChecks(request.client_address, token_hash, now);
     if (!earlier.ok()) return earlier.error();
     if (earlier->from_address >= kMaxCaptchaChecksPerAddress) {
@@ -190,7 +177,7 @@ Result<bool> CaptchaSignUpGate::ConsumePass(db::Transaction& transaction,
     sql.Param(std::string(remote_address));
   } else {
     sql << "token_hash = ";
-    sql.Param(TokenHash(captcha_token));
+    sql.Param(accounts::TokenHash(captcha_token));
   }
   sql << " AND passed = ";
   sql.TypedParam(ColumnType::kBoolean, std::string("true")) << " AND consumed_at IS NULL";

@@ -132,9 +132,13 @@ HttpResponse Router::ClientConfig(const HttpRequest&) const {
       })};
 }
 
+Result<Caller, rest::ApiError> Router::CallerOf(const HttpRequest& request) const {
+  return auth::CallerFromBearer(request.Header("authorization"), request.Header("apikey"),
+                                config_.secrets, clock_);
+}
+
 HttpResponse Router::Rest(const HttpRequest& request) const {
-  Result<Caller, rest::ApiError> caller = auth::CallerFromBearer(
-      request.Header("authorization"), request.Header("apikey"), config_.secrets, clock_);
+  Result<Caller, rest::ApiError> caller = CallerOf(request);
   if (!caller.ok()) {
     HttpResponse response = ErrorResponse(caller.error(), false);
     response.headers.emplace_back("WWW-Authenticate", BearerChallenge(caller.error().message));
@@ -184,8 +188,7 @@ HttpResponse Router::Auth(const HttpRequest& request) const {
 
 HttpResponse Router::Storage(const HttpRequest& request) const {
   if (config_.storage == nullptr) return ErrorResponse(InvalidPath(), false);
-  Result<Caller, rest::ApiError> caller = auth::CallerFromBearer(
-      request.Header("authorization"), request.Header("apikey"), config_.secrets, clock_);
+  Result<Caller, rest::ApiError> caller = CallerOf(request);
   storage::StorageReply reply =
       caller.ok()
           ? config_.storage->Handle({.method = request.method,
@@ -206,8 +209,7 @@ HttpResponse Router::Storage(const HttpRequest& request) const {
 
 HttpResponse Router::Functions(const HttpRequest& request) const {
   if (config_.functions == nullptr) return ErrorResponse(InvalidPath(), false);
-  Result<Caller, rest::ApiError> caller = auth::CallerFromBearer(
-      request.Header("authorization"), request.Header("apikey"), config_.secrets, clock_);
+  Result<Caller, rest::ApiError> caller = CallerOf(request);
   functions::FunctionReply reply =
       caller.ok()
           ? config_.functions->Call(request.path.substr(kFunctionsPrefix.size()),

@@ -43,6 +43,8 @@ class Router {
   HttpResponse Refuse(const HttpRequest& request, const rest::ApiError& error) const;
 
  private:
+  // Who sends `request`, from its bearer token and apikey.
+  Result<Caller, rest::ApiError> CallerOf(const HttpRequest& request) const;
   HttpResponse Preflight(const HttpRequest& request) const;
   HttpResponse ClientConfig(const HttpRequest& request) const;
   HttpResponse Rest(const HttpRequest& request) const;

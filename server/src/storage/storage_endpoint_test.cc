@@ -44,6 +44,11 @@ struct Request {
   std::string query{};
 };
 
+// An upload of `form` (a ClientForm or a broken one) to `path`.
+Request Form(std::string path, std::string form) {
+  return {.path = std::move(path), .body = std::move(form), .content_type = std::string(kFormType)};
+}
+
 // The endpoint over the real service and database, objects where production keeps them for
 // the engine: files beside SQLite, the table on PostgreSQL.
 class StorageEndpointTest : public rest::testing::BookWorldTest {
@@ -76,15 +81,11 @@ class StorageEndpointTest : public rest::testing::BookWorldTest {
   // Uploads `bytes` as the client does and returns the status.
   int Upload(const Caller& caller, const std::string& bucket, const std::string& path,
              const std::string& bytes = kPng) {
-    return Send(caller, {.path = "object/" + bucket + "/" + path,
-                         .body = ClientForm(bytes),
-                         .content_type = std::string(kFormType)})
-        .status;
+    return Send(caller, Form("object/" + bucket + "/" + path, ClientForm(bytes))).status;
   }
 
-  int PublicRead(const std::string& bucket, const std::string& path) {
-    return Send(Anonymous(), {.method = "GET", .path = "object/public/" + bucket + "/" + path})
-        .status;
+  StorageReply PublicRead(const std::string& bucket, const std::string& path) {
+    return Send(Anonymous(), {.method = "GET", .path = "object/public/" + bucket + "/" + path});
   }
 
   static std::string Header(const StorageReply& reply, std::string_view name) {
@@ -109,16 +110,14 @@ class StorageEndpointTest : public rest::testing::BookWorldTest {
 
 TEST_P(StorageEndpointTest, StoresAnUploadAndServesItPublicly) {
   const std::string path = world_.owner + "/1700000000000.jpg";
-  const StorageReply uploaded = Send(owner_, {.path = "object/avatars/" + path,
-                                              .body = ClientForm(kPng, "application/octet-stream"),
-                                              .content_type = std::string(kFormType)});
+  const StorageReply uploaded =
+      Send(owner_, Form("object/avatars/" + path, ClientForm(kPng, "application/octet-stream")));
   ASSERT_EQ(uploaded.status, 200) << uploaded.body;
   const auto answer = boost::json::parse(uploaded.body).as_object();
   EXPECT_EQ(answer.at("Key").as_string(), "avatars/" + path);
   EXPECT_EQ(answer.at("Id").as_string().size(), 36u);
 
-  const StorageReply read =
-      Send(Anonymous(), {.method = "GET", .path = "object/public/avatars/" + path});
+  const StorageReply read = PublicRead("avatars", path);
   ASSERT_EQ(read.status, 200) << read.body;
   EXPECT_EQ(read.body, kPng);
   // The type is the one read from the bytes, not the one declared (nor the `.jpg`).
@@ -144,8 +143,7 @@ TEST_P(StorageEndpointTest, TakesRawBodiesAndTheirCacheHeader) {
                    .body = kJpeg,
                    .caller = owner_};
   ASSERT_EQ(endpoint_->Handle(call).status, 200);
-  const StorageReply read =
-      Send(Anonymous(), {.method = "GET", .path = "object/public/planner-images/" + path});
+  const StorageReply read = PublicRead("planner-images", path);
   EXPECT_EQ(read.body, kJpeg);
   EXPECT_EQ(Header(read, "Content-Type"), "image/jpeg");
   EXPECT_EQ(Header(read, "Cache-Control"), "max-age=120");
@@ -162,72 +160,27 @@ TEST_P(StorageEndpointTest, RefusesWhatTheRulesForbid) {
   };
   const std::string rls = "new row violates row-level security policy";
   const std::vector<Case> cases = {
-      {"another user's folder",
-       User(world_.stranger),
-       {.path = mine + "/1.png", .body = ClientForm(kPng), .content_type = std::string(kFormType)},
-       403,
+      {"another user's folder", User(world_.stranger), Form(mine + "/1.png", ClientForm(kPng)), 403,
        rls},
-      {"anonymous",
-       Anonymous(),
-       {.path = mine + "/1.png", .body = ClientForm(kPng), .content_type = std::string(kFormType)},
-       403,
-       rls},
-      {"the bucket root",
-       owner_,
-       {.path = "object/avatars/1.png",
-        .body = ClientForm(kPng),
-        .content_type = std::string(kFormType)},
-       403,
-       rls},
-      {"a missing bucket",
-       owner_,
-       {.path = "object/covers/" + world_.owner + "/1.png",
-        .body = ClientForm(kPng),
-        .content_type = std::string(kFormType)},
-       404,
-       "Bucket not found"},
-      {"traversal",
-       owner_,
-       {.path = mine + "/../" + world_.stranger + "/1.png",
-        .body = ClientForm(kPng),
-        .content_type = std::string(kFormType)},
-       400,
+      {"anonymous", Anonymous(), Form(mine + "/1.png", ClientForm(kPng)), 403, rls},
+      {"the bucket root", owner_, Form("object/avatars/1.png", ClientForm(kPng)), 403, rls},
+      {"a missing bucket", owner_,
+       Form("object/covers/" + world_.owner + "/1.png", ClientForm(kPng)), 404, "Bucket not found"},
+      {"traversal", owner_, Form(mine + "/../" + world_.stranger + "/1.png", ClientForm(kPng)), 400,
        ""},
-      {"an empty segment",
-       owner_,
-       {.path = mine + "//1.png", .body = ClientForm(kPng), .content_type = std::string(kFormType)},
-       400,
-       ""},
-      {"svg with a script",
-       owner_,
-       {.path = mine + "/1.svg",
-        .body = ClientForm(kSvg, "image/svg+xml"),
-        .content_type = std::string(kFormType)},
-       415,
+      {"an empty segment", owner_, Form(mine + "//1.png", ClientForm(kPng)), 400, ""},
+      {"svg with a script", owner_, Form(mine + "/1.svg", ClientForm(kSvg, "image/svg+xml")), 415,
        ""},
       {"a raw text body", owner_, {.path = mine + "/1.png", .body = "hello"}, 415, ""},
-      {"one byte over the limit",
-       owner_,
-       {.path = mine + "/1.png",
-        .body = ClientForm(kPng + std::string(5 * 1024 * 1024 - kPng.size() + 1, 'x')),
-        .content_type = std::string(kFormType)},
-       413,
-       "The object exceeded the maximum allowed size"},
-      {"a form without a file",
-       owner_,
-       {.path = mine + "/1.png",
-        .body =
-            "--XyZ\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n1\r\n--XyZ--",
-        .content_type = std::string(kFormType)},
-       400,
-       ""},
-      {"a truncated form",
-       owner_,
-       {.path = mine + "/1.png",
-        .body = ClientForm(kPng).substr(0, 120),
-        .content_type = std::string(kFormType)},
-       400,
-       ""},
+      {"one byte over the limit", owner_,
+       Form(mine + "/1.png",
+            ClientForm(kPng + std::string(5 * 1024 * 1024 - kPng.size() + 1, 'x'))),
+       413, "The object exceeded the maximum allowed size"},
+      {"a form without a file", owner_,
+       Form(mine + "/1.png",
+            "--XyZ\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n1\r\n--XyZ--"),
+       400, ""},
+      {"a truncated form", owner_, Form(mine + "/1.png", ClientForm(kPng).substr(0, 120)), 400, ""},
       {"a missing object",
        Anonymous(),
        {.method = "GET", .path = "object/public/avatars/" + world_.owner + "/none.png"},
@@ -244,8 +197,8 @@ TEST_P(StorageEndpointTest, RefusesWhatTheRulesForbid) {
     const auto body = boost::json::parse(reply.body).as_object();
     EXPECT_EQ(body.at("statusCode").as_string(), std::to_string(c.status)) << c.name;
   }
-  EXPECT_EQ(PublicRead("avatars", world_.stranger + "/1.png"), 404);
-  EXPECT_EQ(PublicRead("avatars", world_.owner + "/1.png"), 404);
+  EXPECT_EQ(PublicRead("avatars", world_.stranger + "/1.png").status, 404);
+  EXPECT_EQ(PublicRead("avatars", world_.owner + "/1.png").status, 404);
 }
 
 TEST_P(StorageEndpointTest, RefusesEncodedSeparators) {
@@ -259,7 +212,7 @@ TEST_P(StorageEndpointTest, RefusesEncodedSeparators) {
   call.path = "object/avatars/" + world_.owner + "/a/x.png";
   call.encoded_path = "/storage/v1/object/avatars/" + world_.owner + "/a%2Fx.png";
   EXPECT_EQ(endpoint_->Handle(call).status, 400);
-  EXPECT_EQ(PublicRead("avatars", world_.owner + "/a/x.png"), 404);
+  EXPECT_EQ(PublicRead("avatars", world_.owner + "/a/x.png").status, 404);
 }
 
 TEST_P(StorageEndpointTest, AcceptsTheSizeLimitExactly) {
@@ -270,38 +223,26 @@ TEST_P(StorageEndpointTest, AcceptsTheSizeLimitExactly) {
 
 TEST_P(StorageEndpointTest, OverwritesOnlyWithUpsert) {
   const std::string path = "object/avatars/" + world_.owner + "/1.png";
+  const auto upsert = [&](std::string flag) {
+    Request request = Form(path, ClientForm(kJpeg));
+    request.upsert = std::move(flag);
+    return request;
+  };
+  const auto stored = [&] { return PublicRead("avatars", world_.owner + "/1.png"); };
   ASSERT_EQ(Upload(owner_, "avatars", world_.owner + "/1.png"), 200);
-  const StorageReply again = Send(owner_, {.path = path,
-                                           .body = ClientForm(kJpeg),
-                                           .content_type = std::string(kFormType),
-                                           .upsert = "false"});
+  const StorageReply again = Send(owner_, upsert("false"));
   EXPECT_EQ(again.status, 409);
   EXPECT_EQ(Message(again), "The resource already exists");
-  EXPECT_EQ(Send(Anonymous(),
-                 {.method = "GET", .path = "object/public/avatars/" + world_.owner + "/1.png"})
-                .body,
-            kPng);
-  for (const Request& overwrite : {Request{.path = path,
-                                  .body = ClientForm(kJpeg),
-                                  .content_type = std::string(kFormType),
-                                  .upsert = "true"},
-                                   Request{.method = "PUT",
-                                   .path = path,
-                                   .body = ClientForm(kJpeg),
-                                   .content_type = std::string(kFormType)}}) {
+  EXPECT_EQ(stored().body, kPng);
+
+  Request update = Form(path, ClientForm(kJpeg));
+  update.method = "PUT";
+  for (const Request& overwrite : {upsert("true"), update}) {
     EXPECT_EQ(Send(owner_, overwrite).status, 200) << overwrite.method;
   }
-  EXPECT_EQ(Send(Anonymous(),
-                 {.method = "GET", .path = "object/public/avatars/" + world_.owner + "/1.png"})
-                .body,
-            kJpeg);
+  EXPECT_EQ(stored().body, kJpeg);
   // Another user's upsert is no way into the folder.
-  EXPECT_EQ(Send(User(world_.stranger), {.path = path,
-                                         .body = ClientForm(kPng),
-                                         .content_type = std::string(kFormType),
-                                         .upsert = "true"})
-                .status,
-            403);
+  EXPECT_EQ(Send(User(world_.stranger), upsert("true")).status, 403);
 }
 
 // World maps go to the uploader's folder inside the book's; the book's planners (owner and
@@ -327,11 +268,11 @@ TEST_P(StorageEndpointTest, WorldMapsFollowTheBooksPlanners) {
   const StorageReply by_stranger = remove(User(world_.stranger), co_author_map);
   EXPECT_EQ(by_stranger.status, 200);
   EXPECT_EQ(by_stranger.body, "[]");
-  EXPECT_EQ(PublicRead("world-maps", co_author_map), 200);
+  EXPECT_EQ(PublicRead("world-maps", co_author_map).status, 200);
   const StorageReply by_owner = remove(owner_, co_author_map);
   EXPECT_EQ(by_owner.status, 200);
   EXPECT_NE(by_owner.body.find(co_author_map), std::string::npos) << by_owner.body;
-  EXPECT_EQ(PublicRead("world-maps", co_author_map), 404);
+  EXPECT_EQ(PublicRead("world-maps", co_author_map).status, 404);
 }
 
 TEST_P(StorageEndpointTest, MarketingAssetsAreForAdministratorsAndShowcases) {
@@ -357,9 +298,9 @@ TEST_P(StorageEndpointTest, RemovesOnlyWhatTheCallerMay) {
   ASSERT_EQ(objects.size(), 1u) << removed.body;
   EXPECT_EQ(objects[0].as_object().at("name").as_string(), world_.owner + "/1.png");
   EXPECT_EQ(objects[0].as_object().at("bucket_id").as_string(), "avatars");
-  EXPECT_EQ(PublicRead("avatars", world_.owner + "/1.png"), 404);
-  EXPECT_EQ(PublicRead("avatars", world_.owner + "/2.png"), 200);
-  EXPECT_EQ(PublicRead("avatars", world_.stranger + "/1.png"), 200);
+  EXPECT_EQ(PublicRead("avatars", world_.owner + "/1.png").status, 404);
+  EXPECT_EQ(PublicRead("avatars", world_.owner + "/2.png").status, 200);
+  EXPECT_EQ(PublicRead("avatars", world_.stranger + "/1.png").status, 200);
 
   for (const std::string body : {"", "[]", R"({"prefixes":"a"})", R"({"prefixes":[1]})"}) {
     EXPECT_EQ(Send(owner_, {.method = "DELETE", .path = "object/avatars", .body = body}).status,
