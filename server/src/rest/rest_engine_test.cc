@@ -217,7 +217,8 @@ TEST_P(RestReadTest, InListOfThousandsOfIds) {
   for (int i = 0; i < 1500; ++i) {
     char id[40];
     std::snprintf(id, sizeof id, "00000000-0000-4000-9000-%012d", i);
-    list += (i == 0 ? "" : ",") + (i == 700 ? world_.section : std::string(id));
+    if (i > 0) list += ',';
+    list += i == 700 ? world_.section : std::string(id);
   }
   EXPECT_EQ(Json(owner_, {.path = "sections", .query = "select=title&id=in.(" + list + ")"}),
             boost::json::parse(R"js([{"title":"Opening"}])js"));

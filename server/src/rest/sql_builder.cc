@@ -34,7 +34,13 @@ class Renderer {
         source_(source ? &source->text : nullptr) {}
 
   SqlWriter& sql() { return sql_; }
-  std::string NewAlias() { return "t" + std::to_string(next_alias_++); }
+  std::string NewAlias() {
+    // Appending, not `"t" + …`: GCC 12 at -O3 misreads that as an overlapping copy
+    // (-Werror=restrict).
+    std::string alias = "t";
+    alias += std::to_string(next_alias_++);
+    return alias;
+  }
   SqlStatement Finish() && { return std::move(sql_).Finish(); }
 
   // The field's value as the caller may see it (masked by projections), JSON path applied.
