@@ -1,6 +1,8 @@
 // Starts a real lumeric-server for one test file: a fresh data directory, and on PostgreSQL a
-// fresh database in the test cluster. Accounts do not exist yet as an API, so test users are
-// written straight into the database and their access tokens minted with the server's secret.
+// fresh database in the test cluster; or a second server process on another's database. Users
+// either sign up through /auth/v1 (`signUp`) or, for suites that only need someone to act as,
+// are written straight into the database with a token minted with the server's secret
+// (`createUser`). The outbox is read the way a local user reads it (`lumeric-server --outbox`).
 import { spawn, execFileSync } from 'node:child_process';
 import { createHmac, randomBytes, randomUUID } from 'node:crypto';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -25,11 +27,13 @@ function sqlLiteral(value) {
 }
 
 export class TestServer {
-  // `env`: settings for this server, as LUMERIC_* environment variables.
-  static async start({ env = {} } = {}) {
+  // `env`: settings for this server, as LUMERIC_* environment variables. `sameDatabaseAs`: a
+  // running TestServer whose database (and keys) this one shares, as a second process behind a
+  // load balancer would; the first one cleans up.
+  static async start({ env = {}, sameDatabaseAs = null } = {}) {
     if (!serverBinary) throw new Error('LUMERIC_SERVER must name the lumeric-server binary');
     const server = new TestServer();
-    await server.#start(env);
+    await server.#start(env, sameDatabaseAs);
     return server;
   }
 
@@ -37,27 +41,29 @@ export class TestServer {
   #dataDir;
   #databaseUrl;
   #pgDatabase;
+  #owner = true;
   jwtSecret = randomBytes(32).toString('hex');
   publishableKey = `lmr_pk_test_${randomBytes(8).toString('hex')}`;
   url = '';
 
-  async #start(settings) {
-    this.#dataDir = mkdtempSync(join(tmpdir(), 'lumeric-protocol-'));
-    const args = ['--data', this.#dataDir, '--port', '0'];
-    if (engine === 'postgres') {
-      if (!clusterUrl) throw new Error('LUMERIC_TEST_PG_URL must name the test cluster');
-      this.#pgDatabase = `t_${randomBytes(6).toString('hex')}`;
-      this.#psql(clusterUrl, `CREATE DATABASE ${this.#pgDatabase}`);
-      this.#databaseUrl = clusterUrl.replace(/\/[^/]*$/, `/${this.#pgDatabase}`);
-      args.push('--database', this.#databaseUrl);
+  async #start(settings, shared) {
+    if (shared) {
+      this.#owner = false;
+      this.#dataDir = shared.#dataDir;
+      this.#databaseUrl = shared.#databaseUrl;
+      this.jwtSecret = shared.jwtSecret;
+      this.publishableKey = shared.publishableKey;
+    } else {
+      this.#dataDir = mkdtempSync(join(tmpdir(), 'lumeric-protocol-'));
+      if (engine === 'postgres') {
+        if (!clusterUrl) throw new Error('LUMERIC_TEST_PG_URL must name the test cluster');
+        this.#pgDatabase = `t_${randomBytes(6).toString('hex')}`;
+        this.#psql(clusterUrl, `CREATE DATABASE ${this.#pgDatabase}`);
+        this.#databaseUrl = clusterUrl.replace(/\/[^/]*$/, `/${this.#pgDatabase}`);
+      }
     }
-    this.#process = spawn(serverBinary, args, {
-      env: {
-        ...process.env,
-        LUMERIC_JWT_SECRET: this.jwtSecret,
-        LUMERIC_PUBLISHABLE_KEY: this.publishableKey,
-        ...settings,
-      },
+    this.#process = spawn(serverBinary, [...this.#storageArgs(), '--port', '0'], {
+      env: this.#environment(settings),
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     let stderr = '';
@@ -89,8 +95,53 @@ export class TestServer {
       this.#process.kill('SIGTERM');
       await exited;
     }
+    if (!this.#owner) return;
     if (this.#pgDatabase) this.#psql(clusterUrl, `DROP DATABASE IF EXISTS ${this.#pgDatabase}`);
     rmSync(this.#dataDir, { recursive: true, force: true });
+  }
+
+  #storageArgs() {
+    const args = ['--data', this.#dataDir];
+    if (this.#databaseUrl) args.push('--database', this.#databaseUrl);
+    return args;
+  }
+
+  // Passwords are hashed at the cheapest cost: tests sign in often.
+  #environment(settings = {}) {
+    return {
+      ...process.env,
+      LUMERIC_JWT_SECRET: this.jwtSecret,
+      LUMERIC_PUBLISHABLE_KEY: this.publishableKey,
+      LUMERIC_PASSWORD_HASH_COST: 'min',
+      ...settings,
+    };
+  }
+
+  // The latest `count` e-mails of the outbox, oldest first, as `lumeric-server --outbox` prints
+  // them: [{to, subject, text, link}] where `link` is the first address in the text.
+  outbox(count = 50) {
+    const printed = execFileSync(serverBinary, [...this.#storageArgs(), '--outbox', String(count)], {
+      encoding: 'utf8',
+      env: this.#environment(),
+    });
+    return printed
+      .split(/^=== /m)
+      .filter(Boolean)
+      .map((block) => {
+        const [head, subjectLine, , ...body] = block.split('\n');
+        const text = body.join('\n').trim();
+        return {
+          to: head.split('To: ')[1],
+          subject: subjectLine.replace(/^Subject: /, ''),
+          text,
+          link: text.match(/https?:\/\/\S+/)?.[0] ?? null,
+        };
+      });
+  }
+
+  // The last e-mail the outbox holds for `to`, or undefined.
+  lastMailTo(to) {
+    return this.outbox().filter((mail) => mail.to === to).at(-1);
   }
 
   #psql(url, sql) {
@@ -135,6 +186,22 @@ export class TestServer {
     const unsigned = `${encode({ alg, typ: 'JWT' })}.${encode(body)}`;
     const signature = createHmac('sha256', secret).update(unsigned).digest('base64url');
     return `${unsigned}.${signature}`;
+  }
+
+  // A client that signs in and out through /auth/v1 itself, its session in memory.
+  authClient() {
+    return createClient(this.url, this.publishableKey, {
+      auth: { autoRefreshToken: false, persistSession: false, detectSessionInUrl: false },
+      realtime: { transport: NoWebSocket },
+    });
+  }
+
+  // A new account made by sign-up, and the client signed in with it.
+  async signUp(email = `${randomUUID()}@example.test`, password = 'secret-password') {
+    const client = this.authClient();
+    const { data, error } = await client.auth.signUp({ email, password });
+    if (error) throw new Error(`sign-up failed: ${JSON.stringify(error)}`);
+    return { client, email, password, user: data.user, session: data.session };
   }
 
   // A client as the app makes it; `user` null means the anonymous role.
