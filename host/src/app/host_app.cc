@@ -1,0 +1,76 @@
+#include "app/host_app.h"
+
+#include <boost/json/array.hpp>
+#include <utility>
+
+#include "bridge/bridge_script.h"
+#include "components/components.h"
+#include "deep_link/deep_link.h"
+#include "menu/app_menu.h"
+
+namespace lumeric::host {
+
+HostApp::HostApp(ConstructionKey, platform::Engine& engine, const AppConfig& config,
+                 bridge::PermissionTable permissions)
+    : engine_(engine),
+      config_(config),
+      router_(std::move(permissions)),
+      events_([this](const std::string& script) {
+        if (window_ != nullptr) window_->RunScript(script);
+      }) {}
+
+Result<std::unique_ptr<HostApp>> HostApp::Create(platform::Engine& engine, const AppConfig& config,
+                                                 bridge::PermissionTable permissions,
+                                                 std::optional<std::string> deep_link) {
+  auto app = std::make_unique<HostApp>(ConstructionKey(), engine, config, std::move(permissions));
+  HostApp* self = app.get();
+  const std::string label = config.window.label;
+  Result<std::unique_ptr<platform::Window>> window = engine.CreateWindow(
+      config.window,
+      platform::WindowHandlers{
+          .on_page_message =
+              [self, label](platform::PageMessage message, std::unique_ptr<platform::Reply> reply) {
+                self->router_.Dispatch(label, std::move(message), std::move(reply));
+              },
+          .on_menu_item = [self](std::string_view id) { self->OnMenuItem(id); },
+          .on_page_replaced = [self] { self->events_.PageReplaced(); },
+      });
+  if (!window.ok()) return window.error();
+  app->window_ = std::move(window).value();
+  app->window_->InstallBridge(bridge::BridgeScript());
+  app->window_->SetMenuBar(menu::ProductMenu());
+
+  components::RegisterEventCommands(app->router_, app->events_);
+  components::RegisterAppCommands(app->router_, config);
+  components::RegisterProcessCommands(
+      app->router_,
+      [self](int code) {
+        self->exit_request_ = {.restart = false, .code = code};
+        self->engine_.Quit();
+      },
+      [self] {
+        self->exit_request_ = {.restart = true, .code = 0};
+        self->engine_.Quit();
+      });
+  components::RegisterDeepLinkCommands(app->router_, deep_link);
+  components::RegisterWindowCommands(app->router_, *app->window_, label);
+
+  if (deep_link) {
+    app->events_.Emit(deep_link::kNewUrlEvent, boost::json::array{boost::json::string(*deep_link)});
+  }
+  return app;
+}
+
+void HostApp::Load(const std::string& settings_script) {
+  window_->AddStartScript(settings_script);
+  window_->Load(config_.IndexUrl());
+}
+
+void HostApp::OnMenuItem(std::string_view id) {
+  // A failure to emit leaves no trace, as a click without a listener does.
+  if (std::optional<menu::MenuEvent> event = menu::EventForMenuItem(id, config_.blog_url)) {
+    events_.Emit(event->name, event->payload);
+  }
+}
+
+}  // namespace lumeric::host

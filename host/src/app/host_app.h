@@ -1,0 +1,66 @@
+// The running application: the one window with its menu, its bridge (command router and event
+// hub) and the components' commands, over whatever platform engine start-up made. Owns the wiring
+// between them and what the page asked the process to do at the end (exit or restart); start-up
+// owns the order of things and the engine.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/app_config.h"
+#include "bridge/command_router.h"
+#include "bridge/event_hub.h"
+#include "bridge/permission_table.h"
+#include "common/status.h"
+#include "platform/engine.h"
+
+namespace lumeric::host {
+
+struct ExitRequest {
+  bool restart = false;
+  int code = 0;
+};
+
+class HostApp {
+ public:
+  // Creates the window of `config` with the product menu, the bridge and the commands, and
+  // announces `deep_link` (if any) to the page. The page is not loaded yet. Errors: those of the
+  // engine's CreateWindow.
+  static Result<std::unique_ptr<HostApp>> Create(platform::Engine& engine, const AppConfig& config,
+                                                 bridge::PermissionTable permissions,
+                                                 std::optional<std::string> deep_link);
+  HostApp(const HostApp&) = delete;
+  HostApp& operator=(const HostApp&) = delete;
+
+  // Where further components (the updater) register their commands and emit their events.
+  bridge::CommandRouter& router() { return router_; }
+  bridge::EventHub& events() { return events_; }
+
+  // Runs `settings_script` before the page's own scripts (after the bridge) and loads index.html.
+  void Load(const std::string& settings_script);
+
+  // What the page asked for before the loop ended; a closed window means exit with 0.
+  const ExitRequest& exit_request() const { return exit_request_; }
+
+ private:
+  struct ConstructionKey {
+    explicit ConstructionKey() = default;
+  };
+
+ public:
+  HostApp(ConstructionKey, platform::Engine& engine, const AppConfig& config,
+          bridge::PermissionTable permissions);
+
+ private:
+  void OnMenuItem(std::string_view id);
+
+  platform::Engine& engine_;
+  AppConfig config_;
+  bridge::CommandRouter router_;
+  bridge::EventHub events_;
+  std::unique_ptr<platform::Window> window_;
+  ExitRequest exit_request_;
+};
+
+}  // namespace lumeric::host

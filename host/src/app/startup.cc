@@ -1,0 +1,149 @@
+#include "app/startup.h"
+
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <utility>
+
+#include "app/host_app.h"
+#include "app/large_stack_thread.h"
+#include "app/user_folders.h"
+#include "assets/asset_server.h"
+#include "assets/asset_table.h"
+#include "bridge/permission_table.h"
+#include "deep_link/deep_link.h"
+#include "local_mode/client_settings.h"
+#include "platform/webkitgtk/webkit_engine.h"
+
+extern char** environ;
+
+namespace lumeric::host {
+
+namespace {
+
+constexpr char kAutomationOption[] = "--automation";
+
+// What the worker thread materialises before anything is shown.
+struct Context {
+  AppConfig config;
+  assets::AssetTable assets;
+  bridge::PermissionTable permissions;
+};
+
+Result<Context> BuildContext(const std::function<AppConfig()>& make_config) {
+  AppConfig config = make_config();
+  if (!config.identifier.ends_with(".desktop")) {
+    return Status(StatusCode::kInternal, "the identifier must end in .desktop");
+  }
+  // A host name beginning with "sites." switches the client to its public-site mode.
+  if (config.host_name.starts_with("sites.")) {
+    return Status(StatusCode::kInternal, "the private origin's host name begins with sites.");
+  }
+  Result<assets::AssetTable> assets = assets::AssetTable::Create(assets::EmbeddedAssets());
+  if (!assets.ok()) return assets.error();
+  bridge::PermissionTable permissions =
+      bridge::ProductPermissions(config.window.label, config.Origin());
+  return Context{std::move(config), std::move(assets).value(), std::move(permissions)};
+}
+
+int Fatal(const std::string& message) {
+  std::fprintf(stderr, "lumeric: %s\n", message.c_str());
+  return kFatalExitStatus;
+}
+
+// Starts the executable again with the host's own options; the deep link is not repeated.
+void StartAgain(const std::filesystem::path& executable, const std::vector<std::string>& options) {
+  std::vector<std::string> arguments{executable.string()};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawn(&child, executable.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    Fatal("cannot start " + executable.string() + " again");
+  }
+}
+
+// Everything that lives while the window is open, gone (backend, window, engine, in that order)
+// when it returns. Errors: the fatal ones, as their message.
+Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
+                              const UserFolders& folders,
+                              const local_mode::HostSettings& settings) {
+  // The backend starts while the window is being built; the page waits for its address.
+  std::future<Result<local_mode::BackendConnection>> backend =
+      std::async(std::launch::async, [&settings, &folders] {
+        return local_mode::BackendConnection::Open(settings, folders.data / "backend");
+      });
+
+  Result<std::unique_ptr<platform::Engine>> engine = platform::CreateWebKitEngine({
+      .application_name = ctx.config.product_name,
+      .version = ctx.config.version,
+      .data_dir = folders.data / "webview",
+      .cache_dir = folders.cache / "webview",
+      .scheme = ctx.config.scheme,
+      .scheme_handler =
+          [&ctx](std::string_view path) { return assets::ServeAsset(ctx.assets, path); },
+      .automation = launch.automation,
+  });
+  if (!engine.ok()) return engine.error();
+
+  Result<std::unique_ptr<HostApp>> app =
+      HostApp::Create(**engine, ctx.config, ctx.permissions,
+                      deep_link::LinkFromArguments(launch.rest, ctx.config.deep_link_schemes));
+  if (!app.ok()) return app.error();
+
+  Result<local_mode::BackendConnection> connection = backend.get();
+  if (!connection.ok()) {
+    return Status(connection.error().code(),
+                  "the local backend did not start: " + connection.error().message());
+  }
+  (*app)->Load(local_mode::ClientSettingsScript(connection->client_settings()));
+  if (Status ran = (*engine)->Run(); !ran.ok()) return ran;
+  return (*app)->exit_request();
+}
+
+}  // namespace
+
+LaunchArguments ParseLaunchArguments(const std::vector<std::string>& arguments) {
+  LaunchArguments launch;
+  for (const std::string& argument : arguments) {
+    if (argument == kAutomationOption) {
+      launch.automation = true;
+      launch.host_options.push_back(argument);
+    } else {
+      launch.rest.push_back(argument);
+    }
+  }
+  return launch;
+}
+
+int RunHost(int argc, char** argv, const std::function<AppConfig()>& make_config) {
+  const LaunchArguments launch = ParseLaunchArguments({argv + 1, argv + argc});
+  std::error_code ignored;
+  // Resolved now: an update may replace the file while we run.
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ignored);
+
+  std::optional<Result<Context>> context;
+  const Status started =
+      RunOnThreadWithStack(kStartupStackBytes, [&] { context.emplace(BuildContext(make_config)); });
+  if (!started.ok()) return Fatal("unable to create thread with 8MiB stack");
+  if (!context->ok()) {
+    return Fatal("the generated context failed during creation: " + context->error().message());
+  }
+  const Context& ctx = context->value();
+  const UserFolders folders = UserFoldersFor(ctx.config.identifier);
+  const Result<local_mode::HostSettings> settings =
+      local_mode::LoadHostSettings(folders.settings / "settings.json");
+  if (!settings.ok()) return Fatal(settings.error().message());
+
+  const Result<ExitRequest> exit = RunWindow(ctx, launch, folders, *settings);
+  if (!exit.ok()) return Fatal("error while running application: " + exit.error().message());
+  if (exit->restart) StartAgain(executable, launch.host_options);
+  return exit->code;
+}
+
+}  // namespace lumeric::host

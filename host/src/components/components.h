@@ -1,0 +1,36 @@
+// The native commands of the host's components (event, app, process, deep-link, window, webview),
+// each registered in the command router under its wire name. Owns what each command does with its
+// arguments; the permission check and the error answers are the router's.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/app_config.h"
+#include "bridge/command_router.h"
+#include "bridge/event_hub.h"
+#include "platform/engine.h"
+
+namespace lumeric::host::components {
+
+// listen, unlisten, emit, emit_to.
+void RegisterEventCommands(bridge::CommandRouter& router, bridge::EventHub& events);
+
+// version, identifier.
+void RegisterAppCommands(bridge::CommandRouter& router, const AppConfig& config);
+
+// exit (argument `code`, default 0) and restart; both end the event loop through the callbacks.
+void RegisterProcessCommands(bridge::CommandRouter& router, std::function<void(int)> exit,
+                             std::function<void()> restart);
+
+// get_current: the link the process was started with, as a list of one, or null.
+void RegisterDeepLinkCommands(bridge::CommandRouter& router, std::optional<std::string> current);
+
+// The cheap read-only queries of the window (title, sizes, positions, scale factor, states),
+// internal_toggle_maximize and webview's internal_toggle_devtools. A `label` argument other than
+// the window's is refused.
+void RegisterWindowCommands(bridge::CommandRouter& router, platform::Window& window,
+                            std::string label);
+
+}  // namespace lumeric::host::components

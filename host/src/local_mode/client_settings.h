@@ -1,0 +1,55 @@
+// Which backend service the page talks to, and how it learns that before its scripts run: the
+// in-process backend on a loopback port (local mode, the default) or a remote server named in the
+// user's settings file. Owns the choice, the settings file's format and the page's settings
+// script; the backend itself is server/'s.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/status.h"
+#include "lumeric/backend.h"
+
+namespace lumeric::host::local_mode {
+
+// `settings.json` in the user's settings folder: {"serverUrl": "...", "publishableKey": "..."}.
+// Without a serverUrl the host runs its own backend.
+struct HostSettings {
+  std::optional<std::string> server_url;
+  std::string publishable_key;
+};
+
+// The settings in `file`; defaults when it does not exist. Errors: kInvalidArgument naming the
+// file when it is not a JSON object of string values with known names, or serverUrl is not an
+// http(s) address.
+Result<HostSettings> LoadHostSettings(const std::filesystem::path& file);
+
+// What the page is told (the client's runtime settings `projectUrl` and `publishableKey`).
+struct ClientSettings {
+  std::string project_url;
+  std::string publishable_key;
+};
+
+// A script that sets `window.__LUMERIC_CONFIG__` to the settings, frozen.
+std::string ClientSettingsScript(const ClientSettings& settings);
+
+// The backend the page uses, running for as long as this object lives when it is local.
+class BackendConnection {
+ public:
+  // A remote server when `settings` names one; otherwise starts the backend library on a free
+  // loopback port with its data in `local_data_dir`. Errors: those of Backend::Start.
+  static Result<BackendConnection> Open(const HostSettings& settings,
+                                        const std::filesystem::path& local_data_dir);
+
+  const ClientSettings& client_settings() const { return client_settings_; }
+
+ private:
+  BackendConnection(std::unique_ptr<Backend> backend, ClientSettings settings);
+
+  std::unique_ptr<Backend> backend_;  // null for a remote server
+  ClientSettings client_settings_;
+};
+
+}  // namespace lumeric::host::local_mode
