@@ -1,5 +1,6 @@
 #include "accounts/accounts_service.h"
 
+#include <algorithm>
 #include <boost/json/array.hpp>
 #include <boost/url/encode.hpp>
 #include <boost/url/rfc/unreserved_chars.hpp>
@@ -50,9 +51,12 @@ std::string NormalisedEmail(std::string_view email) {
   return lower;
 }
 
+// Addresses are kept in lower case, which both engines agree on only for ASCII.
 Result<std::string, AccountError> CheckedEmail(std::string_view email) {
   std::string normalised = NormalisedEmail(email);
-  if (!mail::IsPlainAddress(normalised)) {
+  const bool ascii = std::all_of(normalised.begin(), normalised.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii || !mail::IsPlainAddress(normalised)) {
     return Error(kEmailAddressInvalid, "Unable to validate email address: invalid format");
   }
   return normalised;
@@ -137,6 +141,17 @@ Result<std::string, AccountError> AccountsService::StartSession(AccountStore& st
     return Unexpected(kept);
   }
   return refresh_token;
+}
+
+Result<std::string, AccountError> AccountsService::CompleteSignIn(AccountStore& store,
+                                                                  Account& account,
+                                                                  std::string_view method,
+                                                                  int64_t now,
+                                                                  std::string& session_id) {
+  account.last_sign_in_at = account.updated_at = TimeText(now);
+  if (Status written = store.UpdateUser(account); !written.ok()) return Unexpected(written);
+  if (Status active = store.ReactivateProfile(account.id); !active.ok()) return Unexpected(active);
+  return StartSession(store, account, method, now, session_id);
 }
 
 Session AccountsService::MakeSession(const Account& account, const std::string& session_id,
@@ -335,12 +350,7 @@ Result<Session, AccountError> AccountsService::SignInWithPassword(std::string_vi
         if (!locked.ok()) return Unexpected(locked.error());
         if (!*locked) return Error(kInvalidCredentials, "Invalid login credentials");
         account = **locked;
-        account.last_sign_in_at = account.updated_at = TimeText(now);
-        if (Status updated = store.UpdateUser(account); !updated.ok()) return Unexpected(updated);
-        if (Status active = store.ReactivateProfile(account.id); !active.ok()) {
-          return Unexpected(active);
-        }
-        return StartSession(store, account, kPasswordMethod, now, session_id);
+        return CompleteSignIn(store, account, kPasswordMethod, now, session_id);
       });
   if (!refresh_token.ok()) return refresh_token.error();
   return MakeSession(account, session_id, kPasswordMethod, now, std::move(refresh_token).value());
@@ -638,12 +648,7 @@ Result<Session, AccountError> AccountsService::Verify(LinkType type, std::string
         }
         // A recovery link proves the address as well as a confirmation link does.
         if (!account.email_confirmed_at) account.email_confirmed_at = TimeText(now);
-        account.last_sign_in_at = account.updated_at = TimeText(now);
-        if (Status written = store.UpdateUser(account); !written.ok()) return Unexpected(written);
-        if (Status active = store.ReactivateProfile(account.id); !active.ok()) {
-          return Unexpected(active);
-        }
-        return StartSession(store, account, kLinkMethod, now, session_id);
+        return CompleteSignIn(store, account, kLinkMethod, now, session_id);
       });
   if (!refresh_token.ok()) return refresh_token.error();
   return MakeSession(account, session_id, kLinkMethod, now, std::move(refresh_token).value());

@@ -150,6 +150,10 @@ class AccountsService {
   Result<std::string, AccountError> StartSession(AccountStore& store, const Account& account,
                                                  std::string_view method, int64_t now,
                                                  std::string& session_id);
+  // Writes `account` as signed in at `now` (ending a deactivation, OD-8) and starts a session.
+  Result<std::string, AccountError> CompleteSignIn(AccountStore& store, Account& account,
+                                                   std::string_view method, int64_t now,
+                                                   std::string& session_id);
   Session MakeSession(const Account& account, const std::string& session_id,
                       std::string_view method, int64_t authenticated_at,
                       std::string refresh_token) const;

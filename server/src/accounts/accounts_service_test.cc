@@ -174,6 +174,7 @@ TEST_P(AccountsServiceTest, SignUpRefusesBadInput) {
       {"no password", "a@example.test", "", kValidationFailed},
       {"not an address", "writer.example.test", "secret1", kEmailAddressInvalid},
       {"two addresses", "a@example.test,b@example.test", "secret1", kEmailAddressInvalid},
+      {"letters beyond ASCII", "ÉCRIVAIN@example.test", "secret1", kEmailAddressInvalid},
       {"five characters", "a@example.test", "12345", kWeakPassword},
       {"five characters in nine bytes", "a@example.test", "éééé!", kWeakPassword},
       {"a megabyte of password", "a@example.test", std::string(1 << 20, 'x'), kValidationFailed},

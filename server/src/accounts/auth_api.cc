@@ -127,7 +127,9 @@ AuthApi::Answer AuthApi::SignUp(const AuthCall& call) const {
                         .data = data->value_or(json::object()),
                         .redirect_to = QueryParameter(call.query, "redirect_to"),
                         .remote_address = call.remote_address};
-  if (auto security = ObjectMember(*body, "gotrue_meta_security"); security.ok() && *security) {
+  auto security = ObjectMember(*body, "gotrue_meta_security");
+  if (!security.ok()) return security.error();
+  if (*security) {
     auto captcha = TextMember(**security, "captcha_token");
     if (!captcha.ok()) return captcha.error();
     request.captcha_token = *captcha;
@@ -143,23 +145,25 @@ AuthApi::Answer AuthApi::Token(const AuthCall& call) const {
   auto body = BodyObject(call.body);
   if (!body.ok()) return body.error();
   const std::string grant_type = QueryParameter(call.query, "grant_type");
-  Result<Session, AccountError> session = Error(kValidationFailed, "");
-  if (grant_type == "password") {
-    auto email = TextMember(*body, "email");
-    if (!email.ok()) return email.error();
-    auto password = TextMember(*body, "password");
-    if (!password.ok()) return password.error();
-    session = service_.SignInWithPassword(*email, *password, call.remote_address);
-  } else if (grant_type == "refresh_token") {
-    auto refresh_token = TextMember(*body, "refresh_token");
-    if (!refresh_token.ok()) return refresh_token.error();
-    session = service_.Refresh(*refresh_token);
-  } else if (grant_type == "pkce") {
-    // Links and sign-ins use the implicit flow: no code was ever handed out.
-    return Error(kFlowStateNotFound, "invalid flow state, no valid flow state found");
-  } else {
+  auto session = [&]() -> Result<Session, AccountError> {
+    if (grant_type == "password") {
+      auto email = TextMember(*body, "email");
+      if (!email.ok()) return email.error();
+      auto password = TextMember(*body, "password");
+      if (!password.ok()) return password.error();
+      return service_.SignInWithPassword(*email, *password, call.remote_address);
+    }
+    if (grant_type == "refresh_token") {
+      auto refresh_token = TextMember(*body, "refresh_token");
+      if (!refresh_token.ok()) return refresh_token.error();
+      return service_.Refresh(*refresh_token);
+    }
+    if (grant_type == "pkce") {
+      // Links and sign-ins use the implicit flow: no code was ever handed out.
+      return Error(kFlowStateNotFound, "invalid flow state, no valid flow state found");
+    }
     return Error(kValidationFailed, "unsupported_grant_type");
-  }
+  }();
   if (!session.ok()) return session.error();
   return JsonReply(SessionJson(*session));
 }
