@@ -9,6 +9,8 @@ packages=(
   libboost1.81-dev libboost-json1.81-dev libboost-url1.81-dev
   libsodium-dev libsqlite3-dev sqlite3 libpq-dev postgresql libcurl4-openssl-dev
   wrk curl ca-certificates python3
+  libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev xvfb xauth xdotool x11-utils webkit2gtk-driver
+  minisign openssl
 )
 # The machines come with Node.js from their own source; Debian's npm would conflict with it.
 command -v node >/dev/null || packages+=(nodejs npm)

@@ -49,5 +49,14 @@ for engine in sqlite postgres; do
   if [ -z "$p" ]; then count 0 1; else count "$p" $((${f:-0} + ${c:-0})); fi
 done
 
+echo "== desktop host in a real window"
+log=$(mktemp)
+ASAN_OPTIONS=detect_leaks=0 LUMERIC_TEST_HOST="$root/build/asan/host/lumeric-test-host" \
+  timeout 900 xvfb-run -a -s "-screen 0 1280x900x24" \
+  node --test --test-concurrency=1 host/tests/window/ 2>&1 | tee "$log"
+p=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$log" | tail -n 1)
+f=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$log" | tail -n 1)
+if [ -z "$p" ]; then count 0 1; else count "$p" "${f:-0}"; fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
