@@ -123,8 +123,8 @@ class SiteverifyFunction {
            (settings_.hostname.empty() || StringMember(fields, "hostname") == settings_.hostname);
   }
 
-  bool Record(const std::string& address, const std::string& token_hash, bool passed,
-              int64_t now) const {
+  [[nodiscard]] bool Record(const std::string& address, const std::string& token_hash, bool passed,
+                            int64_t now) const {
     rest::SqlWriter insert(database_.engine());
     insert << "INSERT INTO captcha_checks (id, client_address, token_hash, passed, created_at) "
               "VALUES (";

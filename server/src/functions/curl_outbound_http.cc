@@ -9,7 +9,7 @@ namespace lumeric::functions {
 
 namespace {
 
-constexpr size_t kMaxAnswerBytes = 1024 * 1024;
+constexpr size_t kMaxAnswerBytes = size_t{1024} * 1024;
 
 struct Answer {
   std::string body;

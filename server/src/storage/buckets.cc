@@ -9,7 +9,7 @@ namespace lumeric::storage {
 
 namespace {
 
-constexpr size_t kMebibyte = 1024 * 1024;
+constexpr size_t kMebibyte = size_t{1024} * 1024;
 
 // The client checks `5 × 1024 × 1024` bytes where the catalogue says 5 MB, so that is the limit:
 // a file the client lets through is never refused here.

@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view kCrlf = "\r\n";
 constexpr size_t kMaxBoundaryBytes = 200;
-constexpr size_t kMaxPartHeaderBytes = 16 * 1024;
+constexpr size_t kMaxPartHeaderBytes = size_t{16} * 1024;
 
 Status Malformed(std::string why) {
   return {StatusCode::kInvalidArgument, "malformed multipart body: " + std::move(why)};

@@ -23,7 +23,7 @@ constexpr std::string_view kJsonType = "application/json";
 constexpr std::string_view kObjectPrefix = "object/";
 constexpr std::string_view kPublicPrefix = "public/";
 constexpr int64_t kDefaultMaxAgeSeconds = 3600;
-constexpr int64_t kLongestMaxAgeSeconds = 365 * 24 * 3600;
+constexpr int64_t kLongestMaxAgeSeconds = int64_t{365} * 24 * 3600;
 
 StorageReply JsonReply(const json::value& body) {
   return {.status = 200,
