@@ -7,16 +7,9 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "updater/updater_config.h"
 
 namespace lumeric::host {
-
-struct UpdaterConfig {
-  std::vector<std::string> endpoints;  // each must be HTTPS
-  std::string public_key;              // Base64 of a minisign public-key file; empty: no updates
-  // How this installation was installed ("executable" or empty when unknown); see updater/.
-  std::string installer_kind;
-  std::string ca_file;  // trusted certificates for HTTPS; empty: the system's
-};
 
 struct AppConfig {
   std::string product_name;
@@ -28,7 +21,7 @@ struct AppConfig {
   std::string host_name;  // of the private origin; never begins with "sites."
   std::vector<std::string> deep_link_schemes;
   std::string blog_url;
-  UpdaterConfig updater;
+  updater::UpdaterConfig updater;
 
   std::string Origin() const { return scheme + "://" + host_name; }
   std::string IndexUrl() const { return Origin() + "/index.html"; }

@@ -66,6 +66,10 @@ void HostApp::Load(const std::string& settings_script) {
   window_->Load(config_.IndexUrl());
 }
 
+void HostApp::CallPage(uint64_t handle, const boost::json::value& message) {
+  window_->RunScript(bridge::CallbackScript(handle, message));
+}
+
 void HostApp::OnMenuItem(std::string_view id) {
   // A failure to emit leaves no trace, as a click without a listener does.
   if (std::optional<menu::MenuEvent> event = menu::EventForMenuItem(id, config_.blog_url)) {

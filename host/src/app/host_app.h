@@ -37,6 +37,9 @@ class HostApp {
   bridge::CommandRouter& router() { return router_; }
   bridge::EventHub& events() { return events_; }
 
+  // Calls the page callback `handle` (from the bridge's transformCallback) with `message`.
+  void CallPage(uint64_t handle, const boost::json::value& message);
+
   // Runs `settings_script` before the page's own scripts (after the bridge) and loads index.html.
   void Load(const std::string& settings_script);
 

@@ -15,6 +15,7 @@
 #include "assets/asset_server.h"
 #include "assets/asset_table.h"
 #include "bridge/permission_table.h"
+#include "components/updater_component.h"
 #include "deep_link/deep_link.h"
 #include "local_mode/client_settings.h"
 #include "platform/webkitgtk/webkit_engine.h"
@@ -68,10 +69,10 @@ void StartAgain(const std::filesystem::path& executable, const std::vector<std::
   }
 }
 
-// Everything that lives while the window is open, gone (backend, window, engine, in that order)
-// when it returns. Errors: the fatal ones, as their message.
+// Everything that lives while the window is open, gone (backend, updater, window, engine, in that
+// order) when it returns. Errors: the fatal ones, as their message.
 Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
-                              const UserFolders& folders,
+                              const std::filesystem::path& executable, const UserFolders& folders,
                               const local_mode::HostSettings& settings) {
   // The backend starts while the window is being built; the page waits for its address.
   std::future<Result<local_mode::BackendConnection>> backend =
@@ -95,15 +96,21 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
       HostApp::Create(**engine, ctx.config, ctx.permissions,
                       deep_link::LinkFromArguments(launch.rest, ctx.config.deep_link_schemes));
   if (!app.ok()) return app.error();
+  HostApp& host = **app;
+  components::UpdaterComponent updates(ctx.config, executable, **engine,
+                                       [&host](uint64_t handle, const boost::json::value& message) {
+                                         host.CallPage(handle, message);
+                                       });
+  updates.Register(host.router());
 
   Result<local_mode::BackendConnection> connection = backend.get();
   if (!connection.ok()) {
     return Status(connection.error().code(),
                   "the local backend did not start: " + connection.error().message());
   }
-  (*app)->Load(local_mode::ClientSettingsScript(connection->client_settings()));
+  host.Load(local_mode::ClientSettingsScript(connection->client_settings()));
   if (Status ran = (*engine)->Run(); !ran.ok()) return ran;
-  return (*app)->exit_request();
+  return host.exit_request();
 }
 
 }  // namespace
@@ -140,7 +147,7 @@ int RunHost(int argc, char** argv, const std::function<AppConfig()>& make_config
       local_mode::LoadHostSettings(folders.settings / "settings.json");
   if (!settings.ok()) return Fatal(settings.error().message());
 
-  const Result<ExitRequest> exit = RunWindow(ctx, launch, folders, *settings);
+  const Result<ExitRequest> exit = RunWindow(ctx, launch, executable, folders, *settings);
   if (!exit.ok()) return Fatal("error while running application: " + exit.error().message());
   if (exit->restart) StartAgain(executable, launch.host_options);
   return exit->code;

@@ -1,6 +1,13 @@
 #include "bridge/bridge_script.h"
 
+#include <boost/json/serialize.hpp>
+
 namespace lumeric::host::bridge {
+
+std::string CallbackScript(uint64_t handle, const boost::json::value& message) {
+  return std::string(kDispatchFunction) + "(" + std::to_string(handle) + ", " +
+         boost::json::serialize(message) + ");";
+}
 
 std::string BridgeScript() {
   // Handles start at a random point so that a handle from an earlier document (kept by a page

@@ -20,6 +20,8 @@
 // (a deep link at start-up). A new document drops all listeners.
 #pragma once
 
+#include <boost/json/value.hpp>
+#include <cstdint>
 #include <string>
 
 namespace lumeric::host::bridge {
@@ -27,6 +29,9 @@ namespace lumeric::host::bridge {
 // The page function through which the host calls a registered callback:
 // `<kDispatchFunction>(handle, message)`.
 inline constexpr char kDispatchFunction[] = "window.__lumericDispatch";
+
+// The script that calls the page callback `handle` with `message`.
+std::string CallbackScript(uint64_t handle, const boost::json::value& message);
 
 // A JavaScript function expression `(post) => {...}`; `post(message)` is the platform's channel,
 // which takes `{cmd, args}` and returns a promise of the answer.

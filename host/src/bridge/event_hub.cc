@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <boost/json/object.hpp>
-#include <boost/json/serialize.hpp>
 #include <cctype>
 #include <utility>
 
@@ -64,8 +63,7 @@ void EventHub::PageReplaced() { listeners_.clear(); }
 void EventHub::Deliver(const Listener& listener, const boost::json::value& payload) {
   const boost::json::object message{
       {"event", listener.event}, {"id", listener.id}, {"payload", payload}};
-  run_script_(std::string(kDispatchFunction) + "(" + std::to_string(listener.handler) + ", " +
-              boost::json::serialize(message) + ");");
+  run_script_(CallbackScript(listener.handler, message));
 }
 
 }  // namespace lumeric::host::bridge
