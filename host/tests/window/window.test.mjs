@@ -1,10 +1,10 @@
 // The desktop host in a real window: the page it serves, its bridge, menu, deep links, storage
 // and windows, driven from outside through WebKitWebDriver, xdotool and xprop. Run inside
 // `xvfb-run -a`.
-import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
-import { readFileSync } from "node:fs";
-import { describe, it } from "node:test";
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { describe, it } from 'node:test';
 
 import {
   hostBinary,
@@ -15,18 +15,12 @@ import {
   waitFor,
   xdotool,
   xprop,
-} from "./harness.mjs";
+} from './harness.mjs';
 
-const fixtureRedirects = readFileSync(
-  new URL("./fixture/_redirects", import.meta.url),
-  "utf8",
-);
+const fixtureRedirects = readFileSync(new URL('./fixture/_redirects', import.meta.url), 'utf8');
 
 /** Opens the host for one user, runs `body` with its session, and closes everything. */
-async function withHost(
-  body,
-  { home = makeUserHome(), args = [], keepHome = false } = {},
-) {
+async function withHost(body, { home = makeUserHome(), args = [], keepHome = false } = {}) {
   const driver = await startDriver(home.env);
   try {
     const session = await openSession(driver, { args });
@@ -45,31 +39,28 @@ const onlyWindow = async () => {
   const windows = await waitFor(async () => {
     const ids = await lumericWindows();
     return ids.length === 1 ? ids : undefined;
-  }, "the window");
+  }, 'the window');
   return windows[0];
 };
 
-describe("window", () => {
-  it("is titled Lumeric, 1200 by 800, at least 800 by 600, with the bridge in the page", async () => {
+describe('window', () => {
+  it('is titled Lumeric, 1200 by 800, at least 800 by 600, with the bridge in the page', async () => {
     await withHost(async (session) => {
       const id = await onlyWindow();
-      assert.match(await xprop(id, "WM_NAME"), /"Lumeric"/);
-      assert.match(
-        await xprop(id, "WM_NORMAL_HINTS"),
-        /minimum size: 800 by 600/,
-      );
+      assert.match(await xprop(id, 'WM_NAME'), /"Lumeric"/);
+      assert.match(await xprop(id, 'WM_NORMAL_HINTS'), /minimum size: 800 by 600/);
       const { value } = await session.evaluate(
         'return { size: await window.lumeric.invoke("plugin:window|inner_size"), origin: location.origin, bridge: typeof window.__LUMERIC_INTERNALS__ };',
       );
       assert.deepEqual(value, {
         size: { width: 1200, height: 800 },
-        origin: "app://localhost",
-        bridge: "object",
+        origin: 'app://localhost',
+        bridge: 'object',
       });
     });
   });
 
-  it("refuses a command outside the permission table and changes nothing", async () => {
+  it('refuses a command outside the permission table and changes nothing', async () => {
     await withHost(async (session) => {
       const refused = await session.evaluate(
         'return await window.lumeric.invoke("plugin:window|set_title", { value: "Changed" });',
@@ -78,19 +69,16 @@ describe("window", () => {
       const unimplemented = await session.evaluate(
         'return await window.lumeric.invoke("plugin:tray|set_title", { title: "Changed" });',
       );
-      assert.match(
-        unimplemented.error,
-        /plugin:tray\|set_title not implemented/,
-      );
-      assert.match(await xprop(await onlyWindow(), "WM_NAME"), /"Lumeric"/);
+      assert.match(unimplemented.error, /plugin:tray\|set_title not implemented/);
+      assert.match(await xprop(await onlyWindow(), 'WM_NAME'), /"Lumeric"/);
     });
   });
 });
 
-describe("private origin", () => {
-  it("serves index.html for client routes and root files as they are", async () => {
+describe('private origin', () => {
+  it('serves index.html for client routes and root files as they are', async () => {
     await withHost(async (session) => {
-      await session.navigate("app://localhost/app/books");
+      await session.navigate('app://localhost/app/books');
       const { value } = await session.evaluate(`
         const text = async (path) => (await fetch(path)).text();
         return {
@@ -103,11 +91,11 @@ describe("private origin", () => {
       assert.equal(value.route, value.index);
       assert.equal(value.hasRoot, true);
       assert.equal(value.redirects, fixtureRedirects);
-      assert.equal(value.at, "/app/books");
+      assert.equal(value.at, '/app/books');
     });
   });
 
-  it("hands the page the in-process backend, which answers the private origin", async () => {
+  it('hands the page the in-process backend, which answers the private origin', async () => {
     await withHost(async (session) => {
       const { value } = await session.evaluate(`
         const config = window.__LUMERIC_CONFIG__;
@@ -121,8 +109,8 @@ describe("private origin", () => {
   });
 });
 
-describe("events", () => {
-  it("a Help menu click reaches a page listener", async () => {
+describe('events', () => {
+  it('a Help menu click reaches a page listener', async () => {
     await withHost(async (session) => {
       await session.evaluate(`
         window.received = [];
@@ -132,21 +120,21 @@ describe("events", () => {
           handler: window.lumeric.transformCallback((event) => window.received.push(event)),
         });`);
       const id = await onlyWindow();
-      await xdotool("windowfocus", "--sync", id);
-      await xdotool("key", "--window", id, "alt+h");
-      await xdotool("key", "--window", id, "Return"); // the first Help item
+      await xdotool('windowfocus', '--sync', id);
+      await xdotool('key', '--window', id, 'alt+h');
+      await xdotool('key', '--window', id, 'Return'); // the first Help item
       const received = await waitFor(async () => {
-        const events = await session.execute("return window.received;");
+        const events = await session.execute('return window.received;');
         return events.length > 0 ? events : undefined;
-      }, "the menu event");
+      }, 'the menu event');
       assert.equal(received.length, 1);
-      assert.equal(received[0].event, "open-support");
-      assert.equal(received[0].payload, "general");
+      assert.equal(received[0].event, 'open-support');
+      assert.equal(received[0].payload, 'general');
     });
   });
 
-  it("a deep-link argument reaches the page once it listens", async () => {
-    const link = "lumeric://x/app/books#access_token=a";
+  it('a deep-link argument reaches the page once it listens', async () => {
+    const link = 'lumeric://x/app/books#access_token=a';
     await withHost(
       async (session) => {
         const { value } = await session.evaluate(`
@@ -165,50 +153,45 @@ describe("events", () => {
   });
 });
 
-describe("lifetime", () => {
-  it("local storage survives a restart", async () => {
+describe('lifetime', () => {
+  it('local storage survives a restart', async () => {
     const home = makeUserHome();
     try {
       await withHost(
         (session) =>
-          session.execute(
-            'localStorage.setItem("draft_section_1", "kept"); return null;',
-          ),
+          session.execute('localStorage.setItem("draft_section_1", "kept"); return null;'),
         { home, keepHome: true },
       );
       const kept = await withHost(
-        (session) =>
-          session.execute('return localStorage.getItem("draft_section_1");'),
+        (session) => session.execute('return localStorage.getItem("draft_section_1");'),
         { home, keepHome: true },
       );
-      assert.equal(kept, "kept");
+      assert.equal(kept, 'kept');
     } finally {
       home.remove();
     }
   });
 
-  it("two launches give two windows", async () => {
+  it('two launches give two windows', async () => {
     const home = makeUserHome();
     const hosts = [1, 2].map(() =>
       spawn(hostBinary, [], {
         env: { ...process.env, ...home.env },
-        stdio: "ignore",
+        stdio: 'ignore',
       }),
     );
     try {
       const windows = await waitFor(async () => {
         const ids = await lumericWindows();
         return ids.length === 2 ? ids : undefined;
-      }, "two windows");
+      }, 'two windows');
       assert.notEqual(windows[0], windows[1]);
     } finally {
       for (const host of hosts) host.kill();
       await Promise.all(
         hosts.map(
           (host) =>
-            new Promise((done) =>
-              host.exitCode !== null ? done() : host.once("exit", done),
-            ),
+            new Promise((done) => (host.exitCode !== null ? done() : host.once('exit', done))),
         ),
       );
       home.remove();
