@@ -1,8 +1,7 @@
-// The captcha of sign-up (OD-1): `turnstile-siteverify` asks the captcha service whether a
-// widget's token is good and, when it is, records a single-use pass for the caller's address,
-// valid 10 minutes, which the accounts sign-up consumes. With no captcha secret configured the
-// function answers success and sign-up needs no pass. Owns the `captcha_checks` table; not the
-// widget (client) nor sign-up itself (accounts/, which sees the passes through SignUpGate).
+// The captcha of sign-up (OD-1): `turnstile-siteverify` asks the captcha service about a token
+// and records a single-use pass (10 minutes) that sign-up consumes through SignUpGate. Owns the
+// `captcha_checks` table; not the widget (client) nor sign-up itself (accounts/). With no secret
+// configured there is no captcha: the function answers success and sign-up needs no pass.
 #pragma once
 
 #include <chrono>

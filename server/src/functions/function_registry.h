@@ -1,9 +1,7 @@
-// Server functions (`/functions/v1/<name>`): C++ handlers registered by name, each declaring
-// whether anonymous callers may use it. Owns running one call: the access check, the time limit
-// (past it the caller gets 504 and the handler's late result is dropped), and the answer shapes
-// of the protocol (JSON, raw bytes, or a non-2xx `{"error": "..."}`). The caller comes from the
-// bearer token, checked at the HTTP edge, never from the body. What each function does is in
-// its own file.
+// Server functions (`/functions/v1/<name>`): C++ handlers registered by name. Owns running one
+// call: the access check, the time limit and the protocol's answer shapes (JSON, raw bytes, or a
+// non-2xx `{"error": "..."}`). The caller comes from the bearer token at the HTTP edge, never
+// from the body; what each function does is in its own file.
 #pragma once
 
 #include <boost/json/object.hpp>
@@ -72,6 +70,8 @@ Result<boost::json::object, FunctionError> JsonObjectBody(const FunctionRequest&
 std::optional<std::string_view> StringMember(const boost::json::object& object,
                                              std::string_view key);
 
+// Each call runs on a thread of its own; past the time limit the caller gets 504 and the
+// handler's late result is dropped.
 class FunctionRegistry {
  public:
   explicit FunctionRegistry(std::chrono::milliseconds time_limit);

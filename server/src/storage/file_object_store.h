@@ -1,9 +1,6 @@
 // Objects as files under the data directory (`DATA/objects`), for the embedded SQLite
-// deployment. Each object is one file holding a line of JSON facts followed by the bytes, named
-// by the SHA-256 of its path (`<bucket>/<2 hex>/<64 hex>`), so no client text ever becomes a file
-// name and paths differing only in case stay apart on any file system. Written to a temporary
-// file and then linked (create) or renamed (replace) into place, so readers never see half an
-// object and two uploads to one path cannot both win.
+// deployment: one file per object, a line of JSON facts followed by the bytes. Owns the file
+// layout and atomic replacement; not which paths are allowed.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +9,10 @@
 
 namespace lumeric::storage {
 
+// A file is named by the SHA-256 of its path (`<bucket>/<2 hex>/<64 hex>`), so no client text
+// ever becomes a file name and paths differing only in case stay apart on any file system. It
+// is written to a temporary file, then linked (create) or renamed (replace) into place: readers
+// never see half an object and two uploads to one path cannot both win.
 class FileObjectStore final : public ObjectStore {
  public:
   // `root` and the folders below it are created as objects arrive; files are owner-only, and

@@ -1,8 +1,7 @@
 // `/storage/v1/*` as the client library calls it: which call a method and path are, the upload
-// body (multipart with the file part, or raw bytes), `x-upsert`, cache lifetimes, the removal
-// list, and the answers (`{"Id","Key"}`, object bytes with `nosniff`, the removed objects, or an
-// error through storage_error.h). The HTTP edge hands it a StorageCall and writes the reply;
-// the rules themselves are the service's.
+// body (multipart or raw), `x-upsert`, cache lifetimes, the removal list, and the answers (or an
+// error through storage_error.h). The HTTP edge hands it a StorageCall and writes the reply; the
+// rules themselves are the service's.
 #pragma once
 
 #include <string>
