@@ -377,7 +377,12 @@ ApiStatus WriteHooks::AfterUpdate(const schema::Table& table, const Row& before,
       AddIfSet(dirty_chapters_, before.Get("chapter_id"));
       AddIfSet(dirty_chapters_, after.Get("chapter_id"));
     }
-    return RecordWritingSession(before, after);
+    // OD-24 counts a user's growth only; imports and the service's writes are not writing.
+    const int64_t words =
+        IntegerOf(after.Text("word_count")) - IntegerOf(before.Text("word_count"));
+    if (context_.signed_in() && words > 0) {
+      growth_.push_back({std::string(after.Text("chapter_id")), words});
+    }
   }
   return Done{};
 }
@@ -394,20 +399,17 @@ ApiStatus WriteHooks::AfterDelete(const schema::Table& table, const Row& before)
   return Done{};
 }
 
-// OD-24: a user's growth of a section's word count adds to their open session on the book, or
-// opens one when the last activity is more than 30 minutes old.
-ApiStatus WriteHooks::RecordWritingSession(const Row& before, const Row& after) {
-  if (!context_.signed_in()) return Done{};
-  const int64_t growth = IntegerOf(after.Text("word_count")) - IntegerOf(before.Text("word_count"));
-  if (growth <= 0) return Done{};
+// OD-24: growth adds to the user's open session for the section's book, or opens one when the
+// last activity is more than 30 minutes old.
+ApiStatus WriteHooks::RecordWritingSession(const Growth& growth) {
   const int64_t now = clock_.NextMillis();
   const std::string now_text = FormatTimestampMillis(now);
-  const std::string chapter(after.Text("chapter_id"));
+  const std::string& chapter = growth.chapter_id;
   const std::string& me = context_.caller.user_id;
 
   SqlWriter update(transaction_.engine());
   update << "UPDATE \"writing_sessions\" SET \"words_written\" = \"words_written\" + ";
-  update.TypedParam(ColumnType::kInteger, std::to_string(growth));
+  update.TypedParam(ColumnType::kInteger, std::to_string(growth.words));
   update << ", \"last_activity_at\" = ";
   update.TypedParam(ColumnType::kTimestamptz, now_text);
   update
@@ -432,7 +434,7 @@ ApiStatus WriteHooks::RecordWritingSession(const Row& before, const Row& after) 
   const std::string at =
       insert.Capture([&] { insert.TypedParam(ColumnType::kTimestamptz, now_text); });
   insert << at << ", " << at << ", ";
-  insert.TypedParam(ColumnType::kInteger, std::to_string(growth));
+  insert.TypedParam(ColumnType::kInteger, std::to_string(growth.words));
   insert << ", " << at << " FROM \"chapters\" AS c WHERE c.\"id\" = ";
   insert.TypedParam(ColumnType::kUuid, chapter);
   auto inserted = Run(transaction_, std::move(insert).Finish());
@@ -463,6 +465,13 @@ ApiStatus WriteHooks::Finish() {
     if (!done.ok()) return done.error();
     dirty_parts_.clear();
   }
+  // Sessions after the chapter and part sums and before the book, so every request locks rows
+  // in the same order and holds the busiest ones (session, book) for the shortest time.
+  for (const Growth& growth : growth_) {
+    auto recorded = RecordWritingSession(growth);
+    if (!recorded.ok()) return recorded;
+  }
+  growth_.clear();
   constexpr std::string_view kBookTotal =
       "\"current_word_count\" = (SELECT COALESCE(SUM(s.\"word_count\"), 0) FROM \"sections\" AS "
       "s JOIN \"chapters\" AS c ON c.\"id\" = s.\"chapter_id\" WHERE c.\"book_id\" = "

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/database.h"
 #include "rest/access_policy.h"
@@ -53,7 +54,12 @@ class WriteHooks {
  private:
   // `updated_at` (and on insert `created_at`) from the clock.
   void Stamp(const schema::Table& table, Row& row, bool insert);
-  ApiStatus RecordWritingSession(const Row& before, const Row& after);
+  // A user's growth of a section, recorded in Finish.
+  struct Growth {
+    std::string chapter_id;
+    int64_t words = 0;
+  };
+  ApiStatus RecordWritingSession(const Growth& growth);
 
   db::Transaction& transaction_;
   const AccessContext& context_;
@@ -62,6 +68,7 @@ class WriteHooks {
   std::set<std::string> dirty_parts_;       // part sums to recompute
   std::set<std::string> dirty_books_;       // book totals to recompute
   std::set<std::string> written_chapters_;  // chapters whose book a section write bumps
+  std::vector<Growth> growth_;              // writing to add to sessions
 };
 
 }  // namespace lumeric::rest

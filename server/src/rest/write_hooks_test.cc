@@ -263,7 +263,9 @@ TEST_P(WriteHooksTest, WritingSessionsFollowGrowthWithAThirtyMinuteGap) {
       auto noted =
           hooks.AfterUpdate(*schema::Catalogue::Current().FindTable("sections"), before, after);
       EXPECT_TRUE(noted.ok()) << noted.error().message;
-      return noted.ok();
+      auto finished = hooks.Finish();
+      EXPECT_TRUE(finished.ok()) << finished.error().message;
+      return noted.ok() && finished.ok();
     });
     ASSERT_TRUE(ran.ok());
   };
