@@ -73,7 +73,8 @@ void StartAgain(const std::filesystem::path& executable, const std::vector<std::
 // order) when it returns. Errors: the fatal ones, as their message.
 Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
                               const std::filesystem::path& executable, const UserFolders& folders,
-                              const local_mode::HostSettings& settings) {
+                              const local_mode::HostSettings& settings,
+                              const StartupExtras& extras) {
   // The backend starts while the window is being built; the page waits for its address.
   std::future<Result<local_mode::BackendConnection>> backend =
       std::async(std::launch::async, [&settings, &folders] {
@@ -102,13 +103,15 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
                                          host.CallPage(handle, message);
                                        });
   updates.Register(host.router());
+  if (extras.on_app_ready) extras.on_app_ready(host);
 
   Result<local_mode::BackendConnection> connection = backend.get();
   if (!connection.ok()) {
     return Status(connection.error().code(),
                   "the local backend did not start: " + connection.error().message());
   }
-  host.Load(local_mode::ClientSettingsScript(connection->client_settings()));
+  host.Load(local_mode::ClientSettingsScript(connection->client_settings()) + "\n" +
+            extras.start_script);
   if (Status ran = (*engine)->Run(); !ran.ok()) return ran;
   return host.exit_request();
 }
@@ -128,7 +131,8 @@ LaunchArguments ParseLaunchArguments(const std::vector<std::string>& arguments) 
   return launch;
 }
 
-int RunHost(int argc, char** argv, const std::function<AppConfig()>& make_config) {
+int RunHost(int argc, char** argv, const std::function<AppConfig()>& make_config,
+            const StartupExtras& extras) {
   const LaunchArguments launch = ParseLaunchArguments({argv + 1, argv + argc});
   std::error_code ignored;
   // Resolved now: an update may replace the file while we run.
@@ -147,7 +151,7 @@ int RunHost(int argc, char** argv, const std::function<AppConfig()>& make_config
       local_mode::LoadHostSettings(folders.settings / "settings.json");
   if (!settings.ok()) return Fatal(settings.error().message());
 
-  const Result<ExitRequest> exit = RunWindow(ctx, launch, executable, folders, *settings);
+  const Result<ExitRequest> exit = RunWindow(ctx, launch, executable, folders, *settings, extras);
   if (!exit.ok()) return Fatal("error while running application: " + exit.error().message());
   if (exit->restart) StartAgain(executable, launch.host_options);
   return exit->code;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_config.h"
+#include "app/host_app.h"
 
 namespace lumeric::host {
 
@@ -24,7 +25,14 @@ struct LaunchArguments {
 
 LaunchArguments ParseLaunchArguments(const std::vector<std::string>& arguments);
 
+// What a test build adds to the product's start-up; the product adds nothing.
+struct StartupExtras {
+  std::string start_script;                    // run after the settings, before the page's scripts
+  std::function<void(HostApp&)> on_app_ready;  // once the window and its commands exist
+};
+
 // Runs the host and returns the process's exit status. `make_config` runs on the worker thread.
-int RunHost(int argc, char** argv, const std::function<AppConfig()>& make_config);
+int RunHost(int argc, char** argv, const std::function<AppConfig()>& make_config,
+            const StartupExtras& extras = {});
 
 }  // namespace lumeric::host

@@ -45,8 +45,17 @@ void EventHub::Unlisten(std::string_view event, uint64_t event_id) {
   });
 }
 
+void EventHub::ListenInHost(std::string event,
+                            std::function<void(const boost::json::value&)> listener) {
+  host_listeners_.emplace(std::move(event), std::move(listener));
+}
+
 void EventHub::Emit(std::string_view event, const boost::json::value& payload) {
   bool delivered = false;
+  for (auto [it, end] = host_listeners_.equal_range(event); it != end; ++it) {
+    it->second(payload);
+    delivered = true;
+  }
   for (const Listener& listener : listeners_) {
     if (listener.event != event) continue;
     Deliver(listener, payload);

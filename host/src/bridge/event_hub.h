@@ -29,6 +29,8 @@ class EventHub {
   Result<uint64_t> Listen(std::string_view event, uint64_t handler);
   // Removes the listener; an unknown id is not an error.
   void Unlisten(std::string_view event, uint64_t event_id);
+  // A listener inside the host; it counts as a listener of `event` like the page's.
+  void ListenInHost(std::string event, std::function<void(const boost::json::value&)> listener);
   // Calls every listener of `event` with the payload (null for none), or keeps it for the first.
   void Emit(std::string_view event, const boost::json::value& payload);
   // The page's document was replaced: its callbacks no longer exist.
@@ -45,6 +47,8 @@ class EventHub {
 
   std::function<void(const std::string&)> run_script_;
   std::vector<Listener> listeners_;
+  std::multimap<std::string, std::function<void(const boost::json::value&)>, std::less<>>
+      host_listeners_;
   std::map<std::string, std::vector<boost::json::value>, std::less<>> waiting_;
   uint64_t next_id_ = 1;
 };

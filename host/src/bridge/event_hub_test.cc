@@ -74,6 +74,17 @@ TEST_F(EventHubTest, UnlistenAndNewDocumentStopDelivery) {
   EXPECT_THAT(scripts_.back(), ::testing::HasSubstr("\"payload\":null"));
 }
 
+TEST_F(EventHubTest, HostListenersHearEventsLikeThePage) {
+  std::vector<boost::json::value> heard;
+  hub_.ListenInHost("ready", [&](const boost::json::value& payload) { heard.push_back(payload); });
+  hub_.Emit("ready", 1);
+  hub_.PageReplaced();  // the host's listeners are not the page's
+  hub_.Emit("ready", 2);
+  EXPECT_THAT(heard, ElementsAre(1, 2));
+  ASSERT_TRUE(hub_.Listen("ready", 4).ok());
+  EXPECT_THAT(scripts_, IsEmpty());  // nothing was waiting
+}
+
 TEST_F(EventHubTest, RefusesMalformedEventNames) {
   for (const char* name : {"", "a b", "x);alert(1", "\"quoted\""}) {
     EXPECT_EQ(hub_.Listen(name, 1).error().code(), StatusCode::kInvalidArgument) << name;

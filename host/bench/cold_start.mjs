@@ -1,0 +1,104 @@
+// Cold start of the desktop host: from exec until the page reports that it has painted the
+// client's first screen, and the memory of the host and its web processes at that moment.
+// Usage (inside an X display, e.g. `xvfb-run -a`): node cold_start.mjs <test host> [runs]
+// The first start of a new user (data folders and database made) is reported apart.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const [binary, runsText = '7'] = process.argv.slice(2);
+if (!binary) {
+  console.error('usage: node cold_start.mjs <lumeric-test-host> [runs]');
+  process.exit(2);
+}
+
+const home = mkdtempSync(join(tmpdir(), 'lumeric-bench-'));
+const env = {
+  ...process.env,
+  XDG_DATA_HOME: join(home, 'data'),
+  XDG_CACHE_HOME: join(home, 'cache'),
+  XDG_CONFIG_HOME: join(home, 'config'),
+  LUMERIC_TEST_READY_PROBE: '1',
+};
+
+/** Kilobytes of a /proc status or smaps_rollup field, 0 when the process is gone. */
+function field(pid, file, name) {
+  try {
+    const line = readFileSync(`/proc/${pid}/${file}`, 'utf8')
+      .split('\n')
+      .find((l) => l.startsWith(`${name}:`));
+    return line ? Number(line.split(/\s+/)[1]) : 0;
+  } catch {
+    return 0;
+  }
+}
+
+/** The process and all its descendants, with their names. */
+function processTree(root) {
+  const parents = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(entry), {
+        ppid: Number(fields[1]),
+        name: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')),
+      });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const tree = [{ pid: root, name: parents.get(root)?.name ?? 'host' }];
+  for (let i = 0; i < tree.length; i++) {
+    for (const [pid, info] of parents)
+      if (info.ppid === tree[i].pid) tree.push({ pid, name: info.name });
+  }
+  return tree;
+}
+
+function startOnce() {
+  return new Promise((done, fail) => {
+    const started = process.hrtime.bigint();
+    const host = spawn(binary, [], { env, stdio: ['ignore', 'pipe', 'ignore'] });
+    const limit = setTimeout(() => fail(new Error('no ready report within 30 s')), 30000);
+    host.on('error', fail);
+    host.stdout.on('data', (chunk) => {
+      if (!chunk.toString().includes('ready')) return;
+      const ms = Number(process.hrtime.bigint() - started) / 1e6;
+      const memory = processTree(host.pid).map(({ pid, name }) => ({
+        name,
+        rssKb: field(pid, 'status', 'VmRSS'),
+        pssKb: field(pid, 'smaps_rollup', 'Pss'),
+      }));
+      clearTimeout(limit);
+      host.kill();
+      host.once('exit', () => done({ ms, memory }));
+    });
+  });
+}
+
+const mb = (kb) => (kb / 1024).toFixed(0);
+const first = await startOnce();
+const runs = [];
+for (let i = 0; i < Number(runsText); i++) runs.push(await startOnce());
+rmSync(home, { recursive: true, force: true });
+
+const times = runs.map((run) => run.ms).sort((a, b) => a - b);
+const median = times[Math.floor(times.length / 2)];
+console.log(`first start of a new user: ${first.ms.toFixed(0)} ms`);
+console.log(
+  `cold start to first painted screen, ${times.length} runs: median ${median.toFixed(0)} ms, ` +
+    `min ${times[0].toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms (goal: 1000 ms)`,
+);
+const last = runs.at(-1).memory;
+for (const process of last) {
+  console.log(
+    `  ${process.name.padEnd(20)} RSS ${mb(process.rssKb).padStart(4)} MB  PSS ${mb(process.pssKb).padStart(4)} MB`,
+  );
+}
+const total = (key) => last.reduce((sum, process) => sum + process[key], 0);
+console.log(
+  `  ${'total'.padEnd(20)} RSS ${mb(total('rssKb')).padStart(4)} MB  PSS ${mb(total('pssKb')).padStart(4)} MB`,
+);
