@@ -12,4 +12,5 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/release/host/lumeric 
   exec build/release/host/lumeric "$@"
 fi
 data=${LUMERIC_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/lumeric-server}
-exec build/release/server/lumeric-server --data "$data" --port "${LUMERIC_PORT:-8080}" "$@"
+exec build/release/server/lumeric-server --data "$data" --port "${LUMERIC_PORT:-8080}" \
+  --client_dir "$PWD/client/dist" "$@"

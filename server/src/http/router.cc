@@ -87,6 +87,7 @@ HttpResponse Router::Handle(const HttpRequest& request) const {
       {"/auth/v1/", &Router::Auth<&AuthApi::NotFound>},
       {kStoragePrefix, &Router::Storage},
       {kFunctionsPrefix, &Router::Functions},
+      {"/", &Router::Client},
   };
 
   HttpResponse response;
@@ -205,6 +206,12 @@ HttpResponse Router::Storage(const HttpRequest& request) const {
   if (!reply.log_note.empty()) LogLine(stderr, "lumeric-server: storage: " + reply.log_note);
   return {
       .status = reply.status, .headers = std::move(reply.headers), .body = std::move(reply.body)};
+}
+
+HttpResponse Router::Client(const HttpRequest& request) const {
+  const bool reads = request.method == "GET" || request.method == "HEAD";
+  if (config_.client == nullptr || !reads) return ErrorResponse(InvalidPath(), false);
+  return config_.client->Serve(request.path);
 }
 
 HttpResponse Router::Functions(const HttpRequest& request) const {

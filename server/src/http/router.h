@@ -13,6 +13,7 @@
 #include "auth/clock.h"
 #include "auth/secrets.h"
 #include "functions/function_registry.h"
+#include "http/client_files.h"
 #include "http/http_message.h"
 #include "rest/api_error.h"
 #include "rest/rest_engine.h"
@@ -27,6 +28,7 @@ struct RouterConfig {
   const accounts::AuthApi* accounts = nullptr;  // answers /auth/v1; none: those paths are not found
   const storage::StorageEndpoint* storage = nullptr;       // answers /storage/v1; likewise
   const functions::FunctionRegistry* functions = nullptr;  // answers /functions/v1; likewise
+  const ClientFiles* client = nullptr;  // answers every other GET/HEAD; none: those are not found
 };
 
 class Router {
@@ -53,6 +55,7 @@ class Router {
   HttpResponse Auth(const HttpRequest& request) const;
   HttpResponse Storage(const HttpRequest& request) const;
   HttpResponse Functions(const HttpRequest& request) const;
+  HttpResponse Client(const HttpRequest& request) const;
   void AddCorsHeaders(const HttpRequest& request, HttpResponse& response) const;
 
   RouterConfig config_;

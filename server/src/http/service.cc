@@ -155,13 +155,17 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
       functions::SendEmailFunction(*service->database_, *service->mailer_, public_url));
   service->functions_->Register(
       functions::SendFeedbackFunction(*service->database_, service->clock_));
+  if (!settings.client_dir.empty()) {
+    service->client_files_ = std::make_unique<ClientFiles>(settings.client_dir);
+  }
   service->router_ =
       std::make_unique<Router>(RouterConfig{.project_url = public_url,
                                             .allowed_origins = settings.allowed_origins,
                                             .secrets = std::move(secrets).value(),
                                             .accounts = service->auth_api_.get(),
                                             .storage = service->storage_endpoint_.get(),
-                                            .functions = service->functions_.get()},
+                                            .functions = service->functions_.get(),
+                                            .client = service->client_files_.get()},
                                *service->engine_, service->clock_);
   service->server_->Serve(*service->router_);
   return service;

@@ -67,6 +67,7 @@ class Service {
   std::unique_ptr<storage::StorageEndpoint> storage_endpoint_;
   // Waits, when it goes, for functions still running past their time limit.
   std::unique_ptr<functions::FunctionRegistry> functions_;
+  std::unique_ptr<ClientFiles> client_files_;
   std::unique_ptr<Router> router_;
   std::unique_ptr<HttpServer> server_;  // last: stopped before what it serves goes
 };
