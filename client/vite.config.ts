@@ -39,5 +39,8 @@ export default defineConfig({
     setupFiles: ['./test-setup.ts'],
     unstubGlobals: true,
     restoreMocks: true,
+    // Whole-screen journeys render the real client in jsdom; on a busy two-core machine one can
+    // take several seconds. The limit only guards against hangs, it measures nothing.
+    testTimeout: 30_000,
   },
 });
