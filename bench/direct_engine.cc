@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         sqlite3* db = nullptr;
         sqlite3_open(target.c_str(), &db);
         sqlite3_busy_timeout(db, 5000);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON",
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON",
                      nullptr, nullptr, nullptr);
         connection = db;
         save = SqliteSave;
