@@ -1,5 +1,6 @@
 #include "platform/webkitgtk/webkit_window.h"
 
+#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -88,6 +89,14 @@ const char* EditingCommand(SystemAction action) {
   }
 }
 
+bool HasGpuRenderNode() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 WebKitWindow::WebKitWindow(WebKitWebContext* context, const std::string& private_scheme,
@@ -119,6 +128,12 @@ WebKitWindow::WebKitWindow(WebKitWebContext* context, const std::string& private
                                        "user-content-manager", content_,
                                        "is-controlled-by-automation", automation, nullptr));
   webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view_), TRUE);
+  if (!HasGpuRenderNode()) {
+    // Without a GPU driver, GL compositing runs on a software rasteriser, which is slower than
+    // WebKit's own CPU painting (it cost a fifth of the start-up time under Xvfb).
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   g_signal_connect(view_, "load-changed", G_CALLBACK(&OnLoadChanged), this);
   // A WebDriver session ends by closing the view; the window goes with it.
   g_signal_connect_swapped(view_, "close", G_CALLBACK(&gtk_widget_destroy), window_);
