@@ -24,7 +24,7 @@ constexpr std::string_view kAuthenticatedRole = "authenticated";
 // Argon2 reads the whole password; a megabyte of it is an attack, not a password.
 constexpr size_t kMaxPasswordBytes = 1024;
 // Revoked refresh tokens are kept this long so a replay is still recognised as one.
-constexpr int64_t kRevokedTokenKeepSeconds = 24 * 60 * 60;
+constexpr int64_t kRevokedTokenKeepSeconds = int64_t{24} * 60 * 60;
 
 AccountError Error(AccountErrorCode code, std::string message) {
   return {.code = code, .message = std::move(message)};

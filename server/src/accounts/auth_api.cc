@@ -19,7 +19,7 @@ namespace urls = boost::urls;
 using enum AccountErrorCode;
 
 // Accounts calls carry an e-mail, a password and a little metadata.
-constexpr size_t kMaxBodyBytes = 64 * 1024;
+constexpr size_t kMaxBodyBytes = size_t{64} * 1024;
 
 AccountError Error(AccountErrorCode code, std::string message) {
   return {.code = code, .message = std::move(message)};

@@ -67,7 +67,7 @@ TEST_P(AuthApiTest, RefusesMalformedCalls) {
     AccountErrorCode expected;
   };
   const std::string huge = R"({"email":"a@example.test","password":"secret1","data":{"x":")" +
-                           std::string(100 * 1024, 'x') + R"("}})";
+                           std::string(size_t{100} * 1024, 'x') + R"("}})";
   const Case cases[] = {
       {"body not JSON", &AuthApi::SignUp, {.body = "{email:"}, kValidationFailed},
       {"body an array", &AuthApi::SignUp, {.body = "[]"}, kValidationFailed},

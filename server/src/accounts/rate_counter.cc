@@ -12,7 +12,7 @@ namespace {
 
 using schema::ColumnType;
 
-constexpr int64_t kIdleBucketSeconds = 24 * 60 * 60;
+constexpr int64_t kIdleBucketSeconds = int64_t{24} * 60 * 60;
 
 std::string Time(int64_t seconds) { return rest::FormatTimestampMillis(seconds * 1000); }
 

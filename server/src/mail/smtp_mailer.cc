@@ -72,6 +72,9 @@ std::string DomainOf(std::string_view address) {
   return at == std::string_view::npos ? "localhost" : std::string(address.substr(at + 1));
 }
 
+constexpr const char* kPlainText = "text/plain; charset=UTF-8";
+constexpr const char* kHtml = "text/html; charset=UTF-8";
+
 // Quoted-printable keeps long lines and UTF-8 intact through any relay.
 Status AddTextPart(curl_mime* mime, const std::string& body, const char* type) {
   curl_mimepart* part = curl_mime_addpart(mime);
@@ -80,6 +83,23 @@ Status AddTextPart(curl_mime* mime, const std::string& body, const char* type) {
       curl_mime_encoder(part, "quoted-printable") != CURLE_OK) {
     return {StatusCode::kInternal, "cannot build the message"};
   }
+  return Status::Ok();
+}
+
+// A multipart/alternative part of `mime` with the text and the HTML.
+Status AddAlternatives(CURL* handle, curl_mime* mime, const MailMessage& message) {
+  const Status failed(StatusCode::kInternal, "cannot build the message");
+  CurlPtr<curl_mime> alternatives(curl_mime_init(handle));
+  if (!alternatives) return failed;
+  if (Status text = AddTextPart(alternatives.get(), message.text, kPlainText); !text.ok()) {
+    return text;
+  }
+  if (Status html = AddTextPart(alternatives.get(), message.html, kHtml); !html.ok()) return html;
+  curl_mimepart* part = curl_mime_addpart(mime);
+  if (part == nullptr || curl_mime_subparts(part, alternatives.get()) != CURLE_OK) return failed;
+  // The part owns the alternatives now; `mime` frees them.
+  static_cast<void>(alternatives.release());
+  if (curl_mime_type(part, "multipart/alternative") != CURLE_OK) return failed;
   return Status::Ok();
 }
 
@@ -104,29 +124,12 @@ Status SmtpMailer::Send(const MailMessage& message) {
         "Message-ID: <" + rest::NewUuid() + "@" + DomainOf(from_address_) + ">"}) {
     curl_slist* appended = curl_slist_append(headers.get(), header.c_str());
     if (appended == nullptr) return {StatusCode::kInternal, "cannot build the message"};
-    headers.release();
-    headers.reset(appended);
+    if (!headers) headers.reset(appended);  // the first append makes the list's head
   }
 
   CurlPtr<curl_mime> mime(curl_mime_init(handle));
-  CurlPtr<curl_mime> alternatives;
-  Status built;
-  if (message.html.empty()) {
-    built = AddTextPart(mime.get(), message.text, "text/plain; charset=UTF-8");
-  } else {
-    alternatives.reset(curl_mime_init(handle));
-    built = AddTextPart(alternatives.get(), message.text, "text/plain; charset=UTF-8");
-    if (built.ok()) {
-      built = AddTextPart(alternatives.get(), message.html, "text/html; charset=UTF-8");
-    }
-    curl_mimepart* part = curl_mime_addpart(mime.get());
-    if (built.ok() &&
-        (part == nullptr || curl_mime_subparts(part, alternatives.get()) != CURLE_OK ||
-         curl_mime_type(part, "multipart/alternative") != CURLE_OK)) {
-      built = {StatusCode::kInternal, "cannot build the message"};
-    }
-    if (built.ok()) alternatives.release();  // the outer part owns it now
-  }
+  const Status built = message.html.empty() ? AddTextPart(mime.get(), message.text, kPlainText)
+                                            : AddAlternatives(handle, mime.get(), message);
   if (!built.ok()) return built;
 
   std::array<char, CURL_ERROR_SIZE> error{};
