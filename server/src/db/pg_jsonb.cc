@@ -1,9 +1,9 @@
 #include "db/pg_jsonb.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
+#include "common/json_text.h"
 #include "common/utf8.h"
 #include "db/utf8_code_points.h"
 
@@ -382,44 +382,6 @@ bool JsonbContains(const JsonValue& container, const JsonValue& contained) {
                        [&](const JsonValue& have) { return ScalarEquals(have, contained); });
   }
   return DeepContains(container, contained);
-}
-
-void AppendJsonString(std::string_view text, std::string& out) {
-  out += '"';
-  for (char c : text) {
-    switch (c) {
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
 }
 
 }  // namespace lumeric::db::pg

@@ -35,7 +35,4 @@ std::string JsonbText(const JsonValue& value);
 // `container @> contained`.
 bool JsonbContains(const JsonValue& container, const JsonValue& contained);
 
-// Appends `text` as a JSON string literal, escaped as PostgreSQL escapes JSON strings.
-void AppendJsonString(std::string_view text, std::string& out);
-
 }  // namespace lumeric::db::pg

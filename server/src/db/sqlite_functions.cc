@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "common/json_text.h"
 #include "db/pg_jsonb.h"
 #include "db/pg_scalar_text.h"
 #include "db/utf8_code_points.h"
@@ -79,7 +80,7 @@ Result<std::string, DbError> ArrayText(std::string_view text) {
       if (!uuid.ok()) return uuid.error();
       item = std::move(uuid.value());
     }
-    pg::AppendJsonString(item, out);
+    AppendJsonString(item, out);
   }
   return out + "]";
 }

@@ -26,9 +26,6 @@ struct JsonStyle {
 void AppendCanonicalJson(const boost::json::value& value, std::string& out,
                          const JsonStyle& style = {});
 
-// Appends `text` as a JSON string literal (quotes and escapes included).
-void AppendJsonString(std::string_view text, std::string& out);
-
 // `["a","b"]`: a JSON array of strings.
 std::string JsonStringArray(const std::vector<std::string>& values);
 

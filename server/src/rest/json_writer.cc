@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/json_text.h"
 #include "common/utf8.h"
 #include "rest/json_canonical.h"
 #include "rest/value_codec.h"
