@@ -5,6 +5,7 @@
 #include <set>
 
 #include "rest/value_codec.h"
+#include "schema/ddl.h"
 
 namespace lumeric::rest {
 
@@ -99,7 +100,7 @@ std::string_view OperatorName(FilterOp op) {
 
 ApiError OperatorMismatch(std::string_view sql_operator, ColumnType type) {
   return {"42883",
-          "operator does not exist: " + std::string(PostgresType(type)) + " " +
+          "operator does not exist: " + std::string(schema::PostgresType(type)) + " " +
               std::string(sql_operator) + " unknown",
           std::nullopt,
           "No operator matches the given name and argument types. You might need to add "
@@ -207,7 +208,8 @@ Result<ResolvedFilter, ApiError> ResolveFilter(const schema::Table& table, const
                             std::string(value == "true"    ? "TRUE"
                                         : value == "false" ? "FALSE"
                                                            : "UNKNOWN") +
-                            " must be type boolean, not type " + std::string(PostgresType(type)),
+                            " must be type boolean, not type " +
+                            std::string(schema::PostgresType(type)),
                         std::nullopt, std::nullopt};
       }
       out.operands = {value};

@@ -56,7 +56,7 @@ SqlWriter& SqlWriter::InList(std::string_view lhs, schema::ColumnType type,
   text_ += lhs;
   if (postgres()) {
     text_ += " = ANY(ARRAY(SELECT jsonb_array_elements_text(" + placeholder + "::jsonb))::";
-    text_ += PostgresType(type);
+    text_ += schema::PostgresType(type);
     text_ += "[])";
   } else {
     text_ += " IN (SELECT " + schema::ParamExpression(engine_, type, "value") + " FROM json_each(" +

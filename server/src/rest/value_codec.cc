@@ -8,45 +8,21 @@
 
 #include "rest/json_canonical.h"
 #include "rest/timestamps.h"
+#include "schema/ddl.h"
 
 namespace lumeric::rest {
 
 using schema::ColumnType;
 
 std::string_view TypeName(ColumnType type) {
+  // Input errors spell out these two; every other type keeps its cast name.
   switch (type) {
-    case ColumnType::kUuid:
-      return "uuid";
-    case ColumnType::kText:
-      return "text";
-    case ColumnType::kInteger:
-      return "integer";
-    case ColumnType::kNumeric:
-      return "numeric";
-    case ColumnType::kBoolean:
-      return "boolean";
     case ColumnType::kTimestamptz:
       return "timestamp with time zone";
-    case ColumnType::kDate:
-      return "date";
     case ColumnType::kJsonb:
       return "json";
-    case ColumnType::kTextArray:
-      return "text[]";
-    case ColumnType::kUuidArray:
-      return "uuid[]";
-  }
-  return "text";
-}
-
-std::string_view PostgresType(ColumnType type) {
-  switch (type) {
-    case ColumnType::kTimestamptz:
-      return "timestamptz";
-    case ColumnType::kJsonb:
-      return "jsonb";
     default:
-      return TypeName(type);
+      return schema::PostgresType(type);
   }
 }
 

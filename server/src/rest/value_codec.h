@@ -20,11 +20,9 @@
 
 namespace lumeric::rest {
 
-// The name of a type as PostgreSQL's error messages spell it (`uuid`, `timestamp with time
-// zone`, `json`, `text[]`, …).
+// The name of a type as PostgreSQL's input errors spell it (`uuid`, `timestamp with time
+// zone`, `json`, `text[]`, …); casts and operator errors use schema::PostgresType.
 std::string_view TypeName(schema::ColumnType type);
-// The name of a type in a PostgreSQL cast (`uuid`, `timestamptz`, `jsonb`, `text[]`, …).
-std::string_view PostgresType(schema::ColumnType type);
 
 bool IsArrayType(schema::ColumnType type);
 // The element type of text[] / uuid[].

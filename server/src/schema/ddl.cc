@@ -17,30 +17,9 @@ std::string SqlType(Engine engine, ColumnType type) {
         return "TEXT";
     }
   }
-  switch (type) {
-    case ColumnType::kUuid:
-      return "uuid";
-    case ColumnType::kText:
-      return "text";
-    case ColumnType::kInteger:
-      return "integer";
-    case ColumnType::kNumeric:
-      return "numeric";
-    case ColumnType::kBoolean:
-      return "boolean";
-    // Milliseconds, the resolution SQLite stores and every answer shows.
-    case ColumnType::kTimestamptz:
-      return "timestamptz(3)";
-    case ColumnType::kDate:
-      return "date";
-    case ColumnType::kJsonb:
-      return "jsonb";
-    case ColumnType::kTextArray:
-      return "text[]";
-    case ColumnType::kUuidArray:
-      return "uuid[]";
-  }
-  return "text";
+  // Milliseconds, the resolution SQLite stores and every answer shows.
+  if (type == ColumnType::kTimestamptz) return "timestamptz(3)";
+  return std::string(PostgresType(type));
 }
 
 std::string QuoteLiteral(std::string_view text) {
@@ -162,6 +141,32 @@ std::string QuoteIdentifier(std::string_view name) {
     if (c == '"') quoted += '"';
   }
   return quoted + "\"";
+}
+
+std::string_view PostgresType(ColumnType type) {
+  switch (type) {
+    case ColumnType::kUuid:
+      return "uuid";
+    case ColumnType::kText:
+      return "text";
+    case ColumnType::kInteger:
+      return "integer";
+    case ColumnType::kNumeric:
+      return "numeric";
+    case ColumnType::kBoolean:
+      return "boolean";
+    case ColumnType::kTimestamptz:
+      return "timestamptz";
+    case ColumnType::kDate:
+      return "date";
+    case ColumnType::kJsonb:
+      return "jsonb";
+    case ColumnType::kTextArray:
+      return "text[]";
+    case ColumnType::kUuidArray:
+      return "uuid[]";
+  }
+  return "text";
 }
 
 std::vector<std::string> SchemaStatements(Engine engine, const Catalogue& catalogue, int version) {

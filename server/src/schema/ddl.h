@@ -15,6 +15,10 @@ namespace lumeric::schema {
 // `"name"`, with embedded double quotes doubled.
 std::string QuoteIdentifier(std::string_view name);
 
+// The name of a type in a PostgreSQL cast and in its operator errors (`uuid`, `timestamptz`,
+// `jsonb`, `text[]`, …).
+std::string_view PostgresType(ColumnType type);
+
 // The statements that take a database at schema version `version - 1` to `version`: CREATE TABLE
 // for the tables added in it (with their primary key, foreign keys and checks), ADD COLUMN for
 // its new columns of older tables, then its unique and plain indexes. Expects a catalogue that
