@@ -23,6 +23,20 @@ TEST(LaunchArgumentsTest, AutomationIsTheHostsOwnOptionTheRestIsForDeepLinks) {
   EXPECT_THAT(automated.host_options, ElementsAre("--automation"));
 }
 
+TEST(RunHostTest, AConfigurationThatFailsToBuildEndsWithStatus101BeforeAnyWindow) {
+  AppConfig broken = ProductConfig();
+  broken.identifier = "com.lumeric.app";  // not ending in .desktop
+  char program[] = "lumeric";
+  char* argv[] = {program, nullptr};
+  ::testing::internal::CaptureStderr();
+  const int status = RunHost(1, argv, [&] { return broken; });
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, kFatalExitStatus);
+  EXPECT_EQ(written,
+            "lumeric: the generated context failed during creation: the identifier must end in "
+            ".desktop\n");
+}
+
 TEST(LargeStackThreadTest, RunsTheWorkOnAThreadWithTheRequestedStack) {
   size_t stack_size = 0;
   const Status ran = RunOnThreadWithStack(kStartupStackBytes, [&] {

@@ -126,6 +126,12 @@ export async function lumericWindows() {
   }
 }
 
+/** The process that owns the window (its _NET_WM_PID). */
+export async function windowPid(windowId) {
+  const { stdout } = await run('xdotool', ['getwindowpid', windowId]);
+  return Number(stdout.trim());
+}
+
 export async function xprop(windowId, ...properties) {
   const { stdout } = await run('xprop', ['-id', windowId, ...properties]);
   return stdout;

@@ -13,6 +13,7 @@ import {
   openSession,
   startDriver,
   waitFor,
+  windowPid,
   xdotool,
   xprop,
 } from './harness.mjs';
@@ -168,6 +169,32 @@ describe('lifetime', () => {
       );
       assert.equal(kept, 'kept');
     } finally {
+      home.remove();
+    }
+  });
+
+  it('restart ends the process and starts the program again', async () => {
+    const home = makeUserHome();
+    const driver = await startDriver(home.env);
+    let restartedPid;
+    try {
+      const session = await openSession(driver);
+      const firstPid = await windowPid(await onlyWindow());
+      // The host may be gone before the driver answers.
+      await session
+        .execute('window.lumeric.invoke("plugin:process|restart"); return null;')
+        .catch(() => {});
+      // One window again, owned by another process. (The X server may give the new window the
+      // old one's id.)
+      restartedPid = await waitFor(async () => {
+        const ids = await lumericWindows();
+        if (ids.length !== 1) return undefined;
+        const pid = await windowPid(ids[0]).catch(() => firstPid);
+        return pid !== firstPid ? pid : undefined;
+      }, 'the window of the restarted program');
+    } finally {
+      if (restartedPid) process.kill(restartedPid);
+      await driver.stop();
       home.remove();
     }
   });
