@@ -5,6 +5,7 @@
 #include <array>
 
 #include "auth/base64url.h"
+#include "common/sha256.h"
 
 namespace lumeric::accounts {
 
@@ -17,13 +18,6 @@ std::string NewOpaqueToken() {
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-std::string TokenHash(std::string_view token) {
-  std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
-  crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(token.data()),
-                     token.size());
-  std::array<char, crypto_hash_sha256_BYTES * 2 + 1> hex{};
-  sodium_bin2hex(hex.data(), hex.size(), digest.data(), digest.size());
-  return std::string(hex.data());
-}
+std::string TokenHash(std::string_view token) { return Sha256Hex(token); }
 
 }  // namespace lumeric::accounts

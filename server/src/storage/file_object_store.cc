@@ -5,7 +5,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <array>
 #include <boost/json/object.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -14,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+
+#include "common/sha256.h"
 
 namespace lumeric::storage {
 
@@ -25,15 +26,6 @@ namespace json = boost::json;
 Status Failed(std::string_view what, int error_number) {
   return {StatusCode::kInternal,
           "object store: " + std::string(what) + ": " + std::strerror(error_number)};
-}
-
-std::string Sha256Hex(std::string_view text) {
-  std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
-  crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                     text.size());
-  std::array<char, crypto_hash_sha256_BYTES * 2 + 1> hex{};
-  sodium_bin2hex(hex.data(), hex.size(), digest.data(), digest.size());
-  return std::string(hex.data(), hex.size() - 1);
 }
 
 std::string HeaderLine(std::string_view path, const ObjectInfo& info) {
