@@ -64,7 +64,8 @@ class WebKitEngine final : public Engine {
         },
         owned.release(),
         [](gpointer data) {
-          std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(data));
+          const std::unique_ptr<std::function<void()>> owned(
+              static_cast<std::function<void()>*>(data));
         });
   }
 
