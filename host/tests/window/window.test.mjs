@@ -74,6 +74,20 @@ describe('window', () => {
       assert.match(await xprop(await onlyWindow(), 'WM_NAME'), /"Lumeric"/);
     });
   });
+  it('refuses calls from a frame of another origin inside the page', async () => {
+    await withHost(async (session) => {
+      const { value } = await session.evaluate(`
+        const answer = new Promise((done) => addEventListener('message', (e) => done(e.data)));
+        const frame = document.createElement('iframe');
+        frame.src = 'data:text/html,<script>window.webkit.messageHandlers.lumeric' +
+          '.postMessage({ cmd: "plugin:app|version", args: {} })' +
+          '.then((v) => parent.postMessage("resolved " + v, "*"),' +
+          ' (e) => parent.postMessage("rejected " + e.message, "*"));</script>';
+        document.body.appendChild(frame);
+        return await answer;`);
+      assert.match(value, /^rejected not allowed/);
+    });
+  });
 });
 
 describe('private origin', () => {

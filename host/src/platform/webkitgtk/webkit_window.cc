@@ -1,7 +1,9 @@
 #include "platform/webkitgtk/webkit_window.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <utility>
 
 #include "platform/webkitgtk/gtk_menu_bar.h"
@@ -89,6 +91,18 @@ const char* EditingCommand(SystemAction action) {
   }
 }
 
+// 128 random bits as hex; std::random_device reads the kernel's generator on Linux.
+std::string RandomToken() {
+  std::random_device random;
+  std::string token;
+  for (int i = 0; i < 4; ++i) {
+    char part[9];
+    std::snprintf(part, sizeof part, "%08x", random());
+    token += part;
+  }
+  return token;
+}
+
 bool HasGpuRenderNode() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
@@ -103,6 +117,7 @@ WebKitWindow::WebKitWindow(WebKitWebContext* context, const std::string& private
                            const WindowOptions& options, WindowHandlers handlers, bool automation,
                            std::function<void()> on_gone)
     : script_origins_(private_scheme + "://*/*"),
+      bridge_token_(RandomToken()),
       handlers_(std::move(handlers)),
       on_gone_(std::move(on_gone)) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -176,6 +191,10 @@ gboolean WebKitWindow::OnScriptMessage(WebKitUserContentManager*, JSCValue* mess
     answer->Reject("malformed call");
     return TRUE;
   }
+  if (PropertyAsString(message, "token") != self->bridge_token_) {
+    answer->Reject("not allowed: the call did not come through the bridge of the page");
+    return TRUE;
+  }
   const char* uri = webkit_web_view_get_uri(self->view_);
   PageMessage page_message{.command = PropertyAsString(message, "cmd"),
                            .args_json = PropertyAsJson(message, "args"),
@@ -204,7 +223,8 @@ void WebKitWindow::AddUserScript(const std::string& source) {
 
 void WebKitWindow::InstallBridge(const std::string& transport_user) {
   AddUserScript("(" + transport_user + ")((message) => window.webkit.messageHandlers." +
-                kChannelName + ".postMessage(message));");
+                kChannelName + ".postMessage({cmd: message.cmd, args: message.args, token: '" +
+                bridge_token_ + "'}));");
 }
 
 void WebKitWindow::AddStartScript(const std::string& source) { AddUserScript(source); }

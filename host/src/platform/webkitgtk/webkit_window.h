@@ -46,6 +46,9 @@ class WebKitWindow final : public Window {
   void AddUserScript(const std::string& source);
 
   std::string script_origins_;  // the allow-list pattern of start scripts
+  // Every frame can reach the channel; only the bridge, injected into the top frame of the private
+  // origin, knows this, so calls from other frames (a third party's iframe) are refused.
+  std::string bridge_token_;
   WindowHandlers handlers_;
   std::function<void()> on_gone_;
   GtkWidget* window_ = nullptr;  // null once destroyed
