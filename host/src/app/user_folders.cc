@@ -6,7 +6,7 @@ namespace lumeric::host {
 
 namespace {
 
-// The XDG variable when it holds an absolute path (the specification ignores relative ones),
+// The XDG variable when it holds an absolute path (XDG base directories ignore relative ones),
 // otherwise the default under the home folder.
 std::filesystem::path BaseFolder(const char* variable, const char* default_under_home) {
   if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') return value;

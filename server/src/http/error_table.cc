@@ -75,10 +75,10 @@ constexpr CodeStatus kCodes[] = {
 constexpr CodeStatus kSqlStateClasses[] = {
     {"08", 503},  // connection exception
     {"0L", 403},  // invalid grantor
-    {"0P", 403},  // invalid role specification
+    {"0P", 403},  // SQLSTATE class 0P: invalid role
     {"22", 400},  // data exception: 22P02 invalid text representation, ...
     {"23", 400},  // integrity constraint: 23502 not null, 23514 check, ...
-    {"28", 403},  // invalid authorization specification
+    {"28", 403},  // SQLSTATE class 28: invalid authorization
     {"42", 400},  // syntax error or access rule: 42703 undefined column, ...
     {"53", 503},  // insufficient resources
 };

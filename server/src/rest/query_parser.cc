@@ -312,8 +312,8 @@ constexpr OperatorSpec kOperators[] = {
 };
 
 const OperatorSpec* FindOperator(std::string_view name) {
-  for (const auto& spec : kOperators) {
-    if (spec.name == name) return &spec;
+  for (const auto& entry : kOperators) {
+    if (entry.name == name) return &entry;
   }
   return nullptr;
 }
@@ -390,21 +390,21 @@ Parsed<Filter> ParseOperation(TextReader& reader, ValueExtent extent) {
   Filter filter;
   filter.negated = reader.Consume("not.");
   const std::string_view name = reader.ReadUntilAny(".(,)");
-  const OperatorSpec* spec = FindOperator(name);
-  if (spec == nullptr) {
+  const OperatorSpec* found = FindOperator(name);
+  if (found == nullptr) {
     return reader.Error(name.empty() ? "expected an operator"
                                      : "unknown operator \"" + std::string(name) + "\"");
   }
-  filter.op = spec->op;
+  filter.op = found->op;
 
   if (reader.Peek() == '(') {
     const std::size_t start = reader.position();
     reader.Advance();
     const std::string_view modifier = reader.ReadUntilAny(")");
     if (!reader.Consume(")")) return reader.ErrorExpecting("\")\"");
-    if (spec->quantifiable && (modifier == "any" || modifier == "all")) {
+    if (found->quantifiable && (modifier == "any" || modifier == "all")) {
       filter.quantifier = modifier == "any" ? Quantifier::kAny : Quantifier::kAll;
-    } else if (spec->full_text && !Trim(modifier).empty()) {
+    } else if (found->full_text && !Trim(modifier).empty()) {
       filter.fts_config = std::string(Trim(modifier));
     } else {
       return SyntaxError{start, "operator \"" + std::string(name) + "\" takes no modifier \"" +

@@ -591,11 +591,11 @@ TEST(ParseAcceptTest, PicksWhatTheEngineCanProduce) {
        false},
   };
   for (const auto& c : cases) {
-    const AcceptSpec spec = ParseAccept(c.header);
-    EXPECT_EQ(spec.kind, c.kind) << c.name;
-    EXPECT_EQ(spec.strip_nulls, c.strip_nulls) << c.name;
-    if (spec.kind == AcceptKind::kUnsupported) {
-      EXPECT_EQ(spec.raw, c.header) << c.name;
+    const AcceptSpec accept = ParseAccept(c.header);
+    EXPECT_EQ(accept.kind, c.kind) << c.name;
+    EXPECT_EQ(accept.strip_nulls, c.strip_nulls) << c.name;
+    if (accept.kind == AcceptKind::kUnsupported) {
+      EXPECT_EQ(accept.raw, c.header) << c.name;
     }
   }
 }
