@@ -87,23 +87,23 @@ const bookTables = {
 };
 
 describe('book tables', () => {
-  for (const [table, spec] of Object.entries(bookTables)) {
+  for (const [table, rules] of Object.entries(bookTables)) {
     describe(table, () => {
       for (const role of ROLES) {
-        test(`${role}: read ${expand(spec.read)[role]}, insert ${expand(spec.insert)[role]}, update ${expand(spec.update)[role]}, delete ${expand(spec.remove)[role]}`, async () => {
-          const target = must(await as('owner').from(table).insert(spec.make('owner')).select('id').single());
-          await expectRead(role, table, target.id, expand(spec.read)[role]);
+        test(`${role}: read ${expand(rules.read)[role]}, insert ${expand(rules.insert)[role]}, update ${expand(rules.update)[role]}, delete ${expand(rules.remove)[role]}`, async () => {
+          const target = must(await as('owner').from(table).insert(rules.make('owner')).select('id').single());
+          await expectRead(role, table, target.id, expand(rules.read)[role]);
 
-          const inserted = await as(role).from(table).insert(spec.make(role)).select('id');
-          expectWrite(role, `inserting into ${table}`, inserted, expand(spec.insert)[role]);
+          const inserted = await as(role).from(table).insert(rules.make(role)).select('id');
+          expectWrite(role, `inserting into ${table}`, inserted, expand(rules.insert)[role]);
 
-          const updated = await as(role).from(table).update(spec.change).eq('id', target.id).select('id');
-          expectWrite(role, `updating ${table}`, updated, expand(spec.update)[role]);
+          const updated = await as(role).from(table).update(rules.change).eq('id', target.id).select('id');
+          expectWrite(role, `updating ${table}`, updated, expand(rules.update)[role]);
 
           const removed = await as(role).from(table).delete().eq('id', target.id).select('id');
-          expectWrite(role, `deleting from ${table}`, removed, expand(spec.remove)[role]);
+          expectWrite(role, `deleting from ${table}`, removed, expand(rules.remove)[role]);
           const left = must(await as('owner').from(table).select('id').eq('id', target.id));
-          assert.equal(left.length, expand(spec.remove)[role] === 'ok' ? 0 : 1, `${table} row after ${role}'s delete`);
+          assert.equal(left.length, expand(rules.remove)[role] === 'ok' ? 0 : 1, `${table} row after ${role}'s delete`);
         });
       }
     });
@@ -247,15 +247,15 @@ describe('personal tables', () => {
     daily_word_counts: { key: 'user_id', make: (id) => ({ user_id: id, date: '2026-03-03', words_written: 1 }), change: { words_written: 2 } },
     user_platform_activity: { key: 'user_id', make: (id) => ({ user_id: id, platform: 'web', last_active_at: now() }), change: { app_version: '2' } },
   };
-  for (const [table, spec] of Object.entries(selfTables)) {
+  for (const [table, rules] of Object.entries(selfTables)) {
     test(`${table}: each user reads and writes only their own rows`, async () => {
-      if (spec.make) must(await as('owner').from(table).insert(spec.make(world.users.owner.id)));
+      if (rules.make) must(await as('owner').from(table).insert(rules.make(world.users.owner.id)));
       assert.equal(must(await as('owner').from(table).select('id')).length, 1);
-      assert.deepEqual(must(await as('stranger').from(table).select('id').eq(spec.key, world.users.owner.id)), []);
+      assert.deepEqual(must(await as('stranger').from(table).select('id').eq(rules.key, world.users.owner.id)), []);
       assert.deepEqual(must(await as('anon').from(table).select('id')), []);
-      expectWrite('stranger', `updating another's ${table}`, await as('stranger').from(table).update(spec.change).eq(spec.key, world.users.owner.id).select(), 'none');
-      expectWrite('owner', `updating own ${table}`, await as('owner').from(table).update(spec.change).eq(spec.key, world.users.owner.id).select(), 'ok');
-      if (spec.make) expectWrite('stranger', `inserting for another into ${table}`, await as('stranger').from(table).insert(spec.make(world.users.owner.id)), 'denied');
+      expectWrite('stranger', `updating another's ${table}`, await as('stranger').from(table).update(rules.change).eq(rules.key, world.users.owner.id).select(), 'none');
+      expectWrite('owner', `updating own ${table}`, await as('owner').from(table).update(rules.change).eq(rules.key, world.users.owner.id).select(), 'ok');
+      if (rules.make) expectWrite('stranger', `inserting for another into ${table}`, await as('stranger').from(table).insert(rules.make(world.users.owner.id)), 'denied');
     });
   }
 

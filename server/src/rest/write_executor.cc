@@ -114,7 +114,7 @@ Result<std::vector<std::string>, ApiError> ConflictTarget(
   }
   return ApiError{"42P10",
                   "there is no unique or exclusion constraint matching the ON CONFLICT "
-                  "specification",
+                  "columns",
                   std::nullopt, std::nullopt};
 }
 
