@@ -93,7 +93,8 @@ describe('window', () => {
 describe('private origin', () => {
   it('serves index.html for client routes and root files as they are', async () => {
     await withHost(async (session) => {
-      await session.navigate('app://localhost/app/books');
+      // A public route: a signed-out page at a guarded one would move on to the sign-in screen.
+      await session.navigate('app://localhost/forgot-password');
       const { value } = await session.evaluate(`
         const text = async (path) => (await fetch(path)).text();
         return {
@@ -106,7 +107,7 @@ describe('private origin', () => {
       assert.equal(value.route, value.index);
       assert.equal(value.hasRoot, true);
       assert.equal(value.redirects, fixtureRedirects);
-      assert.equal(value.at, '/app/books');
+      assert.equal(value.at, '/forgot-password');
     });
   });
 
