@@ -1,0 +1,134 @@
+// Browser journeys: a real lumeric-server on 127.0.0.1 serving the built client, driven in
+// Debian's Chromium through playwright-core. Build the client and the server first, then from
+// the repository root:
+//   npm run -w client build
+//   LUMERIC_SERVER=build/asan/server/lumeric-server node --test --test-concurrency=1 client/e2e/
+// LUMERIC_TEST_VERBOSE=1 echoes the server's log; LUMERIC_E2E_HEADED=1 shows the browser.
+//
+// A journey file calls `useLumeric()` once at its top: one server (fresh data directory) and one
+// browser for the file, a fresh browser context for every `newPage()`, all closed afterwards.
+import { randomUUID } from 'node:crypto';
+import { existsSync } from 'node:fs';
+import process from 'node:process';
+import { after, afterEach, before } from 'node:test';
+import { setTimeout as pause } from 'node:timers/promises';
+import { fileURLToPath, URL } from 'node:url';
+import { chromium } from 'playwright-core';
+import { TestServer } from '../../tests/protocol/lib/server.js';
+
+const clientDir = fileURLToPath(new URL('../dist/', import.meta.url));
+const chromiumBinary = process.env.LUMERIC_CHROMIUM ?? '/usr/bin/chromium';
+
+// Chromium's sandbox cannot start as root; the rest keeps it from calling out to the network.
+function chromiumArgs() {
+  const args = [
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return args;
+}
+
+/** A new address nobody has signed up with. */
+export function uniqueEmail(label = 'author') {
+  return `${label}-${randomUUID()}@example.test`;
+}
+
+/**
+ * Registers the file's set-up and clean-up hooks and returns the handle the journeys use:
+ *   newPage()            a page in a fresh browser context (no storage), addressed relative to
+ *                        the server, so `page.goto('/login')` works
+ *   server               the TestServer (url, outbox(), lastMailTo(to), sql(...))
+ *   lastMailTo(to)       the newest e-mail sent to `to`, waiting until there is one
+ *   createAccount()      an account made by sign-up through the backend client library:
+ *                        { email, password, id }; `{ onboarded: true }` also marks its onboarding
+ *                        done, for journeys that start past it
+ */
+export function useLumeric() {
+  let server = null;
+  let browser = null;
+  let contexts = [];
+
+  before(async () => {
+    if (!existsSync(`${clientDir}index.html`)) {
+      throw new Error(`no built client in ${clientDir}: run npm run -w client build`);
+    }
+    server = await TestServer.start({ env: { LUMERIC_CLIENT_DIR: clientDir } });
+    browser = await chromium.launch({
+      executablePath: chromiumBinary,
+      headless: !process.env.LUMERIC_E2E_HEADED,
+      args: chromiumArgs(),
+    });
+  });
+
+  afterEach(async () => {
+    await Promise.all(contexts.map((context) => context.close()));
+    contexts = [];
+  });
+
+  after(async () => {
+    await browser?.close();
+    await server?.stop();
+  });
+
+  return {
+    get server() {
+      return server;
+    },
+
+    async newPage() {
+      const context = await browser.newContext({
+        baseURL: server.url,
+        viewport: { width: 1280, height: 800 },
+        locale: 'en-US',
+        colorScheme: 'light',
+      });
+      contexts.push(context);
+      return context.newPage();
+    },
+
+    async lastMailTo(to) {
+      return waitUntil(() => server.lastMailTo(to), `an e-mail to ${to}`);
+    },
+
+    async createAccount({
+      email = uniqueEmail(),
+      password = 'first-password-1',
+      onboarded = false,
+    } = {}) {
+      const { client, user } = await server.signUp(email, password);
+      if (onboarded) {
+        const { error } = await client
+          .from('user_onboarding')
+          .update({ onboarding_complete: true })
+          .eq('user_id', user.id);
+        if (error) throw new Error(`marking onboarding done failed: ${JSON.stringify(error)}`);
+      }
+      await client.auth.signOut();
+      return { email, password, id: user.id };
+    },
+  };
+}
+
+/**
+ * Polls `probe` until it returns something other than undefined: for state outside the page,
+ * such as the outbox, that no browser event announces. The limit only ends a hang.
+ */
+export async function waitUntil(probe, what, { limitMs = 15_000 } = {}) {
+  const deadline = Date.now() + limitMs;
+  for (;;) {
+    const value = await probe();
+    if (value !== undefined) return value;
+    if (Date.now() > deadline) throw new Error(`gave up waiting for ${what}`);
+    await pause(100);
+  }
+}
+
+/** Waits until the page's address has `path` as its path (any query or fragment). */
+export async function waitForPath(page, path) {
+  await page.waitForURL((url) => url.pathname === path);
+}
