@@ -49,6 +49,15 @@ for engine in sqlite postgres; do
   if [ -z "$p" ]; then count 0 1; else count "$p" $((${f:-0} + ${c:-0})); fi
 done
 
+echo "== client journeys in Chromium"
+log=$(mktemp)
+LUMERIC_SERVER="$root/build/asan/server/lumeric-server" \
+  timeout 600 node --test --test-concurrency=1 client/e2e/ 2>&1 | tee "$log"
+p=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$log" | tail -n 1)
+f=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$log" | tail -n 1)
+c=$(sed -n 's/^# cancelled \([0-9]*\)$/\1/p' "$log" | tail -n 1)
+if [ -z "$p" ]; then count 0 1; else count "$p" $((${f:-0} + ${c:-0})); fi
+
 echo "== desktop host in a real window"
 log=$(mktemp)
 ASAN_OPTIONS=detect_leaks=0 LUMERIC_TEST_HOST="$root/build/asan/host/lumeric-test-host" \
