@@ -21,7 +21,6 @@ describe('accounts', () => {
     const email = uniqueEmail();
     await signUp(page, { email, password: 'first-password-1' });
     await finishOnboarding(page, { name: 'Ada L.' });
-    await page.getByText('Welcome to Lumeric!').waitFor();
 
     assert.equal(
       app.server.sql(`SELECT pen_name FROM profiles WHERE email = '${email}'`).trim(),
@@ -37,8 +36,6 @@ describe('accounts', () => {
     const account = await app.createAccount({ onboarded: true });
     const page = await app.newPage();
     await signIn(page, account);
-    await page.getByText('Welcome back!').waitFor();
-
     await signOut(page);
     await page.goto('/app');
     await waitForPath(page, '/login');

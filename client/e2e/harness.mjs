@@ -1,9 +1,8 @@
 // Browser journeys: a real lumeric-server on 127.0.0.1 serving the built client, driven in
-// Debian's Chromium through playwright-core. Build the client and the server first, then from
-// the repository root:
-//   npm run -w client build
+// Debian's Chromium through playwright-core. To run them, from the repository root:
+//   npm run -w client build    (and build lumeric-server)
 //   LUMERIC_SERVER=build/asan/server/lumeric-server node --test --test-concurrency=1 client/e2e/
-// LUMERIC_TEST_VERBOSE=1 echoes the server's log; LUMERIC_E2E_HEADED=1 shows the browser.
+// Optional: LUMERIC_TEST_VERBOSE=1 (server log), LUMERIC_E2E_HEADED=1, LUMERIC_CHROMIUM=<binary>.
 //
 // A journey file calls `useLumeric()` once at its top: one server (fresh data directory) and one
 // browser for the file, a fresh browser context for every `newPage()`, all closed afterwards.
