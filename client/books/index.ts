@@ -1,0 +1,23 @@
+// The book feature: the library screen, the book record's service and queries, the role flags,
+// and the manuscript structure panel that the editor screen mounts.
+
+export { StructurePanel } from './structure/StructurePanel';
+export type { StructurePanelProps } from './structure/StructurePanel';
+export { sectionStatusEvent } from './structure/structureQueries';
+export { StatusBadge } from './structure/StatusBadge';
+export { nextStatusStep, statusLook, sectionStatuses } from './structure/sectionStatus';
+export type { SectionStatus } from './structure/sectionStatus';
+export { bookKeys } from './service/bookKeys';
+export { bookService } from './service/bookService';
+export { useBook, useBookPermissions, useUpdateBook } from './service/bookQueries';
+export type { BookAccess } from './service/bookQueries';
+export type {
+  Book,
+  BookType,
+  BookUpdate,
+  Chapter,
+  Part,
+  SectionListing,
+} from './service/bookRows';
+export { permissionsOf, noPermissions } from './permissions/bookPermissions';
+export type { BookPermissions, BookRole } from './permissions/bookPermissions';

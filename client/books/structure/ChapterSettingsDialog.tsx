@@ -1,0 +1,131 @@
+// A chapter's title, part and goal, and its deletion.
+
+import { useId, useState } from 'react';
+import { Button, TextField } from '../../core';
+import type { Chapter, Part } from '../service/bookRows';
+import { FormDialog } from '../ui/FormDialog';
+import { parseCount } from '../ui/progress';
+import { UnlinkCheckbox } from './UnlinkCheckbox';
+
+export interface ChapterChanges {
+  title: string;
+  target_word_count: number;
+  part_id: string | null;
+}
+
+export interface ChapterSettingsDialogProps {
+  chapter: Chapter | null;
+  parts: Part[];
+  onClose: () => void;
+  onSave: (changes: ChapterChanges) => Promise<boolean>;
+  onDelete: (unlink: boolean) => Promise<boolean>;
+}
+
+export function ChapterSettingsDialog(props: ChapterSettingsDialogProps) {
+  return (
+    <FormDialog
+      open={props.chapter !== null}
+      onOpenChange={(open) => !open && props.onClose()}
+      title="Chapter Settings"
+      description="Customize your chapter name and set a word count goal"
+    >
+      {props.chapter !== null && (
+        <ChapterForm key={props.chapter.id} {...props} chapter={props.chapter} />
+      )}
+    </FormDialog>
+  );
+}
+
+function ChapterForm({
+  chapter,
+  parts,
+  onClose,
+  onSave,
+  onDelete,
+}: ChapterSettingsDialogProps & { chapter: Chapter }) {
+  const [title, setTitle] = useState(chapter.title);
+  const [partId, setPartId] = useState(chapter.part_id ?? '');
+  const [target, setTarget] = useState(String(chapter.target_word_count));
+  const [unlink, setUnlink] = useState(false);
+  const [busy, setBusy] = useState(false);
+  const partFieldId = useId();
+
+  const finish = async (write: () => Promise<boolean>) => {
+    setBusy(true);
+    const done = await write();
+    setBusy(false);
+    if (done) onClose();
+  };
+
+  return (
+    <form
+      className="space-y-4"
+      onSubmit={(event) => {
+        event.preventDefault();
+        if (title.trim() === '') return;
+        void finish(() =>
+          onSave({
+            title: title.trim(),
+            target_word_count: parseCount(target),
+            part_id: partId === '' ? null : partId,
+          }),
+        );
+      }}
+    >
+      <TextField
+        label="Chapter Title"
+        placeholder="e.g., Introduction"
+        value={title}
+        onChange={(event) => setTitle(event.target.value)}
+      />
+      <div className="space-y-1.5">
+        <label htmlFor={partFieldId} className="block text-sm font-medium">
+          Part
+        </label>
+        <select
+          id={partFieldId}
+          className="h-10 w-full rounded-md border border-border bg-background px-3"
+          value={partId}
+          onChange={(event) => setPartId(event.target.value)}
+        >
+          <option value="">No part</option>
+          {parts.map((part) => (
+            <option key={part.id} value={part.id}>
+              {part.title}
+            </option>
+          ))}
+        </select>
+        <p className="text-xs text-muted-foreground">Organize chapters into parts</p>
+      </div>
+      <TextField
+        label="Target Word Count"
+        type="number"
+        min={0}
+        placeholder="e.g., 2000"
+        value={target}
+        onChange={(event) => setTarget(event.target.value)}
+        below={
+          <p className="text-xs text-muted-foreground">
+            Set a goal for this chapter to track your progress
+          </p>
+        }
+      />
+      <UnlinkCheckbox noun="chapter" checked={unlink} onChange={setUnlink} />
+      <div className="flex justify-end gap-2">
+        <Button variant="outline" disabled={busy} onClick={onClose}>
+          Cancel
+        </Button>
+        <Button
+          variant="destructive"
+          disabled={busy}
+          onClick={() => void finish(() => onDelete(unlink))}
+        >
+          Delete
+        </Button>
+        <Button type="submit" disabled={busy || title.trim() === ''}>
+          {busy ? 'Saving...' : 'Save Changes'}
+        </Button>
+      </div>
+    </form>
+  );
+}

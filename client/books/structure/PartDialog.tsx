@@ -1,0 +1,95 @@
+// Adding a part, or editing (and deleting) one.
+
+import { useState } from 'react';
+import { Button, TextField, toast } from '../../core';
+import type { Part } from '../service/bookRows';
+import { FormDialog } from '../ui/FormDialog';
+import { parseCount } from '../ui/progress';
+import { UnlinkCheckbox } from './UnlinkCheckbox';
+
+export interface PartDialogProps {
+  /** The part being edited; null adds a new one. */
+  part: Part | null;
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  /** Resolves true when saved; the dialog then closes (and clears for a new part). */
+  onSave: (title: string, targetWordCount: number) => Promise<boolean>;
+  onDelete: (unlink: boolean) => Promise<boolean>;
+}
+
+export function PartDialog(props: PartDialogProps) {
+  const { part, open } = props;
+  return (
+    <FormDialog
+      open={open}
+      onOpenChange={props.onOpenChange}
+      title={part === null ? 'New Part' : 'Edit Part'}
+      description={
+        part === null ? 'Add a new part to organize your chapters.' : 'Update the part title.'
+      }
+    >
+      {/* Keyed so that each opening starts from the part's stored values. */}
+      {open && <PartForm key={part?.id ?? 'new'} {...props} />}
+    </FormDialog>
+  );
+}
+
+function PartForm({ part, onOpenChange, onSave, onDelete }: PartDialogProps) {
+  const [title, setTitle] = useState(part?.title ?? '');
+  const [target, setTarget] = useState(String(part?.target_word_count ?? 0));
+  const [unlink, setUnlink] = useState(false);
+  const [busy, setBusy] = useState(false);
+
+  const save = async () => {
+    if (title.trim() === '') {
+      toast({ title: 'Error', description: 'Part title cannot be empty', variant: 'destructive' });
+      return;
+    }
+    setBusy(true);
+    const saved = await onSave(title.trim(), parseCount(target));
+    setBusy(false);
+    if (saved) onOpenChange(false);
+  };
+
+  const remove = async () => {
+    setBusy(true);
+    const deleted = await onDelete(unlink);
+    setBusy(false);
+    if (deleted) onOpenChange(false);
+  };
+
+  return (
+    <form
+      className="space-y-4"
+      onSubmit={(event) => {
+        event.preventDefault();
+        void save();
+      }}
+    >
+      <TextField
+        label="Part Title"
+        placeholder="e.g., Part 1: The Beginning"
+        value={title}
+        onChange={(event) => setTitle(event.target.value)}
+      />
+      <TextField
+        label="Target Word Count"
+        type="number"
+        min={0}
+        value={target}
+        onChange={(event) => setTarget(event.target.value)}
+      />
+      {part !== null && <UnlinkCheckbox noun="part" checked={unlink} onChange={setUnlink} />}
+      <div className="flex justify-end gap-2">
+        {part !== null && (
+          <Button variant="destructive" disabled={busy} onClick={() => void remove()}>
+            Delete
+          </Button>
+        )}
+        <Button type="submit" disabled={busy}>
+          {busy ? 'Saving...' : 'Save'}
+        </Button>
+      </div>
+    </form>
+  );
+}

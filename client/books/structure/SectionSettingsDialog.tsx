@@ -1,0 +1,133 @@
+// A section's title, status and goal, and its deletion.
+
+import { useState } from 'react';
+import { Button, TextField, toast } from '../../core';
+import type { SectionListing } from '../service/bookRows';
+import { FormDialog } from '../ui/FormDialog';
+import { parseCount } from '../ui/progress';
+import { isSectionStatus, sectionStatuses, type SectionStatus } from './sectionStatus';
+import { StatusBadge } from './StatusBadge';
+import { UnlinkCheckbox } from './UnlinkCheckbox';
+
+export interface SectionChanges {
+  title: string;
+  target_word_count: number;
+  status: SectionStatus;
+}
+
+export interface SectionSettingsDialogProps {
+  section: SectionListing | null;
+  onClose: () => void;
+  onSave: (changes: SectionChanges) => Promise<boolean>;
+  onDelete: (unlink: boolean) => Promise<boolean>;
+}
+
+export function SectionSettingsDialog(props: SectionSettingsDialogProps) {
+  return (
+    <FormDialog
+      open={props.section !== null}
+      onOpenChange={(open) => !open && props.onClose()}
+      title="Edit Section"
+      description="Update the section title and sync with Plotweave."
+    >
+      {props.section !== null && (
+        <SectionForm key={props.section.id} {...props} section={props.section} />
+      )}
+    </FormDialog>
+  );
+}
+
+function SectionForm({
+  section,
+  onClose,
+  onSave,
+  onDelete,
+}: SectionSettingsDialogProps & { section: SectionListing }) {
+  const [title, setTitle] = useState(section.title);
+  const [status, setStatus] = useState<SectionStatus>(
+    isSectionStatus(section.status) ? section.status : 'draft',
+  );
+  const [target, setTarget] = useState(String(section.target_word_count));
+  const [unlink, setUnlink] = useState(false);
+  const [busy, setBusy] = useState(false);
+
+  const finish = async (write: () => Promise<boolean>) => {
+    setBusy(true);
+    const done = await write();
+    setBusy(false);
+    if (done) onClose();
+  };
+
+  const save = () => {
+    if (title.trim() === '') {
+      toast({
+        title: 'Error',
+        description: 'Section title cannot be empty',
+        variant: 'destructive',
+      });
+      return;
+    }
+    void finish(() =>
+      onSave({ title: title.trim(), target_word_count: parseCount(target), status }),
+    );
+  };
+
+  return (
+    <form
+      className="space-y-4"
+      onSubmit={(event) => {
+        event.preventDefault();
+        save();
+      }}
+    >
+      <TextField
+        label="Section Title"
+        placeholder="Section title"
+        value={title}
+        onChange={(event) => setTitle(event.target.value)}
+      />
+      <fieldset className="space-y-1.5">
+        <legend className="text-sm font-medium">Status</legend>
+        <div className="flex flex-wrap gap-2">
+          {sectionStatuses.map((value) => (
+            <label
+              key={value}
+              className={`cursor-pointer rounded-full p-0.5 ${status === value ? 'ring-2 ring-primary' : ''}`}
+            >
+              <input
+                type="radio"
+                name="section-status"
+                className="sr-only"
+                checked={status === value}
+                onChange={() => setStatus(value)}
+              />
+              <StatusBadge status={value} />
+            </label>
+          ))}
+        </div>
+        <p className="text-xs text-muted-foreground">Track editing workflow progress</p>
+      </fieldset>
+      <TextField
+        label="Target Word Count"
+        type="number"
+        min={0}
+        placeholder="0"
+        value={target}
+        onChange={(event) => setTarget(event.target.value)}
+      />
+      <UnlinkCheckbox noun="section" checked={unlink} onChange={setUnlink} />
+      <div className="flex justify-end gap-2">
+        <Button
+          variant="destructive"
+          disabled={busy}
+          onClick={() => void finish(() => onDelete(unlink))}
+        >
+          Delete
+        </Button>
+        <Button type="submit" disabled={busy}>
+          {busy ? 'Saving...' : 'Save'}
+        </Button>
+      </div>
+    </form>
+  );
+}

@@ -1,0 +1,408 @@
+// The manuscript tree of a book: parts, chapters and sections with their counts, goals and
+// statuses; adding, renaming, settings, deleting and drag-and-drop ordering. The editor screen
+// mounts it and owns the selection; the panel only asks to change it.
+
+import {
+  DndContext,
+  KeyboardSensor,
+  PointerSensor,
+  pointerWithin,
+  useSensor,
+  useSensors,
+  type DragEndEvent,
+} from '@dnd-kit/core';
+import { useEffect, useState } from 'react';
+import { Button, ConfirmDialog } from '../../core';
+import type { BookPermissions } from '../permissions/bookPermissions';
+import type { Chapter, Part, SectionListing } from '../service/bookRows';
+import { structureService } from '../service/structureService';
+import { formatCount } from '../ui/progress';
+import { ChapterSettingsDialog, type ChapterChanges } from './ChapterSettingsDialog';
+import { PartDialog } from './PartDialog';
+import type { TreeNodeRef } from './reorder';
+import { SectionSettingsDialog, type SectionChanges } from './SectionSettingsDialog';
+import { useSectionStatusEvents, useStructure, useStructureWrites } from './structureQueries';
+import { ancestorsOf, firstSection, nextOrderIndex, sectionsOf } from './treeLayout';
+import { ChapterRow, PartRow, SectionRow } from './TreeRows';
+
+export interface StructurePanelProps {
+  bookId: string;
+  /** The section open in the editor, or null. */
+  selectedSectionId: string | null;
+  /** Called with the section to open; null when the open one was deleted. */
+  onSelectSection: (sectionId: string | null) => void;
+  /** Without `canWrite` the tree is read-only. */
+  permissions: BookPermissions;
+}
+
+interface PendingDelete {
+  title: string;
+  description: string;
+  run: () => Promise<boolean>;
+}
+
+function withAll(current: ReadonlySet<string>, ids: string[]): ReadonlySet<string> {
+  return ids.every((id) => current.has(id)) ? current : new Set([...current, ...ids]);
+}
+
+function plural(count: number, noun: string): string {
+  return `${formatCount(count)} ${noun}${count === 1 ? '' : 's'}`;
+}
+
+export function StructurePanel({
+  bookId,
+  selectedSectionId,
+  onSelectSection,
+  permissions,
+}: StructurePanelProps) {
+  const { parts, chapters, sections, loaded, error } = useStructure(bookId);
+  const { run, drop } = useStructureWrites(bookId);
+  useSectionStatusEvents(bookId);
+  const canEdit = permissions.canWrite;
+
+  const [expanded, setExpanded] = useState<ReadonlySet<string>>(new Set());
+  const [partDialog, setPartDialog] = useState<{ part: Part | null } | null>(null);
+  const [editedChapter, setEditedChapter] = useState<Chapter | null>(null);
+  const [editedSection, setEditedSection] = useState<SectionListing | null>(null);
+  const [pendingDelete, setPendingDelete] = useState<PendingDelete | null>(null);
+
+  const expand = (ids: string[]) => setExpanded((current) => withAll(current, ids));
+  const toggle = (id: string) =>
+    setExpanded((current) => {
+      const next = new Set(current);
+      if (!next.delete(id)) next.add(id);
+      return next;
+    });
+
+  // With nothing selected, open the book at its first written-in place.
+  useEffect(() => {
+    if (!loaded || selectedSectionId !== null) return;
+    const first = firstSection(chapters, sections);
+    if (first !== null) onSelectSection(first.id);
+  }, [loaded, selectedSectionId, chapters, sections, onSelectSection]);
+
+  // A selected section is always visible: its chapter and part open, nothing else closes.
+  useEffect(() => {
+    if (selectedSectionId === null) return;
+    const ancestors = ancestorsOf(selectedSectionId, chapters, sections);
+    if (ancestors.length > 0) setExpanded((current) => withAll(current, ancestors));
+  }, [selectedSectionId, chapters, sections]);
+
+  const sensors = useSensors(
+    useSensor(PointerSensor, { activationConstraint: { distance: 5 } }),
+    useSensor(KeyboardSensor),
+  );
+
+  const onDragEnd = ({ active, over }: DragEndEvent) => {
+    const dragged = active.data.current as TreeNodeRef | undefined;
+    const target = over?.data.current as TreeNodeRef | undefined;
+    if (dragged === undefined || target === undefined) return;
+    const siblings =
+      dragged.kind === 'part'
+        ? parts.map((part) => ({ id: part.id, parentId: null }))
+        : dragged.kind === 'chapter'
+          ? chapters.map((chapter) => ({ id: chapter.id, parentId: chapter.part_id }))
+          : sections.map((section) => ({ id: section.id, parentId: section.chapter_id }));
+    void drop(dragged, target, siblings);
+  };
+
+  const addChapter = async () => {
+    const created = await run(
+      async () => {
+        const chapter = await structureService.insertChapter({
+          book_id: bookId,
+          title: `Chapter ${chapters.length + 1}`,
+          order_index: nextOrderIndex(chapters),
+        });
+        const section = await structureService.insertSection({
+          chapter_id: chapter.id,
+          title: 'Section 1',
+          order_index: 0,
+        });
+        return { chapter, section };
+      },
+      {
+        success: { title: 'Chapter created', description: 'New chapter added successfully' },
+        failure: 'Failed to create chapter',
+      },
+      ({ chapter }) => ({ kind: 'chapter', nodeId: chapter.id, operation: 'create' }),
+    );
+    if (created === null) return;
+    expand([created.chapter.id]);
+    onSelectSection(created.section.id);
+  };
+
+  const addSection = async (chapter: Chapter) => {
+    const siblings = sectionsOf(sections, chapter.id);
+    const section = await run(
+      () =>
+        structureService.insertSection({
+          chapter_id: chapter.id,
+          title: `Section ${siblings.length + 1}`,
+          order_index: nextOrderIndex(siblings),
+        }),
+      {
+        success: { title: 'Section created', description: 'New section added successfully' },
+        failure: 'Failed to create section',
+      },
+      (created) => ({ kind: 'section', nodeId: created.id, operation: 'create' }),
+    );
+    if (section === null) return;
+    expand([chapter.id]);
+    onSelectSection(section.id);
+  };
+
+  const savePart = async (part: Part | null, title: string, target: number) => {
+    const saved = await run(
+      async () => {
+        if (part !== null) {
+          await structureService.updateNode('part', part.id, { title, target_word_count: target });
+          return part.id;
+        }
+        const created = await structureService.insertPart({
+          book_id: bookId,
+          title,
+          target_word_count: target,
+          order_index: nextOrderIndex(parts),
+        });
+        return created.id;
+      },
+      {
+        success: {
+          title: 'Success',
+          description: part === null ? 'Part created successfully' : 'Part updated successfully',
+        },
+        failure: 'Failed to save part',
+      },
+      (id) => ({ kind: 'part', nodeId: id, operation: part === null ? 'create' : 'update' }),
+    );
+    return saved !== null;
+  };
+
+  const deleteNode = async (
+    kind: 'part' | 'chapter' | 'section',
+    id: string,
+    unlink: boolean,
+    containsSelection: boolean,
+  ) => {
+    const label = kind[0]?.toUpperCase() + kind.slice(1);
+    const deleted = await run(
+      () => structureService.deleteNode(kind, id),
+      {
+        success: { title: 'Success', description: `${label} deleted successfully` },
+        failure: `Failed to delete ${kind}`,
+      },
+      () => (unlink ? { kind, nodeId: id, operation: 'delete' } : null),
+    );
+    if (deleted === null) return false;
+    if (containsSelection) onSelectSection(null);
+    return true;
+  };
+
+  /** A node that holds text asks first, naming what goes; an empty one goes at once. */
+  const deleteWithText = (
+    kind: 'chapter' | 'section',
+    node: { id: string; title: string },
+    held: SectionListing[],
+    unlink: boolean,
+    close: () => void,
+  ): Promise<boolean> => {
+    const containsSelection = held.some((section) => section.id === selectedSectionId);
+    const words = held.reduce((sum, section) => sum + section.word_count, 0);
+    const remove = async () => {
+      const done = await deleteNode(kind, node.id, unlink, containsSelection);
+      if (done) close();
+      return done;
+    };
+    if (words === 0) return remove();
+    setPendingDelete({
+      title: `Delete "${node.title}"?`,
+      description:
+        kind === 'chapter'
+          ? `Its ${plural(held.length, 'section')} and ${plural(words, 'word')} will be permanently deleted.`
+          : `Its ${plural(words, 'word')} will be permanently deleted.`,
+      run: remove,
+    });
+    return Promise.resolve(false);
+  };
+
+  const saveChapter = (chapter: Chapter, changes: ChapterChanges) =>
+    run(
+      () => structureService.updateNode('chapter', chapter.id, { ...changes }),
+      {
+        success: { title: 'Chapter updated', description: 'Chapter settings saved successfully' },
+        failure: 'Failed to update chapter',
+      },
+      () => ({ kind: 'chapter', nodeId: chapter.id, operation: 'update' }),
+    ).then((result) => result !== null);
+
+  const saveSection = (section: SectionListing, changes: SectionChanges) =>
+    run(
+      () => structureService.updateNode('section', section.id, { ...changes }),
+      {
+        success: { title: 'Success', description: 'Section updated successfully' },
+        failure: 'Failed to update section',
+      },
+      () => ({ kind: 'section', nodeId: section.id, operation: 'update' }),
+    ).then((result) => result !== null);
+
+  const renameSection = async (section: SectionListing, title: string) => {
+    await run(
+      () => structureService.updateNode('section', section.id, { title }),
+      { failure: 'Failed to update section' },
+      () => ({ kind: 'section', nodeId: section.id, operation: 'update' }),
+    );
+  };
+
+  const renderChapter = (chapter: Chapter) => {
+    const held = sectionsOf(sections, chapter.id);
+    const open = expanded.has(chapter.id);
+    return (
+      <li key={chapter.id}>
+        <ChapterRow
+          chapter={chapter}
+          open={open}
+          canEdit={canEdit}
+          onToggle={() => toggle(chapter.id)}
+          onTitleClick={() => {
+            if (held.length === 0 && canEdit) void addSection(chapter);
+            else expand([chapter.id]);
+          }}
+          onSettings={() => setEditedChapter(chapter)}
+        />
+        {open && (
+          <ul className="space-y-1 py-1">
+            {held.map((section) => (
+              <li key={section.id}>
+                <SectionRow
+                  section={section}
+                  selected={section.id === selectedSectionId}
+                  canEdit={canEdit}
+                  onSelect={() => onSelectSection(section.id)}
+                  onRename={(title) => renameSection(section, title)}
+                  onSettings={() => setEditedSection(section)}
+                />
+              </li>
+            ))}
+            {canEdit && (
+              <li className="ml-6">
+                <Button variant="ghost" size="sm" onClick={() => void addSection(chapter)}>
+                  + Add Section
+                </Button>
+              </li>
+            )}
+          </ul>
+        )}
+      </li>
+    );
+  };
+
+  if (error !== null) {
+    return (
+      <aside className="p-3 text-sm">
+        <p className="font-semibold text-destructive">Error</p>
+        <p>{error}</p>
+      </aside>
+    );
+  }
+
+  return (
+    <aside className="flex h-full flex-col gap-2 p-3" aria-label="Structure">
+      <div className="flex items-center justify-between">
+        <h2 className="font-semibold">Structure</h2>
+        {canEdit && (
+          <div className="flex gap-1">
+            <Button variant="outline" size="sm" onClick={() => setPartDialog({ part: null })}>
+              Add Part
+            </Button>
+            <Button size="sm" onClick={() => void addChapter()}>
+              Add Chapter
+            </Button>
+          </div>
+        )}
+      </div>
+      {!loaded ? (
+        <p className="text-sm text-muted-foreground">Loading...</p>
+      ) : (
+        <DndContext sensors={sensors} collisionDetection={pointerWithin} onDragEnd={onDragEnd}>
+          <ul className="space-y-1 overflow-y-auto">
+            {parts.map((part) => (
+              <li key={part.id}>
+                <PartRow
+                  part={part}
+                  open={expanded.has(part.id)}
+                  canEdit={canEdit}
+                  onToggle={() => toggle(part.id)}
+                  onSettings={() => setPartDialog({ part })}
+                />
+                {expanded.has(part.id) && (
+                  <ul className="ml-4 space-y-1 py-1">
+                    {chapters.filter((chapter) => chapter.part_id === part.id).map(renderChapter)}
+                  </ul>
+                )}
+              </li>
+            ))}
+            {chapters.filter((chapter) => chapter.part_id === null).map(renderChapter)}
+          </ul>
+        </DndContext>
+      )}
+      <PartDialog
+        open={partDialog !== null}
+        part={partDialog?.part ?? null}
+        onOpenChange={(open) => !open && setPartDialog(null)}
+        onSave={(title, target) => savePart(partDialog?.part ?? null, title, target)}
+        onDelete={(unlink) => {
+          const part = partDialog?.part;
+          if (part == null) return Promise.resolve(false);
+          // The part's chapters stay in the book, outside any part.
+          return deleteNode('part', part.id, unlink, false);
+        }}
+      />
+      <ChapterSettingsDialog
+        chapter={editedChapter}
+        parts={parts}
+        onClose={() => setEditedChapter(null)}
+        onSave={(changes) =>
+          editedChapter === null ? Promise.resolve(false) : saveChapter(editedChapter, changes)
+        }
+        onDelete={(unlink) =>
+          editedChapter === null
+            ? Promise.resolve(false)
+            : deleteWithText(
+                'chapter',
+                editedChapter,
+                sectionsOf(sections, editedChapter.id),
+                unlink,
+                () => setEditedChapter(null),
+              )
+        }
+      />
+      <SectionSettingsDialog
+        section={editedSection}
+        onClose={() => setEditedSection(null)}
+        onSave={(changes) =>
+          editedSection === null ? Promise.resolve(false) : saveSection(editedSection, changes)
+        }
+        onDelete={(unlink) =>
+          editedSection === null
+            ? Promise.resolve(false)
+            : deleteWithText('section', editedSection, [editedSection], unlink, () =>
+                setEditedSection(null),
+              )
+        }
+      />
+      <ConfirmDialog
+        open={pendingDelete !== null}
+        onOpenChange={(open) => !open && setPendingDelete(null)}
+        title={pendingDelete?.title ?? ''}
+        description={pendingDelete?.description ?? ''}
+        confirmLabel="Delete"
+        onConfirm={() => {
+          const pending = pendingDelete;
+          setPendingDelete(null);
+          void pending?.run();
+        }}
+      />
+    </aside>
+  );
+}

@@ -1,0 +1,142 @@
+// The three manuscript lists of a book (shared with the planner) and the panel's write operations,
+// each refreshing the lists and the book's totals and reporting its outcome.
+
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useCallback, useEffect, useMemo } from 'react';
+import { logger, toast } from '../../core';
+import { bookKeys } from '../service/bookKeys';
+import type { SectionListing } from '../service/bookRows';
+import { structureService } from '../service/structureService';
+import { syncOutline, type OutlineChange } from './outlineSync';
+import { planDrop, type TreeNodeRef } from './reorder';
+
+export function useStructure(bookId: string) {
+  const parts = useQuery({
+    queryKey: bookKeys.parts(bookId),
+    queryFn: () => structureService.getParts(bookId),
+  });
+  const chapters = useQuery({
+    queryKey: bookKeys.chapters(bookId),
+    queryFn: () => structureService.getChapters(bookId),
+  });
+  const sections = useQuery({
+    queryKey: bookKeys.sections(bookId),
+    queryFn: () => structureService.getSections(bookId),
+  });
+  const error =
+    chapters.error !== null
+      ? chapters.error.message || 'Failed to fetch chapters'
+      : sections.error !== null
+        ? sections.error.message || 'Failed to fetch sections'
+        : null;
+  return {
+    parts: parts.data ?? [],
+    chapters: chapters.data ?? [],
+    sections: sections.data ?? [],
+    loaded: parts.isSuccess && chapters.isSuccess && sections.isSuccess,
+    error,
+  };
+}
+
+/** The editor raises this event when it steps a section's status; the tree shows it at once. */
+export const sectionStatusEvent = 'section-status-updated';
+
+export function useSectionStatusEvents(bookId: string) {
+  const queryClient = useQueryClient();
+  useEffect(() => {
+    const apply = (event: Event) => {
+      const { sectionId, status } = (event as CustomEvent<{ sectionId: string; status: string }>)
+        .detail;
+      queryClient.setQueryData<SectionListing[]>(bookKeys.sections(bookId), (sections) =>
+        sections?.map((section) => (section.id === sectionId ? { ...section, status } : section)),
+      );
+    };
+    window.addEventListener(sectionStatusEvent, apply);
+    return () => window.removeEventListener(sectionStatusEvent, apply);
+  }, [bookId, queryClient]);
+}
+
+export interface Outcome {
+  success?: { title: string; description: string };
+  failure: string;
+}
+
+async function reportToOutline(change: OutlineChange): Promise<void> {
+  try {
+    await syncOutline(change);
+  } catch (error) {
+    logger.error(
+      change.operation === 'delete'
+        ? 'Failed to sync delete to Plotweave'
+        : `Failed to sync ${change.kind} ${change.operation} to Plotweave`,
+      error,
+    );
+  }
+}
+
+/** Runs panel writes: refresh afterwards, toast the outcome, report to the outline link. */
+export function useStructureWrites(bookId: string) {
+  const queryClient = useQueryClient();
+
+  const refresh = useCallback(async () => {
+    await Promise.all([
+      queryClient.invalidateQueries({ queryKey: bookKeys.structure(bookId) }),
+      queryClient.invalidateQueries({ queryKey: bookKeys.book(bookId) }),
+    ]);
+  }, [bookId, queryClient]);
+
+  /** Resolves to the write's result, or null after a failure was shown. */
+  const run = useCallback(
+    async <T>(
+      write: () => Promise<T>,
+      outcome: Outcome,
+      outline?: (result: T) => Omit<OutlineChange, 'bookId'> | null,
+    ): Promise<T | null> => {
+      try {
+        const result = await write();
+        const change = outline?.(result);
+        if (change) await reportToOutline({ bookId, ...change });
+        if (outcome.success) toast(outcome.success);
+        await refresh();
+        return result;
+      } catch (error) {
+        toast({
+          title: 'Error',
+          description: (error as Error).message || outcome.failure,
+          variant: 'destructive',
+        });
+        return null;
+      }
+    },
+    [bookId, refresh],
+  );
+
+  const drop = useCallback(
+    async (
+      dragged: TreeNodeRef,
+      target: TreeNodeRef,
+      siblings: { id: string; parentId: string | null }[],
+    ) => {
+      const plan = planDrop(dragged, target, siblings);
+      if (plan === null) return;
+      try {
+        await structureService.writeOrder(plan.kind, plan.writes);
+      } catch (error) {
+        const moving = plan.moved && plan.kind !== 'part';
+        toast({
+          title: moving ? `Error moving ${plan.kind}` : 'Error reordering',
+          description:
+            (error as Error).message ||
+            (moving ? `Failed to move ${plan.kind}` : `Failed to reorder ${plan.kind}s`),
+          variant: 'destructive',
+        });
+      }
+      // Rows written before a failure stay written, so the tree is re-read either way; a move
+      // also changes the totals of both parents and so of the book.
+      await refresh();
+    },
+    [refresh],
+  );
+
+  return useMemo(() => ({ run, drop, refresh }), [run, drop, refresh]);
+}

@@ -1,0 +1,41 @@
+// The tree's arrangement and its automatic choices: positions of new nodes, the section chosen
+// when none is selected, and what must be expanded to show a selected section.
+
+import type { Chapter, SectionListing } from '../service/bookRows';
+
+/** The order_index after the highest one, or 0 for the first node. */
+export function nextOrderIndex(nodes: { order_index: number }[]): number {
+  return nodes.length === 0 ? 0 : Math.max(...nodes.map((node) => node.order_index)) + 1;
+}
+
+export const byOrder = (a: { order_index: number }, b: { order_index: number }) =>
+  a.order_index - b.order_index;
+
+export function sectionsOf(sections: SectionListing[], chapterId: string): SectionListing[] {
+  return sections.filter((section) => section.chapter_id === chapterId).sort(byOrder);
+}
+
+/** The first section of the first chapter (book-wide, whatever its part) that has one. */
+export function firstSection(
+  chapters: Chapter[],
+  sections: SectionListing[],
+): SectionListing | null {
+  for (const chapter of [...chapters].sort(byOrder)) {
+    const first = sectionsOf(sections, chapter.id)[0];
+    if (first !== undefined) return first;
+  }
+  return null;
+}
+
+/** The chapter and part ids that must be open to show a section. */
+export function ancestorsOf(
+  sectionId: string,
+  chapters: Chapter[],
+  sections: SectionListing[],
+): string[] {
+  const section = sections.find((candidate) => candidate.id === sectionId);
+  if (section === undefined) return [];
+  const chapter = chapters.find((candidate) => candidate.id === section.chapter_id);
+  if (chapter === undefined) return [];
+  return chapter.part_id === null ? [chapter.id] : [chapter.id, chapter.part_id];
+}
