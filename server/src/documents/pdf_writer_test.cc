@@ -1,0 +1,186 @@
+#include "documents/pdf_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "documents/section_html.h"
+
+namespace lumeric::documents {
+namespace {
+
+// Standard output of a poppler tool run on `pdf` (written to a file for it); `output` is what
+// follows the file name on the command line.
+std::string Poppler(const std::string& tool_and_flags, const std::string& pdf,
+                    const std::string& output_argument = "") {
+  const std::string path = ::testing::TempDir() + "documents_pdf_writer_test.pdf";
+  std::ofstream(path, std::ios::binary) << pdf;
+  const std::string command = tool_and_flags + " '" + path + "' " + output_argument;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string output;
+  std::array<char, 4096> buffer{};
+  while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr)
+    output += buffer.data();
+  return output;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// Whether `expected` appears in `actual` in order (running heads and folios may come between).
+bool InOrder(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+  auto at = actual.begin();
+  for (const std::string& word : expected) {
+    at = std::find(at, actual.end(), word);
+    if (at == actual.end()) {
+      ADD_FAILURE() << "missing in order: " << word;
+      return false;
+    }
+    ++at;
+  }
+  return true;
+}
+
+// A deterministic run of distinct words: "w0 w1 …".
+std::string NumberedWords(int from, int count) {
+  std::string text;
+  for (int i = from; i < from + count; ++i) text += (i > from ? " w" : "w") + std::to_string(i);
+  return text;
+}
+
+Document LongBook() {
+  Document book{
+      .title_page = {.title = "Lantern", .subtitle = "Stories", .author = "Ines Oyelaran"}};
+  int next_word = 0;
+  auto chapter = [&](const std::string& title) {
+    Chapter made{.title = title};
+    for (int section = 0; section < 2; ++section) {
+      std::string html;
+      for (int paragraph = 0; paragraph < 6; ++paragraph) {
+        html += "<p>" + NumberedWords(next_word, 60) + "</p>";
+        next_word += 60;
+      }
+      made.sections.push_back(
+          {.title = section == 1 ? "Later" : "", .blocks = BlocksFromHtml(html)});
+    }
+    return made;
+  };
+  book.chapters_outside_parts.push_back(chapter("Opening"));
+  book.parts.push_back({.title = "Book One", .chapters = {chapter("Second"), chapter("Third")}});
+  return book;
+}
+
+TEST(PdfWriterTest, HoldsEveryWordInReadingOrderOnPagesOfItsOwn) {
+  auto pdf = WritePdf(LongBook());
+  ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+  ASSERT_TRUE(pdf->starts_with("%PDF-"));
+  const std::string text = Poppler("pdftotext -enc UTF-8", *pdf, "-");
+  std::vector<std::string> expected = {"Lantern", "Stories", "Ines", "Oyelaran", "Opening"};
+  for (const std::string& word : Words(NumberedWords(0, 720))) expected.push_back(word);
+  expected.insert(expected.end(), {"Book", "One", "Second"});
+  for (const std::string& word : Words(NumberedWords(720, 1440))) expected.push_back(word);
+  EXPECT_TRUE(InOrder(expected, Words(text)));
+
+  // Pages are separated by form feeds: the title page alone, then each opening on a fresh page.
+  std::vector<std::string> pages;
+  std::stringstream paged(text);
+  for (std::string page; std::getline(paged, page, '\f');) pages.push_back(page);
+  ASSERT_GT(pages.size(), 6u);
+  EXPECT_EQ(Words(pages[0]), (std::vector<std::string>{"Lantern", "Stories", "Ines", "Oyelaran"}));
+  EXPECT_EQ(Words(pages[1]).front(), "Opening");
+  // Each opening starts its page: nothing (no running head, no earlier text) comes before it.
+  auto words_before = [&](const std::string& first_word) {
+    for (const std::string& page : pages) {
+      const auto words = Words(page);
+      const auto found = std::find(words.begin(), words.end(), first_word);
+      if (found != words.end()) return std::vector<std::string>(words.begin(), found);
+    }
+    return std::vector<std::string>{"(not found)"};
+  };
+  EXPECT_EQ(words_before("w0"), (std::vector<std::string>{"Opening"}));
+  EXPECT_EQ(words_before("w720"), (std::vector<std::string>{"Second"}));
+  EXPECT_EQ(words_before("w1440"), (std::vector<std::string>{"Third"}));
+  EXPECT_EQ(Words(pages[4]), (std::vector<std::string>{"Book", "One", "5"}));
+  // Running heads: the chapter on odd pages, the book on even ones; folios count pages.
+  EXPECT_EQ(Words(pages[2]).front(), "Opening");
+  EXPECT_EQ(Words(pages[2]).back(), "3");
+  EXPECT_EQ(Words(pages[3]).front(), "Lantern");
+  EXPECT_EQ(Words(pages[3]).back(), "4");
+}
+
+TEST(PdfWriterTest, EmbedsSubsetFontsForEveryScript) {
+  Document book{.title_page = {.title = "Fonts"}};
+  book.chapters_outside_parts.push_back(
+      {.title = "One",
+       .sections = {{.blocks = BlocksFromHtml("<p>Latin <em>italic</em> <strong>bold</strong> "
+                                              "\u0627\u0644\u0639\u0631\u0628\u064A\u0629</p>")}}});
+  auto pdf = WritePdf(book);
+  ASSERT_TRUE(pdf.ok());
+  const std::string fonts = Poppler("pdffonts", *pdf);
+  std::istringstream lines(fonts);
+  int font_lines = 0;
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);  // header and rule
+  while (std::getline(lines, line)) {
+    ++font_lines;
+    // name type encoding emb sub uni …: every face embedded and subset.
+    EXPECT_TRUE(std::regex_search(line, std::regex(R"(\s+yes\s+yes\s+yes\s+)"))) << line;
+  }
+  EXPECT_GE(font_lines, 3);
+}
+
+TEST(PdfWriterTest, LaysRightToLeftParagraphsOutFromTheRight) {
+  Document book{.title_page = {.title = "Directions"}};
+  // Two short paragraphs, one line each: the Arabic one starts at the right edge and reads
+  // leftwards; the English one starts at the left.
+  book.chapters_outside_parts.push_back(
+      {.title = "One",
+       .sections = {
+           {.blocks = BlocksFromHtml("<p>\u0643\u062A\u0627\u0628 \u062C\u062F\u064A\u062F</p>"
+                                     "<p>new book</p>")}}});
+  auto pdf = WritePdf(book);
+  ASSERT_TRUE(pdf.ok());
+  const std::string boxes = Poppler("pdftotext -f 2 -l 2 -bbox -enc UTF-8", *pdf, "-");
+  // Glyph boxes of the page; the Arabic line read from right to left gives the text as written.
+  struct Box {
+    double x_min, x_max, y_min;
+    std::string text;
+  };
+  std::vector<Box> glyphs;
+  const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]+)</word>)re");
+  for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word);
+       it != std::sregex_iterator(); ++it) {
+    glyphs.push_back({std::stod((*it)[1]), std::stod((*it)[3]), std::stod((*it)[2]), (*it)[4]});
+  }
+  ASSERT_GE(glyphs.size(), 4u) << boxes;
+  const double arabic_line = glyphs[1].y_min;  // glyphs[0] is the chapter title
+  std::vector<Box> line;
+  std::copy_if(glyphs.begin(), glyphs.end(), std::back_inserter(line),
+               [&](const Box& box) { return std::abs(box.y_min - arabic_line) < 1; });
+  std::sort(line.begin(), line.end(), [](const Box& a, const Box& b) { return a.x_max > b.x_max; });
+  std::string right_to_left;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (i > 0 && line[i - 1].x_min - line[i].x_max > 1.5) right_to_left += ' ';
+    right_to_left += line[i].text;
+  }
+  EXPECT_EQ(right_to_left, "\u0643\u062A\u0627\u0628 \u062C\u062F\u064A\u062F");
+  EXPECT_GT(line.front().x_max, 432 - 54 - 1);  // it starts at the right margin
+  const auto english =
+      std::find_if(glyphs.begin(), glyphs.end(), [](const Box& box) { return box.text == "new"; });
+  ASSERT_NE(english, glyphs.end());
+  EXPECT_LT(english->x_min, 432.0 / 2);  // while English starts at the left
+}
+
+}  // namespace
+}  // namespace lumeric::documents
