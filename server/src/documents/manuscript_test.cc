@@ -1,0 +1,78 @@
+#include "documents/manuscript.h"
+
+#include <gtest/gtest.h>
+
+#include "documents/cover_image.h"
+#include "documents/pdf_writer.h"
+
+namespace lumeric::documents {
+namespace {
+
+// Chapter and section titles in document order, parts as "[title]", scene breaks as "*".
+std::vector<std::string> Outline(const Document& document) {
+  std::vector<std::string> outline;
+  auto chapter = [&](const Chapter& made) {
+    outline.push_back(made.title);
+    for (const Section& section : made.sections) {
+      if (!section.title.empty()) outline.push_back("  " + section.title);
+      for (const Block& block : section.blocks) {
+        if (block.kind == BlockKind::kSceneBreak) outline.push_back("  *");
+        if (!block.runs.empty()) outline.push_back("    " + block.runs.front().text);
+      }
+    }
+  };
+  for (const Chapter& made : document.chapters_outside_parts) chapter(made);
+  for (const Part& part : document.parts) {
+    outline.push_back("[" + part.title + "]");
+    for (const Chapter& made : part.chapters) chapter(made);
+  }
+  return outline;
+}
+
+TEST(BuildDocumentTest, FollowsTheReadingOrder) {
+  const Manuscript manuscript{
+      .title_page = {.title = "Book"},
+      .parts = {{.id = "p2", .title = "Two", .order_index = 2},
+                {.id = "p1", .title = "One", .order_index = 1}},
+      .chapters = {{.id = "c3", .part_id = "p2", .title = "Gamma", .order_index = 0},
+                   {.id = "c2", .part_id = "p1", .title = "Beta", .order_index = 5},
+                   {.id = "c1", .part_id = "p1", .title = "Alpha", .order_index = 1},
+                   {.id = "c0", .title = "Prologue", .order_index = 9},
+                   {.id = "cx", .part_id = "gone", .title = "Orphan", .order_index = 10}},
+      .sections =
+          {{.chapter_id = "c1", .title = "Second", .order_index = 2, .content = "<p>two</p>"},
+           {.chapter_id = "c1", .title = "Alpha", .order_index = 1, .content = "<p>one</p>"},
+           {.chapter_id = "c1",
+            .title = " ",
+            .order_index = 3,
+            .format = ContentFormat::kPlainText,
+            .content = "plain\n\nmore"},
+           {.chapter_id = "c0", .title = "", .order_index = 0, .content = "<p>pro</p>"},
+           {.chapter_id = "missing", .title = "Lost", .content = "<p>lost</p>"}},
+  };
+  EXPECT_EQ(Outline(BuildDocument(manuscript)),
+            (std::vector<std::string>{"Prologue", "    pro", "Orphan", "[One]", "Alpha", "    one",
+                                      "  Second", "    two", "  *", "    plain", "    more", "Beta",
+                                      "[Two]", "Gamma"}));
+}
+
+TEST(DecodeImageTest, GivesPngWithItsSizeAndRefusesWhatIsNoImage) {
+  // A 2 × 1 GIF.
+  const std::string gif(
+      "GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff,\x00\x00\x00\x00\x02\x00\x01"
+      "\x00\x00\x02\x02\x44\x0a\x00;",
+      42);
+  auto image = DecodeImage(gif);
+  ASSERT_TRUE(image.ok()) << image.error().message();
+  EXPECT_EQ(image->width, 2);
+  EXPECT_EQ(image->height, 1);
+  EXPECT_TRUE(image->png.starts_with("\x89PNG"));
+  EXPECT_EQ(DecodeImage("not an image").error().code(), StatusCode::kInvalidArgument);
+
+  // The writers take it as a cover.
+  auto pdf = WritePdf({.title_page = {.title = "Covered", .cover = *image}});
+  EXPECT_TRUE(pdf.ok());
+}
+
+}  // namespace
+}  // namespace lumeric::documents
