@@ -15,6 +15,10 @@ export interface RuntimeConfig {
   earlyAccessHost: string | null;
   turnstileSiteKey: string | null;
   turnstileScriptUrl: string | null;
+  /** The help desk's address; support tickets go to its /api/ticket. */
+  helpDeskUrl: string | null;
+  /** Where authors may write when the support form cannot send. */
+  supportEmail: string | null;
 }
 
 type Settings = Partial<Record<keyof RuntimeConfig, string>>;
@@ -30,6 +34,8 @@ const settingNames: (keyof RuntimeConfig)[] = [
   'earlyAccessHost',
   'turnstileSiteKey',
   'turnstileScriptUrl',
+  'helpDeskUrl',
+  'supportEmail',
 ];
 
 /** Keeps the known settings that are non-empty texts; anything else in the source is ignored. */
@@ -53,6 +59,7 @@ export function resolveConfig(layers: Settings[], origin: string): RuntimeConfig
   const optional = (name: keyof RuntimeConfig) => merged[name] ?? null;
   const marketing = optional('marketingSiteUrl');
   const publicApp = optional('publicAppUrl');
+  const helpDesk = optional('helpDeskUrl');
   return {
     projectUrl: withoutTrailingSlash(merged.projectUrl ?? origin),
     publishableKey: merged.publishableKey ?? '',
@@ -64,6 +71,8 @@ export function resolveConfig(layers: Settings[], origin: string): RuntimeConfig
     earlyAccessHost: optional('earlyAccessHost'),
     turnstileSiteKey: optional('turnstileSiteKey'),
     turnstileScriptUrl: optional('turnstileScriptUrl'),
+    helpDeskUrl: helpDesk === null ? null : withoutTrailingSlash(helpDesk),
+    supportEmail: optional('supportEmail'),
   };
 }
 

@@ -1,3 +1,4 @@
+import { openSupportDialog } from '../../desktop';
 import { runtimeConfig } from '../config/runtimeConfig';
 import { useServiceStatus, type ServiceStatus } from './serviceStatus';
 
@@ -35,6 +36,9 @@ export function AppFooter() {
     <footer className="border-t border-border px-4 py-3 text-sm text-muted-foreground">
       <div className="mx-auto flex max-w-7xl items-center justify-between gap-4">
         <span>© {new Date().getFullYear()} Lumeric</span>
+        <button type="button" className="hover:underline" onClick={() => openSupportDialog()}>
+          Support & Feedback
+        </button>
         {statusPage !== null && <StatusIndicator address={statusPage} />}
       </div>
     </footer>

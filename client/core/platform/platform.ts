@@ -1,6 +1,8 @@
 // Which program the client runs in: the desktop host, the mobile wrapper or a plain browser.
 // Owns the detection rules and the platform code reported to the backend; not the host bridge calls.
 
+import { hasDesktopHost } from '../../desktop';
+
 export type PlatformKind = 'desktop' | 'mobile' | 'web';
 
 export type PlatformCode =
@@ -60,7 +62,7 @@ export function probeWindow(win: Window): PlatformProbe {
     mobilePlatform = null;
   }
   return {
-    hasDesktopBridge: win.lumeric !== undefined || win.__LUMERIC_INTERNALS__ !== undefined,
+    hasDesktopBridge: hasDesktopHost(win),
     mobilePlatform,
     userAgent: win.navigator.userAgent,
   };

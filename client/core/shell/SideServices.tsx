@@ -1,8 +1,10 @@
-// What runs beside the routes outside public-site mode: host redirects, page-view tracking and
-// the mobile wrapper's set-up. The desktop set-up and the platform heartbeat join here later.
+// What runs beside the routes outside public-site mode: host redirects, page-view tracking, the
+// mobile wrapper's set-up, the desktop integration with the platform heartbeat, and the support
+// dialog that the header, the footer and the desktop menu open.
 
 import { useEffect, useRef } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
+import { DesktopIntegration, SupportDialogHost } from '../../desktop';
 import { analytics } from '../analytics/analytics';
 import { runtimeConfig } from '../config/runtimeConfig';
 import { currentPlatform } from '../platform/platform';
@@ -50,6 +52,8 @@ export function SideServices() {
       <HostRedirects />
       <PageViewTracking />
       <MobileWrapperSetup />
+      <DesktopIntegration />
+      <SupportDialogHost />
     </>
   );
 }

@@ -1,0 +1,9 @@
+// What other feature folders may use from the desktop integration.
+
+export { hasDesktopHost } from './bridge/desktopBridge';
+export { DesktopIntegration } from './setup/DesktopIntegration';
+export { SupportDialog, SupportDialogHost } from './support/SupportDialog';
+export type { SupportDialogProps } from './support/SupportDialog';
+export { openSupportDialog } from './support/supportDialogStore';
+export { submitSupportTicket } from './support/submitSupportTicket';
+export type { SupportTicket, SupportTicketResult } from './support/supportTicket';

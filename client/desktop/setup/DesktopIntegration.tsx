@@ -1,0 +1,92 @@
+// The desktop set-up, the deep-link listener and the platform heartbeat, mounted once at the
+// root outside public-site mode. The first two do nothing outside the desktop host.
+
+import { useEffect, useRef } from 'react';
+import { useNavigate } from 'react-router-dom';
+import { backendClient, logger, notifier, useAuth } from '../../core';
+import { desktopBridge } from '../bridge/desktopBridge';
+import { followHostEvents } from '../bridge/hostEvents';
+import { openOutside } from '../bridge/openOutside';
+import { startDeepLinks } from '../deepLinks/deepLinks';
+import { openSupportDialog } from '../support/supportDialogStore';
+import { requestTypeOfPayload } from '../support/supportForm';
+import { trackDesktopEvents, trackPlatformHeartbeat } from '../telemetry/pageTelemetry';
+import { startUpdateChecks } from '../updates/updateFlow';
+
+/** Restarts whenever the signed-in user changes, as its events are recorded for that user. */
+function DesktopSetup() {
+  const { user } = useAuth();
+  const userId = user?.id ?? null;
+  useEffect(() => {
+    const bridge = desktopBridge();
+    if (bridge === null) return undefined;
+    document.body.classList.add('is-desktop');
+    void trackDesktopEvents(userId);
+    const stopMenu = followHostEvents(
+      bridge,
+      {
+        'open-support': (payload) => openSupportDialog(requestTypeOfPayload(payload)),
+        'open-external-url': (payload) => {
+          if (typeof payload === 'string' && payload !== '') openOutside(payload);
+        },
+      },
+      (error) => logger.error('[DesktopSetup] Error attaching menu event listeners:', error),
+    );
+    const stopUpdates = startUpdateChecks(
+      { bridge, toaster: notifier, log: (message, error) => logger.error(message, error) },
+      {
+        setTimer: (run, ms) => window.setTimeout(run, ms),
+        clearTimer: (timer) => window.clearTimeout(timer as number),
+      },
+    );
+    return () => {
+      stopMenu();
+      stopUpdates();
+    };
+  }, [userId]);
+  return null;
+}
+
+function DeepLinkListener() {
+  const navigate = useNavigate();
+  // The navigate function changes with the location; the listener stays attached across them.
+  const navigateRef = useRef(navigate);
+  navigateRef.current = navigate;
+  useEffect(() => {
+    const bridge = desktopBridge();
+    if (bridge === null) return undefined;
+    return startDeepLinks(bridge, {
+      signIn: async (access_token, refresh_token) => {
+        const { data, error } = await backendClient().auth.setSession({
+          access_token,
+          refresh_token,
+        });
+        return error === null && data.session !== null;
+      },
+      navigate: (path) => navigateRef.current(path),
+      announceSignIn: () => notifier.success('Successfully signed in!'),
+      log: (message, error) => logger.error(message, error),
+    });
+  }, []);
+  return null;
+}
+
+/** Runs on every platform whenever the signed-in user changes to a user. */
+function PlatformHeartbeat() {
+  const { user } = useAuth();
+  const userId = user?.id ?? null;
+  useEffect(() => {
+    if (userId !== null) void trackPlatformHeartbeat(userId);
+  }, [userId]);
+  return null;
+}
+
+export function DesktopIntegration() {
+  return (
+    <>
+      <DesktopSetup />
+      <DeepLinkListener />
+      <PlatformHeartbeat />
+    </>
+  );
+}
