@@ -84,7 +84,7 @@ describe('accounts', () => {
     await page.getByRole('button', { name: 'Send Reset Link' }).click();
     await page.getByRole('heading', { name: 'Check Your Email' }).waitFor();
 
-    const mail = await app.lastMailTo(account.email);
+    const mail = await app.mailTo(account.email, /reset your lumeric password/i);
     assert.ok(mail.link, `the reset e-mail has a link: ${mail.text}`);
     await page.goto(mail.link);
     await page.getByRole('heading', { name: 'Set New Password' }).waitFor();

@@ -41,8 +41,9 @@ export function uniqueEmail(label = 'author') {
  * Registers the file's set-up and clean-up hooks and returns the handle the journeys use:
  *   newPage()            a page in a fresh browser context (no storage), addressed relative to
  *                        the server, so `page.goto('/login')` works
- *   server               the TestServer (url, outbox(), lastMailTo(to), sql(...))
- *   lastMailTo(to)       the newest e-mail sent to `to`, waiting until there is one
+ *   server               the TestServer (url, outbox(), sql(...))
+ *   mailTo(to, subject)  the newest e-mail to `to` whose subject matches `subject` (a RegExp),
+ *                        waiting until there is one: { to, subject, text, link }
  *   createAccount()      an account made by sign-up through the backend client library:
  *                        { email, password, id }; `{ onboarded: true }` also marks its onboarding
  *                        done, for journeys that start past it
@@ -90,8 +91,15 @@ export function useLumeric() {
       return context.newPage();
     },
 
-    async lastMailTo(to) {
-      return waitUntil(() => server.lastMailTo(to), `an e-mail to ${to}`);
+    async mailTo(to, subject) {
+      return waitUntil(
+        () =>
+          server
+            .outbox()
+            .filter((mail) => mail.to === to && subject.test(mail.subject))
+            .at(-1),
+        `an e-mail to ${to} with a subject like ${subject}`,
+      );
     },
 
     async createAccount({
@@ -101,11 +109,14 @@ export function useLumeric() {
     } = {}) {
       const { client, user } = await server.signUp(email, password);
       if (onboarded) {
-        const { error } = await client
+        const { data, error } = await client
           .from('user_onboarding')
           .update({ onboarding_complete: true })
-          .eq('user_id', user.id);
-        if (error) throw new Error(`marking onboarding done failed: ${JSON.stringify(error)}`);
+          .eq('user_id', user.id)
+          .select('user_id');
+        if (error || data.length !== 1) {
+          throw new Error(`marking onboarding done failed: ${JSON.stringify(error ?? data)}`);
+        }
       }
       await client.auth.signOut();
       return { email, password, id: user.id };
