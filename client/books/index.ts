@@ -11,13 +11,11 @@ export { bookKeys } from './service/bookKeys';
 export { bookService } from './service/bookService';
 export { useBook, useBookPermissions, useUpdateBook } from './service/bookQueries';
 export type { BookAccess } from './service/bookQueries';
-export type {
-  Book,
-  BookType,
-  BookUpdate,
-  Chapter,
-  Part,
-  SectionListing,
-} from './service/bookRows';
+export type { Book, BookType, BookUpdate, Chapter, Part, SectionListing } from './service/bookRows';
 export { permissionsOf, noPermissions } from './permissions/bookPermissions';
 export type { BookPermissions, BookRole } from './permissions/bookPermissions';
+export { default as BooksDashboard } from './library/BooksDashboard';
+export { CreateBookDialog } from './create/CreateBookDialog';
+export type { CreateBookDialogProps } from './create/CreateBookDialog';
+export { BookSettingsDialog } from './settings/BookSettingsDialog';
+export type { BookSettingsDialogProps } from './settings/BookSettingsDialog';

@@ -1,0 +1,240 @@
+// The create-book dialog: title, type, author, series and, for fiction, a genre template.
+// After a failure the fields and the attempt stay, so "Create Book" again retries the same book.
+
+import { useEffect, useId, useRef, useState } from 'react';
+import { Button, TextField, useProfile } from '../../core';
+import { useUserSeries } from '../library/libraryQueries';
+import type { Book, BookType } from '../service/bookRows';
+import { CreationAttempt, type CreateBookInput } from '../service/createBook';
+import type { GenreTemplate } from '../service/genreTemplates';
+import { FormDialog } from '../ui/FormDialog';
+import { BookTypeChoice } from './BookTypeChoice';
+import { TemplatePicker } from './TemplatePicker';
+import { useCreateBook } from './useCreateBook';
+
+export interface CreateBookDialogProps {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  onCreated: (book: Book) => void;
+  title?: string;
+  description?: string;
+}
+
+interface Fields {
+  title: string;
+  bookType: BookType;
+  author: string;
+  inSeries: boolean;
+  seriesId: string;
+  newSeriesName: string | null;
+  useTemplate: boolean;
+  template: GenreTemplate | null;
+}
+
+const emptyFields: Fields = {
+  title: '',
+  bookType: 'fiction',
+  author: '',
+  inSeries: false,
+  seriesId: '',
+  newSeriesName: null,
+  useTemplate: false,
+  template: null,
+};
+
+/** The input to hand over, or null while the series choice is incomplete. */
+export function creationInput(
+  fields: Fields,
+  profileAuthor: string | null,
+): CreateBookInput | null {
+  const input: CreateBookInput = {
+    title: fields.title.trim(),
+    author: fields.author.trim() || profileAuthor || 'Anonymous',
+    bookType: fields.bookType,
+  };
+  if (fields.inSeries) {
+    if (fields.newSeriesName !== null) {
+      if (fields.newSeriesName.trim() === '') return null;
+      input.createNewSeries = { name: fields.newSeriesName.trim() };
+    } else if (fields.seriesId !== '') {
+      input.seriesId = fields.seriesId;
+    } else {
+      return null;
+    }
+  }
+  if (fields.useTemplate && fields.template !== null) input.applyTemplate = fields.template;
+  return input;
+}
+
+export function CreateBookDialog({
+  open,
+  onOpenChange,
+  onCreated,
+  title = 'Create New Book',
+  description = 'Create a new book to start planning. You can begin planning immediately.',
+}: CreateBookDialogProps) {
+  const { profile } = useProfile();
+  const series = useUserSeries();
+  const { create, creating } = useCreateBook();
+  const [fields, setFields] = useState<Fields>(emptyFields);
+  const [pickerOpen, setPickerOpen] = useState(false);
+  const attempt = useRef(new CreationAttempt());
+  const seriesFieldId = useId();
+  const profileAuthor = profile?.pen_name || profile?.full_name || null;
+  const set = (changes: Partial<Fields>) => setFields((current) => ({ ...current, ...changes }));
+
+  useEffect(() => {
+    if (profileAuthor === null) return;
+    setFields((current) =>
+      current.author === '' ? { ...current, author: profileAuthor } : current,
+    );
+  }, [profileAuthor]);
+
+  const reset = () => {
+    setFields({ ...emptyFields, author: profileAuthor ?? '' });
+    attempt.current = new CreationAttempt();
+  };
+
+  const submit = async () => {
+    if (fields.bookType === 'fiction' && fields.useTemplate && fields.template === null) {
+      setPickerOpen(true);
+      return;
+    }
+    const input = creationInput(
+      fields.bookType === 'fiction' ? fields : { ...fields, useTemplate: false },
+      profileAuthor,
+    );
+    if (input === null || input.title === '') return;
+    const created = await create(input, attempt.current);
+    if (created === null) return;
+    reset();
+    onCreated(created.book);
+  };
+
+  const seriesList = series.data ?? [];
+  return (
+    <FormDialog
+      open={open}
+      onOpenChange={(isOpen) => {
+        if (!isOpen) reset();
+        onOpenChange(isOpen);
+      }}
+      title={title}
+      description={description}
+    >
+      <form
+        className="space-y-4"
+        onSubmit={(event) => {
+          event.preventDefault();
+          void submit();
+        }}
+      >
+        <TextField
+          label="Title *"
+          placeholder="Enter book title"
+          value={fields.title}
+          onChange={(event) => set({ title: event.target.value })}
+        />
+        <BookTypeChoice
+          label="Book Type *"
+          value={fields.bookType}
+          onChange={(bookType) => set({ bookType })}
+        />
+        <TextField
+          label="Author"
+          placeholder="Enter author name (optional)"
+          value={fields.author}
+          onChange={(event) => set({ author: event.target.value })}
+        />
+        <label className="flex items-center gap-2 text-sm">
+          <input
+            type="checkbox"
+            checked={fields.inSeries}
+            onChange={(event) =>
+              set({ inSeries: event.target.checked, seriesId: '', newSeriesName: null })
+            }
+          />
+          Does this belong to a series?
+        </label>
+        {fields.inSeries &&
+          (fields.newSeriesName === null ? (
+            <div className="flex items-end gap-2">
+              {seriesList.length > 0 && (
+                <div className="flex-1 space-y-1.5">
+                  <label htmlFor={seriesFieldId} className="block text-sm font-medium">
+                    Select existing series
+                  </label>
+                  <select
+                    id={seriesFieldId}
+                    className="h-10 w-full rounded-md border border-border bg-background px-3"
+                    value={fields.seriesId}
+                    onChange={(event) => set({ seriesId: event.target.value })}
+                  >
+                    <option value="">Select existing series</option>
+                    {seriesList.map((entry) => (
+                      <option key={entry.id} value={entry.id}>
+                        {entry.name}
+                      </option>
+                    ))}
+                  </select>
+                </div>
+              )}
+              <Button variant="outline" onClick={() => set({ newSeriesName: '', seriesId: '' })}>
+                Create New Series
+              </Button>
+            </div>
+          ) : (
+            <div className="flex items-end gap-2">
+              <input
+                aria-label="Series name"
+                placeholder="Enter series name"
+                className="h-10 flex-1 rounded-md border border-border bg-background px-3"
+                value={fields.newSeriesName}
+                onChange={(event) => set({ newSeriesName: event.target.value })}
+              />
+              <Button variant="outline" onClick={() => set({ newSeriesName: null })}>
+                Cancel
+              </Button>
+            </div>
+          ))}
+        {fields.bookType === 'fiction' && (
+          <div className="space-y-1">
+            <label className="flex items-center gap-2 text-sm">
+              <input
+                type="checkbox"
+                checked={fields.useTemplate}
+                onChange={(event) => {
+                  set({ useTemplate: event.target.checked });
+                  if (event.target.checked && fields.template === null) setPickerOpen(true);
+                }}
+              />
+              Apply genre template (optional)
+            </label>
+            {fields.useTemplate && fields.template !== null && (
+              <p className="text-sm text-muted-foreground">
+                Template: {fields.template.genre} - {fields.template.characters.length} characters,{' '}
+                {fields.template.arcs.length} arcs, {fields.template.locations.length} locations
+              </p>
+            )}
+          </div>
+        )}
+        <div className="flex justify-end gap-2">
+          <Button variant="outline" onClick={() => onOpenChange(false)}>
+            Cancel
+          </Button>
+          <Button type="submit" disabled={creating || fields.title.trim() === ''}>
+            {creating ? 'Creating...' : 'Create Book'}
+          </Button>
+        </div>
+      </form>
+      <TemplatePicker
+        open={pickerOpen}
+        onCancel={() => setPickerOpen(false)}
+        onApply={(template) => {
+          set({ template, useTemplate: true });
+          setPickerOpen(false);
+        }}
+      />
+    </FormDialog>
+  );
+}
