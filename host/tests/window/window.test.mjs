@@ -216,18 +216,28 @@ describe('lifetime', () => {
 
   it('two launches give two windows', async () => {
     const home = makeUserHome();
-    const hosts = [1, 2].map(() =>
-      spawn(hostBinary, [], {
+    const hosts = [1, 2].map(() => {
+      const host = spawn(hostBinary, [], {
         env: { ...process.env, ...home.env },
-        stdio: 'ignore',
-      }),
-    );
+        stdio: ['ignore', 'ignore', 'pipe'],
+      });
+      host.errors = '';
+      host.stderr.on('data', (chunk) => (host.errors = (host.errors + chunk).slice(-2000)));
+      return host;
+    });
     try {
-      const windows = await waitFor(async () => {
-        const ids = await lumericWindows();
-        return ids.length === 2 ? ids : undefined;
-      }, 'two windows');
-      assert.notEqual(windows[0], windows[1]);
+      // Windows are matched to the two launches by owner, so a straggler of an earlier test
+      // cannot stand in for one of them.
+      await waitFor(async () => {
+        const pids = await Promise.all(
+          (await lumericWindows()).map((id) => windowPid(id).catch(() => 0)),
+        );
+        const found = hosts.map((host) => pids.includes(host.pid));
+        return found.every(Boolean) ? true : undefined;
+      }, 'a window of each launch').catch((error) => {
+        const states = hosts.map((h) => `pid ${h.pid} exit ${h.exitCode}: ${h.errors}`);
+        throw new Error(`${error.message}\n${states.join('\n')}`);
+      });
     } finally {
       for (const host of hosts) host.kill();
       await Promise.all(
