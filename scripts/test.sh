@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test suite: the C++ unit tests under ASan and
-# UBSan (CTest, fuzz corpora included), then the protocol tests of the real server against the
-# real client library on SQLite and on a throwaway PostgreSQL cluster. The last line sums them
-# all: `N passed, N failed`.
+# UBSan (CTest, fuzz corpora included), the client's checks and unit tests, the protocol tests of
+# the real server against the real client library on SQLite and on a throwaway PostgreSQL
+# cluster, the client's journeys in Chromium, and the desktop host in a real window under Xvfb.
+# The last line sums them all: `N passed, N failed`.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -37,35 +38,34 @@ npm run -s -w client test -- --reporter=default --reporter=json --outputFile.jso
 read -r p f < <(node -e 'const r = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")); console.log(r.numPassedTests, r.numFailedTests)' "$client_report" 2>/dev/null)
 if [ -z "${p:-}" ]; then count 0 1; else count "$p" "$f"; fi
 
-for engine in sqlite postgres; do
-  echo "== protocol tests on $engine"
+# Runs one `node --test` suite (the command after the title) and counts its summary lines; a
+# suite that printed no summary (a crash, a time-out) counts as one failure.
+node_suite() {
+  local title=$1 log
+  shift
+  echo "== $title"
   log=$(mktemp)
-  LUMERIC_SERVER="$root/build/asan/server/lumeric-server" \
-  LUMERIC_TEST_ENGINE=$engine \
-    node --test --test-concurrency=1 tests/protocol/ 2>&1 | tee "$log"
+  "$@" 2>&1 | tee "$log"
+  local p f c
   p=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$log" | tail -n 1)
   f=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$log" | tail -n 1)
   c=$(sed -n 's/^# cancelled \([0-9]*\)$/\1/p' "$log" | tail -n 1)
   if [ -z "$p" ]; then count 0 1; else count "$p" $((${f:-0} + ${c:-0})); fi
+}
+
+server="$root/build/asan/server/lumeric-server"
+for engine in sqlite postgres; do
+  node_suite "protocol tests on $engine" env LUMERIC_SERVER="$server" LUMERIC_TEST_ENGINE=$engine \
+    node --test --test-concurrency=1 tests/protocol/
 done
 
-echo "== client journeys in Chromium"
-log=$(mktemp)
-LUMERIC_SERVER="$root/build/asan/server/lumeric-server" \
-  timeout 600 node --test --test-concurrency=1 client/e2e/ 2>&1 | tee "$log"
-p=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$log" | tail -n 1)
-f=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$log" | tail -n 1)
-c=$(sed -n 's/^# cancelled \([0-9]*\)$/\1/p' "$log" | tail -n 1)
-if [ -z "$p" ]; then count 0 1; else count "$p" $((${f:-0} + ${c:-0})); fi
+node_suite "client journeys in Chromium" env LUMERIC_SERVER="$server" \
+  timeout 600 node --test --test-concurrency=1 client/e2e/
 
-echo "== desktop host in a real window"
-log=$(mktemp)
-ASAN_OPTIONS=detect_leaks=0 LUMERIC_TEST_HOST="$root/build/asan/host/lumeric-test-host" \
+node_suite "desktop host in a real window" \
+  env ASAN_OPTIONS=detect_leaks=0 LUMERIC_TEST_HOST="$root/build/asan/host/lumeric-test-host" \
   timeout 900 xvfb-run -a -s "-screen 0 1280x900x24" \
-  node --test --test-concurrency=1 host/tests/window/ 2>&1 | tee "$log"
-p=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$log" | tail -n 1)
-f=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$log" | tail -n 1)
-if [ -z "$p" ]; then count 0 1; else count "$p" "${f:-0}"; fi
+  node --test --test-concurrency=1 host/tests/window/
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
