@@ -9,6 +9,7 @@ import { AppLayout } from '../layout/AppLayout';
 import { useAuth } from '../session/AuthProvider';
 import { FullWindowMessage } from '../ui/FullWindowMessage';
 import {
+  appScreenModules,
   ForgotPasswordScreen,
   OnboardingScreen,
   PlaceholderScreen,
@@ -60,18 +61,25 @@ export function AppRoutes() {
           </AppGuard>
         }
       >
-        {appScreens.map(({ path, module, boundary }) => (
-          <Route
-            key={module}
-            index={path === ''}
-            path={path === '' ? undefined : path}
-            element={
-              <FeatureErrorBoundary name={boundary}>
-                <PlaceholderScreen name={module} withHeader />
-              </FeatureErrorBoundary>
-            }
-          />
-        ))}
+        {appScreens.map(({ path, module, boundary }) => {
+          const Screen = appScreenModules[module];
+          return (
+            <Route
+              key={module}
+              index={path === ''}
+              path={path === '' ? undefined : path}
+              element={
+                <FeatureErrorBoundary name={boundary}>
+                  {Screen !== undefined ? (
+                    <Screen />
+                  ) : (
+                    <PlaceholderScreen name={module} withHeader />
+                  )}
+                </FeatureErrorBoundary>
+              }
+            />
+          );
+        })}
       </Route>
       {adminScreens.map(({ path, module, boundary }) => (
         <Route

@@ -1,6 +1,6 @@
 // Every screen module, loaded the first time its route shows.
 
-import { lazy } from 'react';
+import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
 
 export const PlaceholderScreen = lazy(() => import('./PlaceholderScreen'));
 export const SignInScreen = lazy(() => import('../accounts/SignInScreen'));
@@ -10,3 +10,10 @@ export const ResetPasswordScreen = lazy(() => import('../accounts/ResetPasswordS
 export const OnboardingScreen = lazy(() =>
   import('../../settings').then((settings) => ({ default: settings.OnboardingScreen })),
 );
+
+/** The /app screens that exist, by module name; the others show their placeholder. */
+export const appScreenModules: Partial<Record<string, LazyExoticComponent<ComponentType>>> = {
+  BookEditor: lazy(() =>
+    import('../../editor').then((editor) => ({ default: editor.BookEditorScreen })),
+  ),
+};

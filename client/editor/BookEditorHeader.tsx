@@ -1,0 +1,183 @@
+// The editor screen's header: back to the library, the book's title (renamed in place by its
+// owner), the book's word figures, the book-level actions the user's role allows, and focus
+// mode. In focus mode only the way back, the title and the focus switch stay.
+
+import { useQueryClient } from '@tanstack/react-query';
+import { useState, type KeyboardEvent } from 'react';
+import { useNavigate } from 'react-router-dom';
+import { bookKeys, bookService, type Book, type BookAccess } from '../books';
+import { Button, logger, ThemeToggle, toast } from '../core';
+import type { ScreenWidth } from './screenWidth';
+
+export interface BookEditorHeaderProps {
+  book: Book;
+  access: BookAccess;
+  width: ScreenWidth;
+  focusMode: boolean;
+  /** The focus switch shows only while a section is open. */
+  sectionOpen: boolean;
+  onToggleFocus: () => void;
+}
+
+function thousands(count: number): string {
+  return `${Math.round(count / 1000)}k`;
+}
+
+function BookTitle({ book, editable }: { book: Book; editable: boolean }) {
+  const queryClient = useQueryClient();
+  const [editing, setEditing] = useState(false);
+  const [draft, setDraft] = useState(book.title);
+  const [shown, setShown] = useState<string | null>(null);
+
+  const finish = async () => {
+    setEditing(false);
+    const title = draft.trim();
+    if (title === '' || title === book.title) return;
+    setShown(title);
+    try {
+      await bookService.updateBook(book.id, { title });
+      await queryClient.invalidateQueries({ queryKey: bookKeys.book(book.id) });
+      toast({ title: 'Title updated', description: 'Book title has been saved.' });
+    } catch (error) {
+      logger.error('Failed to save title:', error);
+      toast({
+        title: 'Error',
+        description: 'Failed to update book title.',
+        variant: 'destructive',
+      });
+    } finally {
+      setShown(null);
+    }
+  };
+
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key === 'Enter') event.currentTarget.blur();
+    if (event.key === 'Escape') {
+      setDraft(book.title);
+      setEditing(false);
+    }
+  };
+
+  if (editing) {
+    return (
+      <input
+        aria-label="Book title"
+        autoFocus
+        value={draft}
+        onFocus={(event) => event.currentTarget.select()}
+        onChange={(event) => setDraft(event.target.value)}
+        onBlur={() => void finish()}
+        onKeyDown={onKeyDown}
+        className="min-w-0 rounded border border-border bg-background px-2 py-1 text-lg font-semibold"
+      />
+    );
+  }
+  const title = shown ?? book.title;
+  return editable ? (
+    <button
+      type="button"
+      title="Rename book"
+      onClick={() => {
+        setDraft(book.title);
+        setEditing(true);
+      }}
+      className="truncate text-left text-lg font-semibold hover:underline"
+    >
+      {title}
+    </button>
+  ) : (
+    <span className="truncate text-lg font-semibold">{title}</span>
+  );
+}
+
+export function BookEditorHeader({
+  book,
+  access,
+  width,
+  focusMode,
+  sectionOpen,
+  onToggleFocus,
+}: BookEditorHeaderProps) {
+  const navigate = useNavigate();
+  const narrow = width === 'narrow';
+  const actions = [
+    ...(access.permissions.canViewWeave
+      ? [{ label: 'Plotweave', go: () => navigate(`/app/planner?bookId=${book.id}`) }]
+      : []),
+    { label: 'Analytics', go: () => navigate(`/app/book/${book.id}/analytics`) },
+  ];
+
+  return (
+    <header className="flex items-center gap-3 border-b border-border px-3 py-2">
+      <Button
+        variant="ghost"
+        size="sm"
+        aria-label="Back to books"
+        onClick={() => navigate('/app/books')}
+      >
+        ←
+      </Button>
+      <div className="min-w-0 flex-1">
+        <BookTitle book={book} editable={access.isOwner} />
+        {book.subtitle !== null && book.subtitle !== '' && (
+          <p className="truncate text-sm text-muted-foreground">{book.subtitle}</p>
+        )}
+      </div>
+      {!focusMode && (
+        <>
+          <span className="whitespace-nowrap text-sm text-muted-foreground">
+            {narrow
+              ? `${thousands(book.current_word_count)} / ${thousands(book.target_word_count)}`
+              : `${book.current_word_count.toLocaleString()} / ${book.target_word_count.toLocaleString()} words`}
+          </span>
+          {narrow ? (
+            <details className="relative">
+              <summary
+                className="cursor-pointer list-none rounded px-2 py-1 hover:bg-muted"
+                aria-label="Book actions"
+              >
+                ⋯
+              </summary>
+              <div
+                role="menu"
+                className="absolute right-0 z-20 mt-1 min-w-40 rounded-md border border-border bg-background p-1 shadow-md"
+              >
+                {actions.map((action) => (
+                  <button
+                    key={action.label}
+                    type="button"
+                    role="menuitem"
+                    onClick={action.go}
+                    className="block w-full rounded px-3 py-1.5 text-left text-sm hover:bg-muted"
+                  >
+                    {action.label}
+                  </button>
+                ))}
+              </div>
+            </details>
+          ) : (
+            actions.map((action) => (
+              <Button key={action.label} variant="outline" size="sm" onClick={action.go}>
+                {action.label}
+              </Button>
+            ))
+          )}
+          <ThemeToggle />
+        </>
+      )}
+      {sectionOpen && (
+        <Button
+          variant="ghost"
+          size="sm"
+          title={focusMode ? 'Exit focus mode (Ctrl+Shift+F)' : 'Enter focus mode (Ctrl+Shift+F)'}
+          aria-label={
+            focusMode ? 'Exit focus mode (Ctrl+Shift+F)' : 'Enter focus mode (Ctrl+Shift+F)'
+          }
+          onClick={onToggleFocus}
+        >
+          {focusMode ? '⤡' : '⤢'}
+        </Button>
+      )}
+    </header>
+  );
+}

@@ -1,0 +1,173 @@
+// The editor screen of one book: structure panel, writing pane and header, arranged by window
+// width, with focus mode, the restored last section and the first-visit tour. Users who may
+// only read are sent to the reader; users without access to the book go back to the library.
+
+import { useQueryClient } from '@tanstack/react-query';
+import { useCallback, useEffect, useState } from 'react';
+import { Navigate, useNavigate, useParams, useSearchParams } from 'react-router-dom';
+import { bookKeys, StructurePanel, useBook, useBookPermissions } from '../books';
+import { FullWindowMessage, isTransientError, localStore, logger, toast, useAuth } from '../core';
+import { BookEditorHeader } from './BookEditorHeader';
+import { EditorTour } from './EditorTour';
+import { EmptyEditorGuide } from './EmptyEditorGuide';
+import { lastSectionKey, SectionEditor } from './SectionEditor';
+import { useScreenWidth } from './screenWidth';
+
+type MobileTab = 'structure' | 'editor';
+
+function restoredSection(bookId: string): string | null {
+  const text = localStore.get(lastSectionKey(bookId));
+  if (text === null) return null;
+  try {
+    const value = JSON.parse(text) as unknown;
+    return typeof value === 'string' && value !== '' ? value : null;
+  } catch (error) {
+    logger.warn('Failed to restore last section:', error);
+    return null;
+  }
+}
+
+export default function BookEditorScreen() {
+  const { bookId = '' } = useParams();
+  const { user, loading: authLoading } = useAuth();
+  const navigate = useNavigate();
+  const queryClient = useQueryClient();
+  const [searchParams, setSearchParams] = useSearchParams();
+  const book = useBook(bookId);
+  const access = useBookPermissions(bookId);
+  const width = useScreenWidth();
+  const [selectedSectionId, setSelectedSectionId] = useState(() => restoredSection(bookId));
+  const [focusMode, setFocusMode] = useState(false);
+  const [mobileTab, setMobileTab] = useState<MobileTab>('editor');
+
+  useEffect(() => {
+    if (access.loading) return;
+    if (access.role === 'viewer') navigate(`/app/read/${bookId}`, { replace: true });
+    else if (access.role === 'none' && book.isSuccess) navigate('/app/books', { replace: true });
+  }, [access.loading, access.role, book.isSuccess, bookId, navigate]);
+
+  useEffect(() => {
+    if (book.error === null) return;
+    if (isTransientError(book.error)) logger.warn('Transient error fetching book', book.error);
+    else logger.error('Error fetching book', book.error);
+    toast({
+      title: 'Error',
+      description: book.error.message || 'Failed to fetch book',
+      variant: 'destructive',
+    });
+  }, [book.error]);
+
+  // The book settings dialog is not on this screen yet; the request to open it is dropped so
+  // that the address stays clean.
+  useEffect(() => {
+    if (searchParams.get('action') !== 'edit-metadata') return;
+    const next = new URLSearchParams(searchParams);
+    next.delete('action');
+    setSearchParams(next, { replace: true });
+  }, [searchParams, setSearchParams]);
+
+  useEffect(() => {
+    if (selectedSectionId === null) setFocusMode(false);
+  }, [selectedSectionId]);
+
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey) || !event.shiftKey) return;
+      if (event.key.toLowerCase() !== 'f' || selectedSectionId === null) return;
+      event.preventDefault();
+      setFocusMode((on) => !on);
+    };
+    window.addEventListener('keydown', onKeyDown);
+    return () => window.removeEventListener('keydown', onKeyDown);
+  }, [selectedSectionId]);
+
+  const onBookChanged = useCallback(() => {
+    void queryClient.invalidateQueries({ queryKey: bookKeys.book(bookId) });
+    void queryClient.invalidateQueries({ queryKey: bookKeys.sections(bookId) });
+  }, [queryClient, bookId]);
+
+  const selectSection = useCallback((sectionId: string | null) => {
+    setSelectedSectionId(sectionId);
+    if (sectionId !== null) setMobileTab('editor');
+  }, []);
+
+  if (!authLoading && user === null) return <Navigate to="/login" replace />;
+  if (book.isPending) return <FullWindowMessage>Loading...</FullWindowMessage>;
+  if (book.data === undefined) return null;
+
+  const structure = (
+    <StructurePanel
+      bookId={bookId}
+      selectedSectionId={selectedSectionId}
+      onSelectSection={selectSection}
+      permissions={access.permissions}
+    />
+  );
+  const editor = (
+    <SectionEditor
+      bookId={bookId}
+      sectionId={selectedSectionId}
+      focusMode={focusMode}
+      canWrite={access.permissions.canWrite}
+      firstProject={book.data.metadata?.is_first_project === true}
+      onBookChanged={onBookChanged}
+      emptyState={<EmptyEditorGuide />}
+    />
+  );
+  const focused = focusMode && width !== 'narrow';
+
+  return (
+    <div className="flex h-screen flex-col">
+      <BookEditorHeader
+        book={book.data}
+        access={access}
+        width={width}
+        focusMode={focusMode}
+        sectionOpen={selectedSectionId !== null}
+        onToggleFocus={() => setFocusMode((on) => !on)}
+      />
+      {focused ? (
+        <main id="tour-editor-area" className="min-h-0 flex-1">
+          {editor}
+        </main>
+      ) : width === 'narrow' ? (
+        <>
+          <main className="min-h-0 flex-1 overflow-y-auto">
+            {mobileTab === 'structure' ? structure : editor}
+          </main>
+          <nav aria-label="Panes" className="flex border-t border-border">
+            {(
+              [
+                ['structure', 'Structure'],
+                ['editor', 'Editor'],
+              ] as const
+            ).map(([tab, label]) => (
+              <button
+                key={tab}
+                type="button"
+                aria-pressed={mobileTab === tab}
+                onClick={() => setMobileTab(tab)}
+                className={`flex-1 py-2 text-sm ${mobileTab === tab ? 'font-semibold' : 'text-muted-foreground'}`}
+              >
+                {label}
+              </button>
+            ))}
+          </nav>
+        </>
+      ) : (
+        <div className="flex min-h-0 flex-1">
+          <aside
+            id={width === 'wide' ? 'tour-structure-panel' : undefined}
+            className="w-64 shrink-0 overflow-y-auto border-r border-border"
+          >
+            {structure}
+          </aside>
+          <main id="tour-editor-area" className="min-w-0 flex-1">
+            {editor}
+          </main>
+        </div>
+      )}
+      <EditorTour userId={user?.id ?? null} dialogOpen={false} />
+    </div>
+  );
+}

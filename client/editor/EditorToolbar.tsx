@@ -1,0 +1,225 @@
+// The formatting toolbar over the section text. Buttons show whether their format is active
+// and never take the focus from the text.
+
+import type { Editor } from '@tiptap/core';
+import { useEditorState } from '@tiptap/react';
+import { useState, type MouseEvent, type ReactNode } from 'react';
+import { useIsSmallScreen } from '../core';
+
+interface ToolButtonProps {
+  label: string;
+  active?: boolean;
+  disabled?: boolean;
+  onRun: () => void;
+  children: ReactNode;
+}
+
+function keepTextFocus(event: MouseEvent) {
+  event.preventDefault();
+}
+
+function ToolButton({ label, active = false, disabled = false, onRun, children }: ToolButtonProps) {
+  return (
+    <button
+      type="button"
+      aria-label={label}
+      title={label}
+      aria-pressed={active}
+      disabled={disabled}
+      onMouseDown={keepTextFocus}
+      onClick={onRun}
+      className={`h-8 min-w-8 rounded px-2 text-sm disabled:opacity-40 ${active ? 'bg-muted font-semibold' : 'hover:bg-muted'}`}
+    >
+      {children}
+    </button>
+  );
+}
+
+interface MenuItem {
+  label: string;
+  active?: boolean;
+  run: () => void;
+}
+
+function ToolMenu({ label, title, items }: { label: string; title: string; items: MenuItem[] }) {
+  const [open, setOpen] = useState(false);
+  return (
+    <div className="relative">
+      <button
+        type="button"
+        aria-label={title}
+        title={title}
+        aria-expanded={open}
+        onMouseDown={keepTextFocus}
+        onClick={() => setOpen(!open)}
+        className="h-8 rounded px-2 text-sm hover:bg-muted"
+      >
+        {label} ▾
+      </button>
+      {open && (
+        <div
+          role="menu"
+          aria-label={title}
+          className="absolute left-0 top-9 z-20 min-w-44 rounded-md border border-border bg-background p-1 shadow-md"
+        >
+          {items.map((item) => (
+            <button
+              key={item.label}
+              type="button"
+              role="menuitem"
+              onMouseDown={keepTextFocus}
+              onClick={() => {
+                item.run();
+                setOpen(false);
+              }}
+              className={`block w-full rounded px-3 py-1.5 text-left text-sm hover:bg-muted ${item.active === true ? 'font-semibold' : ''}`}
+            >
+              {item.label}
+            </button>
+          ))}
+        </div>
+      )}
+    </div>
+  );
+}
+
+const Separator = () => <span aria-hidden className="mx-1 h-6 w-px bg-border" />;
+
+export function EditorToolbar({ editor }: { editor: Editor }) {
+  const narrow = useIsSmallScreen();
+  const active = useEditorState({
+    editor,
+    selector: ({ editor: current }) => ({
+      canUndo: current.can().undo(),
+      canRedo: current.can().redo(),
+      paragraph: current.isActive('paragraph'),
+      heading1: current.isActive('heading', { level: 1 }),
+      heading2: current.isActive('heading', { level: 2 }),
+      heading3: current.isActive('heading', { level: 3 }),
+      bold: current.isActive('bold'),
+      italic: current.isActive('italic'),
+      underline: current.isActive('underline'),
+      strike: current.isActive('strike'),
+      left: current.isActive({ textAlign: 'left' }),
+      center: current.isActive({ textAlign: 'center' }),
+      right: current.isActive({ textAlign: 'right' }),
+      justify: current.isActive({ textAlign: 'justify' }),
+      bulletList: current.isActive('bulletList'),
+      orderedList: current.isActive('orderedList'),
+      blockquote: current.isActive('blockquote'),
+      subscript: current.isActive('subscript'),
+      superscript: current.isActive('superscript'),
+    }),
+  });
+  const chain = () => editor.chain().focus();
+
+  return (
+    <div
+      role="toolbar"
+      aria-label="Formatting"
+      className="flex flex-wrap items-center gap-0.5 border-b border-border px-2 py-1"
+    >
+      <ToolButton label="Undo" disabled={!active.canUndo} onRun={() => chain().undo().run()}>
+        ↶
+      </ToolButton>
+      <ToolButton label="Redo" disabled={!active.canRedo} onRun={() => chain().redo().run()}>
+        ↷
+      </ToolButton>
+      <Separator />
+      <ToolMenu
+        label="Style"
+        title="Text Styles"
+        items={[
+          { label: 'Paragraph', active: active.paragraph, run: () => chain().setParagraph().run() },
+          ...([1, 2, 3] as const).map((level) => ({
+            label: `Heading ${level}`,
+            active: active[`heading${level}`],
+            run: () => chain().toggleHeading({ level }).run(),
+          })),
+        ]}
+      />
+      <Separator />
+      <ToolButton label="Bold" active={active.bold} onRun={() => chain().toggleBold().run()}>
+        <strong>B</strong>
+      </ToolButton>
+      <ToolButton label="Italic" active={active.italic} onRun={() => chain().toggleItalic().run()}>
+        <em>I</em>
+      </ToolButton>
+      <ToolButton
+        label="Underline"
+        active={active.underline}
+        onRun={() => chain().toggleUnderline().run()}
+      >
+        <u>U</u>
+      </ToolButton>
+      <ToolButton
+        label="Strikethrough"
+        active={active.strike}
+        onRun={() => chain().toggleStrike().run()}
+      >
+        <s>S</s>
+      </ToolButton>
+      {!narrow && (
+        <>
+          <Separator />
+          {(
+            [
+              ['Align Left', 'left', '⇤'],
+              ['Align Center', 'center', '↔'],
+              ['Align Right', 'right', '⇥'],
+              ['Justify', 'justify', '☰'],
+            ] as const
+          ).map(([label, alignment, glyph]) => (
+            <ToolButton
+              key={alignment}
+              label={label}
+              active={active[alignment]}
+              onRun={() => chain().setTextAlign(alignment).run()}
+            >
+              {glyph}
+            </ToolButton>
+          ))}
+        </>
+      )}
+      <Separator />
+      <ToolButton
+        label="Bullet List"
+        active={active.bulletList}
+        onRun={() => chain().toggleBulletList().run()}
+      >
+        •
+      </ToolButton>
+      <ToolButton
+        label="Ordered List"
+        active={active.orderedList}
+        onRun={() => chain().toggleOrderedList().run()}
+      >
+        1.
+      </ToolButton>
+      <Separator />
+      <ToolMenu
+        label="⋯"
+        title="More Formatting"
+        items={[
+          {
+            label: 'Blockquote',
+            active: active.blockquote,
+            run: () => chain().toggleBlockquote().run(),
+          },
+          { label: 'Scene Break', run: () => chain().setHorizontalRule().run() },
+          {
+            label: 'Subscript',
+            active: active.subscript,
+            run: () => chain().toggleSubscript().run(),
+          },
+          {
+            label: 'Superscript',
+            active: active.superscript,
+            run: () => chain().toggleSuperscript().run(),
+          },
+          { label: 'Clear Formatting', run: () => chain().unsetAllMarks().run() },
+        ]}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,47 @@
+// What the writing pane shows before a section is chosen: how to open one.
+
+const defaultQuotation = {
+  text: 'There is no greater agony than bearing an untold story inside you.',
+  author: 'Maya Angelou',
+};
+
+const steps = [
+  {
+    title: 'Expand a part',
+    text: 'Click the arrow next to a part in the sidebar to reveal its chapters and sections.',
+  },
+  {
+    title: 'Click on a section',
+    text: 'Each chapter has sections — click one to open it here and start writing.',
+  },
+];
+
+export function EmptyEditorGuide() {
+  return (
+    <div className="mx-auto flex h-full max-w-xl flex-col justify-center gap-6 p-8">
+      <div>
+        <h2 className="text-2xl font-semibold">Let&apos;s get started</h2>
+        <p className="mt-1 text-muted-foreground">
+          Select a section from the sidebar to open it in the editor.
+        </p>
+      </div>
+      <ol className="space-y-4">
+        {steps.map((step, index) => (
+          <li key={step.title} className="flex gap-3">
+            <span className="flex h-7 w-7 shrink-0 items-center justify-center rounded-full bg-muted text-sm font-semibold">
+              {index + 1}
+            </span>
+            <div>
+              <p className="font-medium">{step.title}</p>
+              <p className="text-sm text-muted-foreground">{step.text}</p>
+            </div>
+          </li>
+        ))}
+      </ol>
+      <p className="text-sm text-muted-foreground">Use the structure panel on the left</p>
+      <blockquote className="border-l-2 border-border pl-4 font-serif italic text-muted-foreground">
+        “{defaultQuotation.text}” — {defaultQuotation.author}
+      </blockquote>
+    </div>
+  );
+}

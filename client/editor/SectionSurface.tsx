@@ -1,0 +1,208 @@
+// One open section: its header (title, status, words, saving), the chapter's purpose, the
+// toolbar and the text. Mounted afresh for every section, so the undo history, the timers and
+// the title belong to that section alone; unmounting sends what is unsent.
+
+import { EditorContent, useEditor } from '@tiptap/react';
+import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
+import { nextStatusStep, sectionStatusEvent, StatusBadge } from '../books';
+import { Button, toast } from '../core';
+import { ChapterPurposeLine } from './ChapterPurposeLine';
+import { documentExtensions } from './documentExtensions';
+import { documentText } from './documentText';
+import { DraftOffer } from './DraftOffer';
+import { EditorToolbar } from './EditorToolbar';
+import { FirstProjectGuide } from './FirstProjectGuide';
+import type { OpenedSection } from './pendingSaves';
+import { SaveStateLabel } from './SaveStateLabel';
+import { sectionSaves } from './sectionSaves';
+import { sectionService, type LoadedSection } from './sectionService';
+import { countWords, isEmptyDocument } from './wordCount';
+
+const titleSaveDelayMs = 500;
+const recountDelayMs = 300;
+
+export interface SectionSurfaceProps {
+  section: LoadedSection;
+  opened: OpenedSection;
+  purpose: string | null;
+  onPurposeSaved: () => void;
+  canWrite: boolean;
+  focusMode: boolean;
+  firstProject: boolean;
+  /** Called with every new word count. */
+  onWordCount: (count: number) => void;
+  /** Re-reads the book after a change of its totals or statuses. */
+  onBookChanged: () => void;
+}
+
+export function SectionSurface({
+  section,
+  opened,
+  purpose,
+  onPurposeSaved,
+  canWrite,
+  focusMode,
+  firstProject,
+  onWordCount,
+  onBookChanged,
+}: SectionSurfaceProps) {
+  const saves = sectionSaves();
+  const sectionId = section.id;
+  const saveState = useSyncExternalStore(saves.subscribe, () => saves.stateOf(sectionId));
+  const [offer, setOffer] = useState(opened.offeredDraft);
+  const [wordCount, setWordCount] = useState(() =>
+    opened.html === section.html ? section.wordCount : countWords(opened.html),
+  );
+  const [empty, setEmpty] = useState(() => isEmptyDocument(opened.html));
+  const [changeCount, setChangeCount] = useState(0);
+  const [status, setStatus] = useState(section.status);
+  const [title, setTitle] = useState(section.title);
+  const savedTitle = useRef(section.title);
+  const titleTimer = useRef<number | undefined>(undefined);
+  const recountTimer = useRef<number | undefined>(undefined);
+  const wordCountListener = useRef(onWordCount);
+  wordCountListener.current = onWordCount;
+
+  const extensions = useMemo(documentExtensions, []);
+  const editor = useEditor({
+    extensions,
+    content: opened.html,
+    editable: canWrite && opened.offeredDraft === null,
+    shouldRerenderOnTransaction: false,
+    editorProps: { attributes: { class: 'section-text', 'aria-label': 'Section text' } },
+    onUpdate: ({ editor: changed }) => {
+      const { doc } = changed.state;
+      const { schema } = changed;
+      saves.change(sectionId, () => documentText(doc, schema));
+      window.clearTimeout(recountTimer.current);
+      recountTimer.current = window.setTimeout(() => {
+        const text = documentText(doc, schema);
+        setWordCount(text.wordCount);
+        setEmpty(isEmptyDocument(text.html));
+        setChangeCount((count) => count + 1);
+        wordCountListener.current(text.wordCount);
+      }, recountDelayMs);
+    },
+  });
+
+  const saveTitle = async (value: string) => {
+    window.clearTimeout(titleTimer.current);
+    titleTimer.current = undefined;
+    if (value === savedTitle.current) return;
+    try {
+      await sectionService.saveTitle(sectionId, value);
+      savedTitle.current = value;
+    } catch (error) {
+      toast({
+        title: 'Error saving title',
+        description: error instanceof Error ? error.message : 'Failed to save title',
+        variant: 'destructive',
+      });
+    }
+  };
+  const saveTitleRef = useRef(saveTitle);
+  saveTitleRef.current = saveTitle;
+  const latestTitle = useRef(title);
+  latestTitle.current = title;
+
+  useEffect(
+    () => () => {
+      window.clearTimeout(recountTimer.current);
+      // Leaving the section sends its unsent text and title at once.
+      if (titleTimer.current !== undefined) void saveTitleRef.current(latestTitle.current);
+      void saves.leave(sectionId);
+    },
+    [saves, sectionId],
+  );
+
+  useEffect(() => {
+    wordCountListener.current(wordCount);
+    // Only the count the section opened with; later counts are reported as they are made.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  const changeTitle = (value: string) => {
+    setTitle(value);
+    window.clearTimeout(titleTimer.current);
+    titleTimer.current = window.setTimeout(() => void saveTitle(value), titleSaveDelayMs);
+  };
+
+  const stepStatus = async () => {
+    const next = nextStatusStep(status);
+    try {
+      await sectionService.saveStatus(sectionId, next.status);
+      setStatus(next.status);
+      window.dispatchEvent(
+        new CustomEvent(sectionStatusEvent, { detail: { sectionId, status: next.status } }),
+      );
+      toast({ title: 'Status updated', description: 'Section status changed successfully' });
+      onBookChanged();
+    } catch (error) {
+      toast({
+        title: 'Error updating status',
+        description: error instanceof Error ? error.message : 'Failed to update status',
+        variant: 'destructive',
+      });
+    }
+  };
+
+  const restoreDraft = () => {
+    if (offer === null || editor === null) return;
+    setOffer(null);
+    editor.setEditable(canWrite);
+    editor.commands.setContent(offer.content, { emitUpdate: true });
+  };
+
+  const discardDraft = () => {
+    saves.discardDraft(sectionId);
+    setOffer(null);
+    editor?.setEditable(canWrite);
+  };
+
+  return (
+    <div className="flex min-h-full flex-col">
+      {!focusMode && (
+        <header className="flex flex-wrap items-center gap-3 border-b border-border px-6 py-3">
+          <input
+            aria-label="Section title"
+            value={title}
+            placeholder="Section Title"
+            readOnly={!canWrite}
+            onChange={(event) => changeTitle(event.target.value)}
+            className="min-w-0 flex-1 border-none bg-transparent text-2xl font-semibold outline-none"
+          />
+          <StatusBadge status={status} />
+          <span className="text-sm text-muted-foreground">{wordCount.toLocaleString()} words</span>
+          <SaveStateLabel state={saveState} />
+          {canWrite && (
+            <Button size="sm" variant="outline" onClick={() => void stepStatus()}>
+              {nextStatusStep(status).actionLabel}
+            </Button>
+          )}
+        </header>
+      )}
+      {!focusMode && section.chapterId !== null && (
+        <ChapterPurposeLine
+          chapterId={section.chapterId}
+          purpose={purpose}
+          canWrite={canWrite}
+          onSaved={onPurposeSaved}
+        />
+      )}
+      {!focusMode && canWrite && editor !== null && <EditorToolbar editor={editor} />}
+      {offer !== null && (
+        <DraftOffer
+          draft={offer}
+          storedAt={section.updatedAt}
+          onRestore={restoreDraft}
+          onDiscard={discardDraft}
+        />
+      )}
+      {firstProject && empty && <FirstProjectGuide changeCount={changeCount} />}
+      <EditorContent
+        editor={editor}
+        className="mx-auto w-full max-w-3xl flex-1 px-6 py-6 font-serif text-lg leading-relaxed"
+      />
+    </div>
+  );
+}

@@ -1,0 +1,81 @@
+import { screen, waitFor } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+import { FakeBackend, json, makeUser, storeSession } from '../core/testing/fakeBackend';
+import { renderClient } from '../core/testing/renderClient';
+
+const ada = makeUser('00000000-0000-4000-8000-00000000000a', 'ada@example.test');
+const bookId = '00000000-0000-4000-8000-0000000000b1';
+const chapterId = '00000000-0000-4000-8000-0000000000c1';
+const sectionId = '00000000-0000-4000-8000-0000000000d1';
+
+function makeBook(ownerId: string) {
+  return {
+    id: bookId,
+    user_id: ownerId,
+    title: 'The Long Road',
+    subtitle: null,
+    current_word_count: 1200,
+    target_word_count: 50000,
+    metadata: {},
+  };
+}
+
+const listed = { order_index: 0, word_count: 9, target_word_count: 0, status: 'draft' };
+
+function makeBackend(ownerId: string, collaboratorRole: string | null) {
+  return new FakeBackend()
+    .on('GET', '/rest/v1/user_onboarding', () => json([{ onboarding_complete: true }]))
+    .on('GET', '/rest/v1/user_roles', () => json([]))
+    .on('GET', '/rest/v1/profiles', () => json([]))
+    .on('GET', '/rest/v1/books', () => json([makeBook(ownerId)]))
+    .on(
+      'HEAD',
+      '/rest/v1/books',
+      () => new Response(null, { status: 200, headers: { 'Content-Range': '0-0/1' } }),
+    )
+    .on('GET', '/rest/v1/book_collaborators', () =>
+      json(collaboratorRole === null ? [] : [{ role: collaboratorRole }]),
+    )
+    .on('GET', '/rest/v1/parts', () => json([]))
+    .on('GET', '/rest/v1/chapters', (request) =>
+      request.query.get('select') === 'purpose'
+        ? json({ purpose: 'Meet the road.' })
+        : json([{ ...listed, id: chapterId, book_id: bookId, part_id: null, title: 'One' }]),
+    )
+    .on('GET', '/rest/v1/sections', (request) =>
+      request.query.get('id') === `eq.${sectionId}`
+        ? json({
+            id: sectionId,
+            chapter_id: chapterId,
+            title: 'Opening',
+            content: { text: 'First line\n\nSecond <line>' },
+            word_count: 4,
+            status: 'draft',
+            updated_at: '2026-01-01T00:00:00.000Z',
+          })
+        : json([{ ...listed, id: sectionId, chapter_id: chapterId, title: 'Opening' }]),
+    );
+}
+
+describe('the editor screen', () => {
+  it('reopens the last section, showing text of an old row as paragraphs', async () => {
+    storeSession(ada);
+    localStorage.setItem(`last_section_${bookId}`, JSON.stringify(sectionId));
+    const backend = makeBackend(ada.id, null);
+    await renderClient(`/app/book/${bookId}`, backend);
+
+    expect(await screen.findByDisplayValue('Opening')).toBeInTheDocument();
+    const text = await screen.findByLabelText('Section text');
+    await waitFor(() =>
+      expect(text.innerHTML).toContain('<p>First line</p><p>Second &lt;line&gt;</p>'),
+    );
+    expect(screen.getByText('4 words')).toBeInTheDocument();
+    expect(await screen.findByText('Meet the road.')).toBeInTheDocument();
+  });
+
+  it('sends a viewer to the reader in place of the editor', async () => {
+    storeSession(ada);
+    await renderClient(`/app/book/${bookId}`, makeBackend('someone-else', 'viewer'));
+    await waitFor(() => expect(window.location.pathname).toBe(`/app/read/${bookId}`));
+  });
+});

@@ -1,0 +1,47 @@
+// The page's one set of pending section saves, wired to the backend service, the page's local
+// storage, the window's connection and closing events and the notices. Created the first time
+// an editor opens; from then on it outlives every editor so that no unsent text is left behind.
+
+import { toast } from '../core';
+import { createDraftStore } from './localDrafts';
+import { PendingSaves } from './pendingSaves';
+import { sectionSaveBackend } from './sectionService';
+
+let shared: PendingSaves | null = null;
+
+function start(): PendingSaves {
+  const saves = new PendingSaves({
+    backend: sectionSaveBackend,
+    drafts: createDraftStore(),
+    isOnline: () => navigator.onLine,
+    clock: {
+      now: () => Date.now(),
+      setTimer: (run, ms) => window.setTimeout(run, ms),
+      clearTimer: (timer) => window.clearTimeout(timer as number),
+    },
+  });
+  saves.onEvent((event) => {
+    if (event.type === 'failed') {
+      toast({ title: 'Error saving', description: event.message, variant: 'destructive' });
+    }
+  });
+  window.addEventListener('online', () => {
+    void saves.retryPending().then((written) => {
+      if (written > 0) toast({ title: 'Back online', description: 'All changes synced to cloud.' });
+    });
+  });
+  const keepOnMachine = () => saves.writeAllDrafts();
+  window.addEventListener('pagehide', keepOnMachine);
+  window.addEventListener('beforeunload', keepOnMachine);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') keepOnMachine();
+  });
+  // Text a closed window never delivered goes out now.
+  void saves.retryPending();
+  return saves;
+}
+
+export function sectionSaves(): PendingSaves {
+  shared ??= start();
+  return shared;
+}
