@@ -157,6 +157,7 @@ const AccessPolicies& AccessPolicies::Default() {
     access::AddProgressPolicies(built);
     access::AddCollaborationPolicies(built);
     access::AddTelemetryPolicies(built);
+    access::AddPlannerPolicies(built);
     return built;
   }();
   return policies;

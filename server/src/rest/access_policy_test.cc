@@ -68,7 +68,7 @@ struct BookTableCase {
 
 TEST_P(AccessTest, BookTablesFollowTheirRules) {
   using enum Outcome;
-  const std::vector<BookTableCase> cases = {
+  std::vector<BookTableCase> cases = {
       {"parts",
        [](const BookWorld& w, const std::string&) {
          return R"js({"book_id":")js" + w.book + R"js(","title":"p"})js";
@@ -117,6 +117,18 @@ TEST_P(AccessTest, BookTablesFollowTheirRules) {
        {kOk, kOk, kOk, kNone, kNone, kNone},
        {kOk, kDenied, kDenied, kNone, kNone, kNone}},
   };
+  // The planner tables share one rule (PLANNER): the owner and co-authors only.
+  for (const char* planner : {"book_characters", "book_locations", "book_plot_arcs"}) {
+    cases.push_back({planner,
+                     [](const BookWorld& w, const std::string&) {
+                       return R"js({"book_id":")js" + w.book + R"js(","name":"n"})js";
+                     },
+                     R"js({"name":"renamed"})js",
+                     {true, true, false, false, false, false},
+                     {kOk, kOk, kDenied, kDenied, kDenied, kDenied},
+                     {kOk, kOk, kNone, kNone, kNone, kNone},
+                     {kOk, kOk, kNone, kNone, kNone, kNone}});
+  }
   for (const auto& c : cases) {
     for (size_t r = 0; r < std::size(kRoles); ++r) {
       const Role role = kRoles[r];
@@ -377,6 +389,8 @@ TEST_P(AccessTest, PersonalRowsBelongToTheirOwner) {
       {"user_platform_activity",
        R"js({"platform":"web","last_active_at":"2026-03-03T10:00:00Z"})js",
        R"js({"app_version":"2"})js"},
+      {"sparkjar_ideas", R"js({"title":"An idea","body":"<p>x</p>"})js",
+       R"js({"is_pinned":true})js"},
   };
   for (const auto& c : cases) {
     if (!c.make.empty()) {

@@ -1,6 +1,6 @@
 // The vocabulary of the access rules (SELF, BOOK-*, ADMIN, the caller's e-mail), shared by the
-// table policies in access_policies_*.cc: each term once as SQL over a row alias and once as a
-// C++ check on a row. Internal to the policies; nothing else includes it.
+// table policies in access_policies_*.cc and the book procedures: each term once as SQL over a
+// row alias and once as a C++ check on a row. Internal to rest/; nothing outside includes it.
 #pragma once
 
 #include <algorithm>
@@ -122,5 +122,6 @@ void AddManuscriptPolicies(AccessPolicies& policies);
 void AddProgressPolicies(AccessPolicies& policies);
 void AddCollaborationPolicies(AccessPolicies& policies);
 void AddTelemetryPolicies(AccessPolicies& policies);
+void AddPlannerPolicies(AccessPolicies& policies);
 
 }  // namespace lumeric::rest::access

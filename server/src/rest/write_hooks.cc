@@ -58,14 +58,15 @@ std::optional<std::string> DefaultOf(const schema::Column& column) {
 
 // The column a SELF table names its owner in, filled from the caller when a client leaves it out.
 std::string_view OwnerColumn(std::string_view table) {
-  static constexpr std::array<std::string_view, 8> kOwned = {"books",
+  static constexpr std::array<std::string_view, 9> kOwned = {"books",
                                                              "series",
                                                              "daily_word_counts",
                                                              "user_onboarding",
                                                              "user_platform_activity",
                                                              "user_challenge_participants",
                                                              "comments",
-                                                             "book_collaborators"};
+                                                             "book_collaborators",
+                                                             "sparkjar_ideas"};
   return std::find(kOwned.begin(), kOwned.end(), table) != kOwned.end() ? "user_id" : "";
 }
 
@@ -277,6 +278,8 @@ ApiStatus WriteHooks::BeforeInsert(const schema::Table& table, Row& row) {
     TrimColumn(row, "content");
   } else if (table.name == "writing_challenges" || table.name == "series") {
     TrimColumn(row, "name");
+  } else if (table.name == "sparkjar_ideas") {
+    TrimColumn(row, "title");
   } else if (table.name == "user_onboarding") {
     return CheckOnboarding(row);
   }
@@ -320,6 +323,8 @@ ApiStatus WriteHooks::BeforeUpdate(const schema::Table& table, const Row& before
     TrimColumn(after, "content");
   } else if (table.name == "writing_challenges" || table.name == "series") {
     TrimColumn(after, "name");
+  } else if (table.name == "sparkjar_ideas") {
+    TrimColumn(after, "title");
   } else if (table.name == "user_onboarding") {
     return CheckOnboarding(after);
   }

@@ -85,13 +85,13 @@ Table Users() {
   };
 }
 
-// Only what `books.series_id` needs to reference; the series tables extend it.
 Table Series() {
   const std::string t = "series";
   return Table{
       .name = t,
       .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("name", kText, kNotNull),
-                  Col("description", kText), CreatedAt()},
+                  Col("description", kText), Col("genre", kText), Col("target_audience", kText),
+                  CreatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade)},
       .indexes = {IndexOn(t, {"user_id"})},
   };
@@ -363,6 +363,80 @@ Table Comments() {
   };
 }
 
+// Planner tables hang off their book: deleting the book deletes them.
+Column PlannerBookId() { return Col("book_id", kUuid, kNotNull); }
+
+Table BookCharacters() {
+  const std::string t = "book_characters";
+  std::vector<Column> columns = {Id(), PlannerBookId(), Col("name", kText, kNotNull)};
+  for (const char* text :
+       {"role", "archetype", "age", "occupation", "general_notes", "appearance", "personality",
+        "goals", "motivations", "flaws", "backstory", "relationships", "internal_conflict",
+        "external_conflict", "stakes_if_fail", "secrets", "image_url", "ai_summary"}) {
+    columns.push_back(Col(text, kText));
+  }
+  // The series character this row copies; the series entity tables do not exist yet, so the
+  // reference is not enforced.
+  columns.push_back(Col("series_character_id", kUuid));
+  columns.push_back(Col("metadata", kJsonb, kNotNull, kEmptyObject));
+  columns.push_back(CreatedAt());
+  return Table{
+      .name = t,
+      .columns = std::move(columns),
+      .foreign_keys = {References(t, "book_id", "books", kCascade)},
+      .unique_keys = {Unique(t, {"book_id", "series_character_id"},
+                             "series_character_id IS NOT NULL")},
+      .indexes = {IndexOn(t, {"book_id"})},
+  };
+}
+
+Table BookLocations() {
+  const std::string t = "book_locations";
+  return Table{
+      .name = t,
+      .columns = {Id(), PlannerBookId(), Col("name", kText, kNotNull), Col("location_type", kText),
+                  Col("description", kText), Col("atmosphere", kText),
+                  Col("important_details", kText), Col("image_url", kText),
+                  Col("image_url_2", kText),
+                  // Not enforced yet, as for book_characters.series_character_id.
+                  Col("series_location_id", kUuid), Col("metadata", kJsonb, kNotNull, kEmptyObject),
+                  CreatedAt()},
+      .foreign_keys = {References(t, "book_id", "books", kCascade)},
+      .unique_keys = {Unique(t, {"book_id", "series_location_id"},
+                             "series_location_id IS NOT NULL")},
+      .indexes = {IndexOn(t, {"book_id"})},
+  };
+}
+
+Table BookPlotArcs() {
+  const std::string t = "book_plot_arcs";
+  return Table{
+      .name = t,
+      .columns = {Id(), PlannerBookId(), Col("name", kText, kNotNull), Col("arc_type", kText),
+                  Col("description", kText), Col("theme", kText), Col("central_question", kText),
+                  Col("stakes", kText), Col("planned_resolution", kText), CreatedAt()},
+      .foreign_keys = {References(t, "book_id", "books", kCascade)},
+      .indexes = {IndexOn(t, {"book_id"})},
+  };
+}
+
+// An author's ideas outlive the book they were filed under.
+Table SparkjarIdeas() {
+  const std::string t = "sparkjar_ideas";
+  return Table{
+      .name = t,
+      .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("title", kText, kNotNull),
+                  Col("body", kText, kNotNull), Col("idea_type", kText, kNotNull, Text("idea")),
+                  Col("status", kText, kNotNull, Text("active")),
+                  Col("is_pinned", kBoolean, kNotNull, Boolean(false)), Col("book_id", kUuid),
+                  Col("tags", kTextArray), CreatedAt()},
+      .foreign_keys = {References(t, "user_id", "users", kCascade),
+                       References(t, "book_id", "books", kSetNull)},
+      .indexes = {IndexOn(t, {"user_id"}), IndexOn(t, {"book_id"})},
+      .checks = {CheckOn(t, "title", "title <> ''")},
+  };
+}
+
 Table DesktopAppEvents() {
   const std::string t = "desktop_app_events";
   return Table{
@@ -529,6 +603,10 @@ const Catalogue& Catalogue::Current() {
       BookCollaborators(),
       BookInvitations(),
       Comments(),
+      BookCharacters(),
+      BookLocations(),
+      BookPlotArcs(),
+      SparkjarIdeas(),
       DesktopAppEvents(),
       UserPlatformActivity(),
       AuthSessions(),
