@@ -122,13 +122,8 @@ export function createDesktopBridge(host: HostObject): DesktopBridge {
   };
 }
 
-let shared: DesktopBridge | null | undefined;
-
 /** The page's bridge, or null outside the desktop host. */
 export function desktopBridge(): DesktopBridge | null {
-  if (shared === undefined) {
-    const host = hostObjectOf(window);
-    shared = host === null ? null : createDesktopBridge(host);
-  }
-  return shared;
+  const host = hostObjectOf(window);
+  return host === null ? null : createDesktopBridge(host);
 }

@@ -13,13 +13,16 @@ import { requestTypeOfPayload } from '../support/supportForm';
 import { trackDesktopEvents, trackPlatformHeartbeat } from '../telemetry/pageTelemetry';
 import { startUpdateChecks } from '../updates/updateFlow';
 
-/** Restarts whenever the signed-in user changes, as its events are recorded for that user. */
+/**
+ * Starts once the session is known and again whenever the signed-in user changes, as its events
+ * are recorded for that user.
+ */
 function DesktopSetup() {
-  const { user } = useAuth();
+  const { user, loading } = useAuth();
   const userId = user?.id ?? null;
   useEffect(() => {
     const bridge = desktopBridge();
-    if (bridge === null) return undefined;
+    if (bridge === null || loading) return undefined;
     document.body.classList.add('is-desktop');
     void trackDesktopEvents(userId);
     const stopMenu = followHostEvents(
@@ -43,7 +46,7 @@ function DesktopSetup() {
       stopMenu();
       stopUpdates();
     };
-  }, [userId]);
+  }, [userId, loading]);
   return null;
 }
 

@@ -167,7 +167,7 @@ function SupportForm({ initialType, onClose }: { initialType: string; onClose: (
         </label>
         <textarea
           id={messageId}
-          required
+          aria-required="true"
           placeholder="Tell us more..."
           value={message}
           onChange={(event) => setMessage(event.target.value)}
