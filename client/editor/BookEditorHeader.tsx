@@ -119,7 +119,7 @@ export function BookEditorHeader({
       </Button>
       <div className="min-w-0 flex-1">
         <BookTitle book={book} editable={access.isOwner} />
-        {book.subtitle !== null && book.subtitle !== '' && (
+        {!focusMode && book.subtitle !== null && book.subtitle !== '' && (
           <p className="truncate text-sm text-muted-foreground">{book.subtitle}</p>
         )}
       </div>

@@ -103,18 +103,19 @@ export default function BookEditorScreen() {
       permissions={access.permissions}
     />
   );
+  // Narrow screens show one pane at a time already; focus mode is for wider ones.
+  const focused = focusMode && width !== 'narrow';
   const editor = (
     <SectionEditor
       bookId={bookId}
       sectionId={selectedSectionId}
-      focusMode={focusMode}
+      focusMode={focused}
       canWrite={access.permissions.canWrite}
       firstProject={book.data.metadata?.is_first_project === true}
       onBookChanged={onBookChanged}
       emptyState={<EmptyEditorGuide />}
     />
   );
-  const focused = focusMode && width !== 'narrow';
 
   return (
     <div className="flex h-screen flex-col">
@@ -122,7 +123,7 @@ export default function BookEditorScreen() {
         book={book.data}
         access={access}
         width={width}
-        focusMode={focusMode}
+        focusMode={focused}
         sectionOpen={selectedSectionId !== null}
         onToggleFocus={() => setFocusMode((on) => !on)}
       />

@@ -85,6 +85,11 @@ export function SectionSurface({
     },
   });
 
+  // The role arrives after the editor is made, and an offered draft holds the text still.
+  useEffect(() => {
+    editor?.setEditable(canWrite && offer === null);
+  }, [editor, canWrite, offer]);
+
   const saveTitle = async (value: string) => {
     window.clearTimeout(titleTimer.current);
     titleTimer.current = undefined;
@@ -156,7 +161,6 @@ export function SectionSurface({
   const discardDraft = () => {
     saves.discardDraft(sectionId);
     setOffer(null);
-    editor?.setEditable(canWrite);
   };
 
   return (

@@ -23,6 +23,12 @@ function start(): PendingSaves {
   saves.onEvent((event) => {
     if (event.type === 'failed') {
       toast({ title: 'Error saving', description: event.message, variant: 'destructive' });
+    } else if (event.type === 'missing') {
+      toast({
+        title: 'This section no longer exists',
+        description: 'Your text was not saved to it and is kept on this device.',
+        variant: 'destructive',
+      });
     }
   });
   window.addEventListener('online', () => {
