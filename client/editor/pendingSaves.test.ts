@@ -18,6 +18,7 @@ class FakeSections implements SectionSaveBackend {
   readonly writes: { sectionId: string; html: string; wordCount: number }[] = [];
   readonly versions: { sectionId: string; html: string }[] = [];
   reachability: Reachability = 'up';
+  reads = 0;
   /** When set, writes wait for it before they land. */
   gate: Promise<void> | null = null;
   private tick = 0;
@@ -36,6 +37,7 @@ class FakeSections implements SectionSaveBackend {
   }
 
   async read(sectionId: string): Promise<ReadResult> {
+    this.reads += 1;
     const failure = this.answer();
     if (failure !== null) return failure;
     const row = this.rows.get(sectionId);
@@ -270,6 +272,9 @@ describe('drafts left by an earlier run', () => {
     expect(backend.versions).toEqual([]);
     expect(backend.rows.get('older')?.html).toBe('<p>stored</p>');
     expect(drafts.sectionIds()).toEqual(['older']);
+    const reads = backend.reads;
+    await saves.retryPending();
+    expect(backend.reads).toBe(reads);
     const older = backend.rows.get('older');
     const opened = saves.open('older', older ?? { html: '', updatedAt: '' });
     expect(opened.offeredDraft?.content).toBe('<p>old unsent</p>');

@@ -103,6 +103,8 @@ export class PendingSaves {
   private readonly stateListeners = new Set<() => void>();
   private readonly eventListeners = new Set<(event: SaveEvent) => void>();
   private retryTimer: unknown = null;
+  /** Left drafts already looked at that wait for their section to open. */
+  private readonly waitingDraftIds = new Set<string>();
 
   constructor(private readonly options: PendingSavesOptions) {}
 
@@ -344,12 +346,15 @@ export class PendingSaves {
   }
 
   private leftDraftIds(): string[] {
-    return this.options.drafts.sectionIds().filter((id) => !this.entries.has(id));
+    return this.options.drafts
+      .sectionIds()
+      .filter((id) => !this.entries.has(id) && !this.waitingDraftIds.has(id));
   }
 
   /**
    * Drafts of sections this run has not opened: newer than the stored text they are unsent
-   * text and go out; older ones wait to be offered when their section opens.
+   * text and go out; older ones, and those of sections gone or unreadable, wait to be offered
+   * when their section opens and are not read again before the next start.
    */
   private async adoptLeftDrafts(): Promise<void> {
     for (const sectionId of this.leftDraftIds()) {
@@ -360,12 +365,14 @@ export class PendingSaves {
         this.scheduleRetry();
         return;
       }
-      if (read.kind !== 'found') continue;
-      if (read.section.html === draft.content) {
+      if (read.kind === 'found' && read.section.html === draft.content) {
         this.options.drafts.remove(sectionId);
         continue;
       }
-      if (draft.timestamp <= Date.parse(read.section.updatedAt)) continue;
+      if (read.kind !== 'found' || draft.timestamp <= Date.parse(read.section.updatedAt)) {
+        this.waitingDraftIds.add(sectionId);
+        continue;
+      }
       if (this.entries.has(sectionId)) continue;
       const entry = this.entry(sectionId);
       entry.text = { html: draft.content, wordCount: countWords(draft.content) };
