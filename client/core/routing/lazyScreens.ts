@@ -13,6 +13,9 @@ export const OnboardingScreen = lazy(() =>
 
 /** The /app screens that exist, by module name; the others show their placeholder. */
 export const appScreenModules: Partial<Record<string, LazyExoticComponent<ComponentType>>> = {
+  BooksDashboard: lazy(() =>
+    import('../../books').then((books) => ({ default: books.BooksDashboard })),
+  ),
   BookEditor: lazy(() =>
     import('../../editor').then((editor) => ({ default: editor.BookEditorScreen })),
   ),
