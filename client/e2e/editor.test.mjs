@@ -86,7 +86,7 @@ describe('the section editor', () => {
     await page.keyboard.type(' Still here.');
     await page.getByRole('status').filter({ hasText: 'This section no longer exists' }).waitFor();
     const draft = await page.evaluate(
-      (id) => localStorage.getItem(`draft_section_${id}`),
+      (id) => globalThis.localStorage.getItem(`draft_section_${id}`),
       section.id,
     );
     assert.equal(JSON.parse(draft).content, '<p>It began. Still here.</p>');
