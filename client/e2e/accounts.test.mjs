@@ -58,6 +58,7 @@ describe('accounts', () => {
 
     await alert.getByRole('link', { name: 'Create account' }).click();
     await waitForPath(page, '/signup');
+    await page.getByRole('heading', { name: 'Welcome to Lumeric' }).waitFor();
     assert.equal(await page.getByLabel('Email', { exact: true }).inputValue(), account.email);
   });
 
@@ -68,6 +69,7 @@ describe('accounts', () => {
 
     await page.getByText('Account already exists').waitFor();
     await waitForPath(page, '/login');
+    await page.getByRole('heading', { name: 'Welcome Back' }).waitFor();
     assert.equal(await page.getByLabel('Email', { exact: true }).inputValue(), account.email);
     // The existing account keeps its password.
     await page.getByLabel('Password', { exact: true }).fill(account.password);
@@ -80,6 +82,8 @@ describe('accounts', () => {
     const page = await app.newPage();
     await page.goto('/login');
     await page.getByRole('link', { name: 'Forgot your password?' }).click();
+    // Both screens have an Email field: fill this one only once it shows.
+    await page.getByRole('heading', { name: 'Reset Your Password' }).waitFor();
     await page.getByLabel('Email', { exact: true }).fill(account.email);
     await page.getByRole('button', { name: 'Send Reset Link' }).click();
     await page.getByRole('heading', { name: 'Check Your Email' }).waitFor();
