@@ -63,6 +63,16 @@ describe('accounts', () => {
       assert.equal(server.outbox().length, mails);
     });
 
+    test('sign-ups for one new address at the same moment make one account', async () => {
+      const email = newEmail();
+      const answers = await Promise.all(
+        Array.from({ length: 6 }, () => server.authClient().auth.signUp({ email, password: 'secret-password' })),
+      );
+      assert.deepEqual(answers.map((a) => a.error), Array(6).fill(null));
+      assert.equal(answers.filter((a) => a.data.session !== null).length, 1);
+      assert.equal(answers.filter((a) => a.data.user.identities.length === 0).length, 5);
+    });
+
     test('a short password and a malformed address are refused', async () => {
       const weak = await server.authClient().auth.signUp({ email: newEmail(), password: '12345' });
       assertAuthError(weak.error, 422, 'weak_password');

@@ -246,8 +246,15 @@ Result<SignUpOutcome, AccountError> AccountsService::SignUp(const SignUpRequest&
         auto existing = store.FindUserByEmail(account.email);
         if (!existing.ok()) return Unexpected(existing.error());
         if (*existing) return Made{.taken = true};
-        if (Status inserted = store.InsertUser(account); !inserted.ok())
+        if (Status inserted = store.InsertUser(account); !inserted.ok()) {
+          // PostgreSQL runs sign-ups side by side: another one for this new address committed
+          // after our look-up. The transaction is spoilt, so the answer is made outside it.
+          if (inserted.code() == StatusCode::kAlreadyExists) {
+            return Error(kEmailExists,
+                         "A user with this email address has already been registered");
+          }
           return Unexpected(inserted);
+        }
         if (Status profiled = store.CreateProfileRows(account.id, account.email); !profiled.ok()) {
           return Unexpected(profiled);
         }
@@ -264,6 +271,7 @@ Result<SignUpOutcome, AccountError> AccountsService::SignUp(const SignUpRequest&
         if (!refresh_token.ok()) return refresh_token.error();
         return Made{.refresh_token = *refresh_token};
       });
+  if (!made.ok() && made.error().code == kEmailExists) made = Made{.taken = true};
   if (!made.ok()) return made.error();
 
   if (made->taken) {
