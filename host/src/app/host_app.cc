@@ -53,6 +53,8 @@ Result<std::unique_ptr<HostApp>> HostApp::Create(platform::Engine& engine, const
         self->engine_.Quit();
       });
   components::RegisterDeepLinkCommands(app->router_, deep_link);
+  components::RegisterShellCommands(
+      app->router_, [self](const std::string& uri) { return self->engine_.OpenExternal(uri); });
   components::RegisterWindowCommands(app->router_, *app->window_, label);
 
   if (deep_link) {

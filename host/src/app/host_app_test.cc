@@ -132,6 +132,36 @@ TEST_F(HostAppTest, AppAndWindowCommands) {
   EXPECT_TRUE(window_->devtools_open());
 }
 
+TEST_F(HostAppTest, ShellOpenHandsOnlyWebAndMailAddressesToTheDesktop) {
+  Start();
+  struct Case {
+    const char* name;
+    const char* args;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"https", R"({"path":"https://lumeric.app/blog"})", true},
+      {"http", R"({"path":"http://127.0.0.1:8080/a?b=c"})", true},
+      {"mailto", R"({"path":"mailto:support@lumeric.app"})", true},
+      {"scheme in capitals", R"({"path":"HTTPS://lumeric.app/"})", true},
+      {"file", R"({"path":"file:///etc/passwd"})", false},
+      {"another program's scheme", R"({"path":"lumeric://x/app"})", false},
+      {"javascript", R"js({"path":"javascript:alert(1)"})js", false},
+      {"relative", R"({"path":"/app/books"})", false},
+      {"not text", R"({"path":5})", false},
+      {"missing", "{}", false},
+  };
+  size_t opened = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Call("plugin:shell|open", c.args).resolved, c.opened) << c.name;
+    if (c.opened) ++opened;
+    EXPECT_EQ(engine_.opened_externally().size(), opened) << c.name;
+  }
+  EXPECT_THAT(engine_.opened_externally(),
+              ElementsAre("https://lumeric.app/blog", "http://127.0.0.1:8080/a?b=c",
+                          "mailto:support@lumeric.app", "HTTPS://lumeric.app/"));
+}
+
 TEST_F(HostAppTest, ProcessCommandsEndTheLoopWithTheirRequest) {
   Start();
   EXPECT_FALSE(engine_.quit());

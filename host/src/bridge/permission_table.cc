@@ -22,6 +22,7 @@ const Grant kProductGrants[] = {
     {"updater", {"check", "download", "install", "download_and_install"}},
     {"process", {"exit", "restart"}},
     {"deep-link", {"get_current"}},
+    {"shell", {"open"}},
     {"resources", {"close"}},
     {"window",
      {"activity_name",

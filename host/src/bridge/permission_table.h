@@ -24,8 +24,8 @@ class PermissionTable {
 };
 
 // The product's table: the default command sets of the host's components (app, event, updater,
-// process, deep-link, resources, window queries, webview, menu, path, image, tray), granted to
-// `window_label` for pages of `origin`.
+// process, deep-link, resources, window queries, webview, menu, path, image, tray) and shell's
+// open, granted to `window_label` for pages of `origin`.
 PermissionTable ProductPermissions(std::string window_label, std::string origin);
 
 }  // namespace lumeric::host::bridge

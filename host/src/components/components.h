@@ -1,6 +1,6 @@
-// The native commands of the host's components (event, app, process, deep-link, window, webview),
-// each registered in the command router under its wire name. Owns what each command does with its
-// arguments; the permission check and the error answers are the router's.
+// The native commands of the host's components (event, app, process, deep-link, shell, window,
+// webview), each registered in the command router under its wire name. Owns what each command
+// does with its arguments; the permission check and the error answers are the router's.
 #pragma once
 
 #include <functional>
@@ -26,6 +26,11 @@ void RegisterProcessCommands(bridge::CommandRouter& router, std::function<void(i
 
 // get_current: the link the process was started with, as a list of one, or null.
 void RegisterDeepLinkCommands(bridge::CommandRouter& router, std::optional<std::string> current);
+
+// open (argument `path`): hands an http, https or mailto address to `open_external`, which opens it
+// outside the program; any other address is refused.
+void RegisterShellCommands(bridge::CommandRouter& router,
+                           std::function<Status(const std::string&)> open_external);
 
 // The cheap read-only queries of the window (title, sizes, positions, scale factor, states),
 // internal_toggle_maximize and webview's internal_toggle_devtools. A `label` argument other than

@@ -121,6 +121,9 @@ class Engine {
   // Runs the event loop until Quit() or until the last window is closed.
   virtual Status Run() = 0;
   virtual void Quit() = 0;
+  // Hands `uri` to the desktop's default handler for its scheme (the browser for web addresses),
+  // outside every window of the program. Errors: kUnavailable when no handler takes it.
+  virtual Status OpenExternal(const std::string& uri) = 0;
 };
 
 }  // namespace lumeric::host::platform

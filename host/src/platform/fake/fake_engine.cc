@@ -71,6 +71,11 @@ Status FakeEngine::Run() {
   return Status::Ok();
 }
 
+Status FakeEngine::OpenExternal(const std::string& uri) {
+  opened_externally_.push_back(uri);
+  return Status::Ok();
+}
+
 void FakeEngine::RunPosted() {
   for (;;) {
     std::function<void()> task;

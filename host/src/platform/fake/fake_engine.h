@@ -84,17 +84,21 @@ class FakeEngine final : public Engine {
   void PostToMainThread(std::function<void()> task) override;
   Status Run() override;
   void Quit() override { quit_ = true; }
+  Status OpenExternal(const std::string& uri) override;
 
   // Runs the posted tasks on the calling thread, including those they post, until none is left.
   void RunPosted();
   FakeWindow* window(size_t index = 0) const { return windows_.at(index); }
   bool quit() const { return quit_; }
+  // The addresses handed to the desktop so far.
+  const std::vector<std::string>& opened_externally() const { return opened_externally_; }
 
  private:
   std::vector<FakeWindow*> windows_;  // owned by whoever asked for them
   std::mutex mutex_;                  // tasks may be posted from other threads
   std::deque<std::function<void()>> posted_;
   bool quit_ = false;
+  std::vector<std::string> opened_externally_;
 };
 
 }  // namespace lumeric::host::platform

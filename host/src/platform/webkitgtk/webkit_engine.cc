@@ -79,6 +79,16 @@ class WebKitEngine final : public Engine {
     if (gtk_main_level() > 0) gtk_main_quit();
   }
 
+  Status OpenExternal(const std::string& uri) override {
+    GError* error = nullptr;
+    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return Status::Ok();
+    Status failed{StatusCode::kUnavailable,
+                  std::string("no program opens the address: ") +
+                      (error != nullptr ? error->message : "unknown error")};
+    g_clear_error(&error);
+    return failed;
+  }
+
  private:
   void OnWindowGone() {
     if (--open_windows_ == 0) Quit();
