@@ -36,7 +36,8 @@ function DesktopSetup() {
       (error) => logger.error('[DesktopSetup] Error attaching menu event listeners:', error),
     );
     const stopUpdates = startUpdateChecks(
-      { bridge, toaster: notifier, log: (message, error) => logger.error(message, error) },
+      // A release server out of reach is expected now and then; it is no crash to report.
+      { bridge, toaster: notifier, log: (message, error) => logger.warn(message, error) },
       {
         setTimer: (run, ms) => window.setTimeout(run, ms),
         clearTimer: (timer) => window.clearTimeout(timer as number),
@@ -68,7 +69,7 @@ function DeepLinkListener() {
       },
       navigate: (path) => navigateRef.current(path),
       announceSignIn: () => notifier.success('Successfully signed in!'),
-      log: (message, error) => logger.error(message, error),
+      log: (message, error) => logger.warn(message, error),
     });
   }, []);
   return null;
