@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "auth/secrets.h"
+#include "functions/export_manuscript.h"
 #include "functions/feedback.h"
 #include "functions/platform_heartbeat.h"
 #include "functions/welcome_email.h"
 #include "http/log.h"
 #include "mail/outbox_mailer.h"
 #include "mail/smtp_mailer.h"
-#include "rest/book_procedures.h"
 #include "schema/catalogue.h"
 #include "schema/migrations.h"
 #include "storage/database_object_store.h"
@@ -118,9 +118,6 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
     return InStep("migrations", migrated);
   }
   service->procedures_.Register(functions::PlatformHeartbeatProcedure());
-  for (rest::Procedure& procedure : rest::BookProcedures()) {
-    service->procedures_.Register(std::move(procedure));
-  }
   service->engine_ = std::make_unique<rest::RestEngine>(
       *service->database_, schema::Catalogue::Current(), service->procedures_);
 
@@ -159,6 +156,8 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
       functions::SendEmailFunction(*service->database_, *service->mailer_, public_url));
   service->functions_->Register(
       functions::SendFeedbackFunction(*service->database_, service->clock_));
+  service->functions_->Register(
+      functions::ExportManuscriptFunction(*service->database_, *service->objects_));
   if (!settings.client_dir.empty()) {
     service->client_files_ = std::make_unique<ClientFiles>(settings.client_dir);
   }

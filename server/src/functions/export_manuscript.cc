@@ -1,0 +1,256 @@
+#include "functions/export_manuscript.h"
+
+#include <sodium.h>
+
+#include <boost/json/parse.hpp>
+#include <boost/url/decode_view.hpp>
+#include <boost/url/pct_string_view.hpp>
+
+#include "documents/cover_image.h"
+#include "documents/docx_writer.h"
+#include "documents/manuscript.h"
+#include "documents/pdf_writer.h"
+#include "rest/sql_writer.h"
+#include "rest/value_codec.h"
+#include "storage/object_path.h"
+
+namespace lumeric::functions {
+
+namespace {
+
+namespace json = boost::json;
+using schema::ColumnType;
+
+constexpr std::string_view kDocxType =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+constexpr std::string_view kPublicObjectMarker = "/storage/v1/object/public/";
+
+FunctionError BookNotFound() { return {404, "Book not found"}; }
+FunctionError ReadFailure() { return {500, "The manuscript could not be read"}; }
+
+struct ExportRequest {
+  std::string book_id;  // canonical uuid
+  bool pdf = false;
+};
+
+Result<ExportRequest, FunctionError> ReadRequest(const FunctionRequest& request) {
+  auto body = JsonObjectBody(request);
+  if (!body.ok()) return body.error();
+  const std::optional<std::string_view> book_id = StringMember(*body, "bookId");
+  if (!book_id || book_id->empty()) return FunctionError{400, "bookId is required"};
+  const std::optional<std::string_view> format = StringMember(*body, "format");
+  if (format != "docx" && format != "pdf") {
+    return FunctionError{400, "format must be docx or pdf"};
+  }
+  auto canonical = rest::CanonicalFromText(ColumnType::kUuid, *book_id);
+  if (!canonical.ok()) return BookNotFound();
+  return ExportRequest{.book_id = std::move(canonical).value(), .pdf = format == "pdf"};
+}
+
+std::string Cell(const std::vector<std::optional<std::string>>& row, size_t column) {
+  return row.at(column).value_or("");
+}
+
+int OrderIndex(const std::optional<std::string>& text) {
+  return text ? std::atoi(text->c_str()) : 0;
+}
+
+// The book's rows and the caller's role, read in one snapshot.
+struct BookRows {
+  std::vector<std::optional<std::string>> book;  // title, subtitle, author, user_id, cover
+  std::optional<std::string> role;               // the caller's collaborator role, if any
+  db::SqlRows parts, chapters, sections;
+};
+
+rest::SqlStatement ByBook(db::Engine engine, std::string_view select, const std::string& book_id) {
+  rest::SqlWriter sql(engine);
+  sql << select;
+  sql.TypedParam(ColumnType::kUuid, book_id);
+  return std::move(sql).Finish();
+}
+
+Result<std::optional<BookRows>, FunctionError> ReadBook(db::Database& database,
+                                                        const std::string& book_id,
+                                                        const std::string& user_id) {
+  const db::Engine engine = database.engine();
+  const rest::SqlStatement book = ByBook(
+      engine,
+      "SELECT title, subtitle, author, user_id, cover_image_url FROM books WHERE id = ", book_id);
+  rest::SqlWriter role_sql(engine);
+  role_sql << "SELECT role FROM book_collaborators WHERE user_id = ";
+  role_sql.TypedParam(ColumnType::kUuid, user_id) << " AND book_id = ";
+  role_sql.TypedParam(ColumnType::kUuid, book_id);
+  const rest::SqlStatement role = std::move(role_sql).Finish();
+  const rest::SqlStatement parts =
+      ByBook(engine, "SELECT id, title, order_index FROM parts WHERE book_id = ", book_id);
+  const rest::SqlStatement chapters = ByBook(
+      engine, "SELECT id, part_id, title, order_index FROM chapters WHERE book_id = ", book_id);
+  const rest::SqlStatement sections = ByBook(
+      engine,
+      "SELECT s.chapter_id, s.title, s.order_index, s.content FROM sections s JOIN chapters c "
+      "ON c.id = s.chapter_id WHERE c.book_id = ",
+      book_id);
+
+  std::optional<BookRows> rows;
+  bool failed = false;
+  auto done = database.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
+    auto run = [&](const rest::SqlStatement& statement) -> std::optional<db::SqlRows> {
+      auto result = tx.Execute(statement.text, statement.params);
+      if (!result.ok()) {
+        failed = true;
+        return std::nullopt;
+      }
+      return std::move(result).value();
+    };
+    auto found = run(book);
+    if (!found || found->rows.empty()) return false;
+    auto collaborator = run(role);
+    auto part_rows = run(parts);
+    auto chapter_rows = run(chapters);
+    auto section_rows = run(sections);
+    if (failed) return false;
+    rows = BookRows{
+        .book = std::move(found->rows.front()),
+        .role = collaborator->rows.empty() ? std::nullopt : collaborator->rows.front().at(0),
+        .parts = std::move(*part_rows),
+        .chapters = std::move(*chapter_rows),
+        .sections = std::move(*section_rows)};
+    return true;
+  });
+  if (!done.ok() || failed) return ReadFailure();
+  return rows;
+}
+
+// A section's stored content: `{html}`, `{text}` or a bare string of HTML.
+documents::ManuscriptSection SectionOf(const std::vector<std::optional<std::string>>& row) {
+  documents::ManuscriptSection section{
+      .chapter_id = Cell(row, 0), .title = Cell(row, 1), .order_index = OrderIndex(row.at(2))};
+  boost::system::error_code error;
+  const json::value content = json::parse(Cell(row, 3), error);
+  if (error) return section;
+  if (content.is_string()) {
+    section.content = content.get_string();
+  } else if (const json::object* object = content.if_object()) {
+    if (const json::value* html = object->if_contains("html"); html && html->is_string()) {
+      section.content = html->get_string();
+    } else if (const json::value* text = object->if_contains("text"); text && text->is_string()) {
+      section.format = documents::ContentFormat::kPlainText;
+      section.content = text->get_string();
+    }
+  }
+  return section;
+}
+
+// The cover named by its public address, read from our own store; none when the address is not
+// one of ours or the object is no image.
+std::optional<documents::Image> Cover(storage::ObjectStore& objects, std::string_view address) {
+  const size_t marker = address.find(kPublicObjectMarker);
+  if (marker == std::string_view::npos) return std::nullopt;
+  std::string_view rest = address.substr(marker + kPublicObjectMarker.size());
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  const size_t slash = rest.find('/');
+  if (slash == std::string_view::npos || storage::HasEncodedSeparator(rest)) return std::nullopt;
+  auto encoded_path = boost::urls::make_pct_string_view(rest.substr(slash + 1));
+  if (!encoded_path) return std::nullopt;
+  std::string path;
+  encoded_path->decode({}, boost::urls::string_token::assign_to(path));
+  if (!storage::ObjectPathSegments(path).ok()) return std::nullopt;
+  auto stored = objects.Get(rest.substr(0, slash), path);
+  if (!stored.ok()) return std::nullopt;
+  auto image = documents::DecodeImage(stored->bytes);
+  if (!image.ok()) return std::nullopt;
+  return std::move(image).value();
+}
+
+std::string Base64(std::string_view bytes) {
+  std::string encoded(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL),
+                      '\0');
+  sodium_bin2base64(encoded.data(), encoded.size(),
+                    reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  encoded.resize(encoded.size() - 1);  // the terminating NUL
+  return encoded;
+}
+
+// The book title as a file name: letters, digits, spaces, dots, dashes and underscores kept
+// (other UTF-8 letters too), everything else dropped.
+std::string PdfFilename(std::string_view title) {
+  std::string name;
+  for (char c : title) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 || std::isalnum(byte) || c == ' ' || c == '-' || c == '_' || c == '.') {
+      name += c;
+    }
+  }
+  const size_t first = name.find_first_not_of(" .");
+  name = first == std::string::npos ? "" : name.substr(first);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+  return (name.empty() ? "manuscript" : name) + ".pdf";
+}
+
+class ExportManuscript {
+ public:
+  ExportManuscript(db::Database& database, storage::ObjectStore& objects)
+      : database_(database), objects_(objects) {}
+
+  FunctionResult operator()(const FunctionRequest& request) const {
+    auto export_request = ReadRequest(request);
+    if (!export_request.ok()) return export_request.error();
+    auto rows = ReadBook(database_, export_request->book_id, request.caller.user_id);
+    if (!rows.ok()) return rows.error();
+    if (!rows->has_value()) return BookNotFound();
+    BookRows& book = **rows;
+    const bool owner = Cell(book.book, 3) == request.caller.user_id;
+    const std::string role = book.role.value_or("");
+    if (!owner && role.empty()) return BookNotFound();
+    if (!owner && role != "owner" && role != "co_author" && role != "editor") {
+      return FunctionError{403, "Only the book's owner, co-authors and editors can export it"};
+    }
+
+    documents::Manuscript manuscript{.title_page = {.title = Cell(book.book, 0),
+                                                    .subtitle = Cell(book.book, 1),
+                                                    .author = Cell(book.book, 2)}};
+    if (const std::string address = Cell(book.book, 4); !address.empty()) {
+      manuscript.title_page.cover = Cover(objects_, address);
+    }
+    for (const auto& row : book.parts.rows) {
+      manuscript.parts.push_back(
+          {.id = Cell(row, 0), .title = Cell(row, 1), .order_index = OrderIndex(row.at(2))});
+    }
+    for (const auto& row : book.chapters.rows) {
+      manuscript.chapters.push_back({.id = Cell(row, 0),
+                                     .part_id = row.at(1),
+                                     .title = Cell(row, 2),
+                                     .order_index = OrderIndex(row.at(3))});
+    }
+    for (const auto& row : book.sections.rows) manuscript.sections.push_back(SectionOf(row));
+    const std::string title = manuscript.title_page.title;
+    const documents::Document document = documents::BuildDocument(std::move(manuscript));
+
+    const FunctionError write_failure{500, "The document could not be written"};
+    if (!export_request->pdf) {
+      auto docx = documents::WriteDocx(document);
+      if (!docx.ok()) return write_failure;
+      return FunctionReply{.content_type = std::string(kDocxType), .body = std::move(docx).value()};
+    }
+    auto pdf = documents::WritePdf(document);
+    if (!pdf.ok()) return write_failure;
+    return JsonReply(json::object{{"content", Base64(*pdf)}, {"filename", PdfFilename(title)}});
+  }
+
+ private:
+  db::Database& database_;
+  storage::ObjectStore& objects_;
+};
+
+}  // namespace
+
+ServerFunction ExportManuscriptFunction(db::Database& database, storage::ObjectStore& objects) {
+  return ServerFunction{
+      .name = "export-manuscript",
+      .access = FunctionAccess::kSignedIn,
+      .run = ExportManuscript(database, objects),
+  };
+}
+
+}  // namespace lumeric::functions
