@@ -12,6 +12,7 @@
 #include "http/log.h"
 #include "mail/outbox_mailer.h"
 #include "mail/smtp_mailer.h"
+#include "rest/book_procedures.h"
 #include "schema/catalogue.h"
 #include "schema/migrations.h"
 #include "storage/database_object_store.h"
@@ -118,6 +119,9 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
     return InStep("migrations", migrated);
   }
   service->procedures_.Register(functions::PlatformHeartbeatProcedure());
+  for (rest::Procedure& procedure : rest::BookProcedures()) {
+    service->procedures_.Register(std::move(procedure));
+  }
   service->engine_ = std::make_unique<rest::RestEngine>(
       *service->database_, schema::Catalogue::Current(), service->procedures_);
 
