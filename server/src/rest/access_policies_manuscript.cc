@@ -1,6 +1,6 @@
 // Books and manuscript: books (BOOK-READ, an invitee projection and a PUBLIC projection; column
 // limits for co-authors; OWN-SERIES), parts, chapters (SAME-BOOK parts), sections (moves stay in
-// their book), section_versions (immutable history) and the series a book may belong to.
+// their book) and section_versions (immutable history).
 #include <array>
 
 #include "rest/access_rules.h"
@@ -204,37 +204,6 @@ class SectionVersionsPolicy final : public BookTablePolicy {
   }
 };
 
-// SERIES: the owner reads and writes; owners and co-authors of member books read.
-class SeriesPolicy final : public TablePolicy {
- protected:
-  void Visible(SqlWriter& sql, const AccessContext& context,
-               std::string_view alias) const override {
-    Owns(sql, context, alias, "user_id");
-    if (!context.signed_in()) return;
-    sql << " OR EXISTS (SELECT 1 FROM \"books\" AS ps WHERE ps.\"series_id\" = ";
-    sql.Column(alias, "id") << " AND ";
-    BookRule(sql, context, kBookItself, "ps", BookRole::kCoAuthor);
-    sql << ")";
-  }
-
-  ApiStatus Insert(AccessLookups& lookups, const Row& row) const override {
-    if (!IsMine(lookups, row, "user_id")) return RowRefused("series");
-    return Allow();
-  }
-
-  ApiStatus Update(AccessLookups& lookups, const Row& before, const Row&,
-                   const std::vector<std::string>& changed) const override {
-    if (!IsMine(lookups, before, "user_id")) return TableRefused("series");
-    if (Changed(changed, "user_id")) return ColumnRefused("user_id");
-    return Allow();
-  }
-
-  ApiStatus Delete(AccessLookups& lookups, const Row& before) const override {
-    if (!IsMine(lookups, before, "user_id")) return TableRefused("series");
-    return Allow();
-  }
-};
-
 }  // namespace
 
 void AddManuscriptPolicies(AccessPolicies& policies) {
@@ -244,7 +213,6 @@ void AddManuscriptPolicies(AccessPolicies& policies) {
   policies.Add("chapters", std::make_unique<ChaptersPolicy>());
   policies.Add("sections", std::make_unique<SectionsPolicy>());
   policies.Add("section_versions", std::make_unique<SectionVersionsPolicy>());
-  policies.Add("series", std::make_unique<SeriesPolicy>());
 }
 
 }  // namespace lumeric::rest::access

@@ -1,12 +1,58 @@
 // Planner: the book tables only the owner and co-authors reach (PLANNER reads and writes the same
-// set; editors and viewers see nothing), and the idea vault, whose ideas stay their author's own
-// and may be filed only under a book the author can read.
+// set; editors and viewers see nothing), whose copies of series entities must come from the
+// book's own series (SERIES-LINK); and the idea vault, whose ideas stay their author's own and
+// may be filed only under a book the author can read.
 #include "rest/access_rules.h"
 
 namespace lumeric::rest::access {
 namespace {
 
+using schema::ColumnType;
+
 const BookPath kHoldsBookId{};
+
+// A planner table whose rows may copy an entity of the book's series through `link_column`.
+class SeriesCopyPolicy final : public BookTablePolicy {
+ public:
+  SeriesCopyPolicy(std::string table, std::string link_column, std::string link_table)
+      : BookTablePolicy(std::move(table), kHoldsBookId, BookRole::kCoAuthor, BookRole::kCoAuthor),
+        link_column_(std::move(link_column)),
+        link_table_(std::move(link_table)) {}
+
+ protected:
+  ApiStatus Insert(AccessLookups& lookups, const Row& row) const override {
+    auto allowed = BookTablePolicy::Insert(lookups, row);
+    if (!allowed.ok()) return allowed;
+    return LinkInBookSeries(lookups, row);
+  }
+
+  ApiStatus Update(AccessLookups& lookups, const Row& before, const Row& after,
+                   const std::vector<std::string>& changed) const override {
+    auto allowed = BookTablePolicy::Update(lookups, before, after, changed);
+    if (!allowed.ok()) return allowed;
+    if (!Changed(changed, link_column_) && !Changed(changed, "book_id")) return Allow();
+    return LinkInBookSeries(lookups, after);
+  }
+
+ private:
+  ApiStatus LinkInBookSeries(AccessLookups& lookups, const Row& row) const {
+    const auto& link = row.Get(link_column_);
+    if (!link) return Allow();
+    SqlWriter sql(lookups.transaction().engine());
+    sql << "SELECT 1 FROM \"" << link_table_
+        << "\" AS l JOIN \"books\" AS b ON b.\"series_id\" = l.\"series_id\" WHERE l.\"id\" = ";
+    sql.TypedParam(ColumnType::kUuid, *link);
+    sql << " AND b.\"id\" = ";
+    sql.TypedParam(ColumnType::kUuid, row.Get("book_id"));
+    auto linked = lookups.Scalar(std::move(sql).Finish());
+    if (!linked.ok()) return linked.error();
+    if (!linked.value()) return RowRefused(table());
+    return Allow();
+  }
+
+  std::string link_column_;
+  std::string link_table_;
+};
 
 class IdeasPolicy final : public SelfPolicy {
  public:
@@ -40,10 +86,14 @@ class IdeasPolicy final : public SelfPolicy {
 }  // namespace
 
 void AddPlannerPolicies(AccessPolicies& policies) {
-  for (const char* table : {"book_characters", "book_locations", "book_plot_arcs"}) {
-    policies.Add(table, std::make_unique<BookTablePolicy>(table, kHoldsBookId, BookRole::kCoAuthor,
-                                                          BookRole::kCoAuthor));
-  }
+  policies.Add("book_characters",
+               std::make_unique<SeriesCopyPolicy>("book_characters", "series_character_id",
+                                                  "series_characters"));
+  policies.Add("book_locations", std::make_unique<SeriesCopyPolicy>(
+                                     "book_locations", "series_location_id", "series_locations"));
+  policies.Add("book_plot_arcs",
+               std::make_unique<BookTablePolicy>("book_plot_arcs", kHoldsBookId,
+                                                 BookRole::kCoAuthor, BookRole::kCoAuthor));
   policies.Add("sparkjar_ideas", std::make_unique<IdeasPolicy>());
 }
 

@@ -158,6 +158,7 @@ const AccessPolicies& AccessPolicies::Default() {
     access::AddCollaborationPolicies(built);
     access::AddTelemetryPolicies(built);
     access::AddPlannerPolicies(built);
+    access::AddSeriesPolicies(built);
     return built;
   }();
   return policies;

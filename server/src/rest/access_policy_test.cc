@@ -509,6 +509,64 @@ TEST_P(AccessTest, RolesChallengesSessionsAndDesktopEvents) {
   EXPECT_TRUE(Json(As(world_, Role::kOwner), {.path = "desktop_app_events"}).as_array().empty());
 }
 
+// SERIES: the series owner writes its entities; the owners and co-authors of its books read
+// them; a book copies entities of its own series only (SERIES-LINK), and copies outlive them.
+TEST_P(AccessTest, SeriesEntitiesFollowTheirSeries) {
+  const std::string series = MakeAsOwner("series", R"js({"name":"Saga"})js");
+  ASSERT_TRUE(Call(User(world_.owner), {.method = "PATCH",
+                                        .path = "books",
+                                        .query = "id=eq." + world_.book,
+                                        .body = R"js({"series_id":")js" + series + R"js("})js"})
+                  .ok());
+  const std::string other = MakeAsOwner("series", R"js({"name":"Elsewhere"})js");
+  struct Case {
+    std::string table;
+    std::string link_column;
+    std::string copy_table;
+  };
+  const Case cases[] = {{"series_characters", "series_character_id", "book_characters"},
+                        {"series_locations", "series_location_id", "book_locations"}};
+  for (const Case& c : cases) {
+    const std::string entity =
+        MakeAsOwner(c.table, R"js({"series_id":")js" + series + R"js(","name":"Hero"})js");
+    const std::array<bool, 6> reads = {true, true, false, false, false, false};
+    for (size_t r = 0; r < std::size(kRoles); ++r) {
+      EXPECT_EQ(Sees(kRoles[r], c.table, entity), reads[r])
+          << c.table << " " << RoleName(kRoles[r]);
+    }
+    EXPECT_EQ(OutcomeName(Write(Role::kCoAuthor, {.method = "POST",
+                                                  .path = c.table,
+                                                  .body = R"js({"series_id":")js" + series +
+                                                          R"js(","name":"x"})js"})),
+              "denied");
+    EXPECT_EQ(OutcomeName(Write(Role::kCoAuthor, {.method = "PATCH",
+                                                  .path = c.table,
+                                                  .query = "id=eq." + entity,
+                                                  .body = R"js({"name":"Mine"})js"})),
+              "denied");
+
+    const std::string foreign =
+        MakeAsOwner(c.table, R"js({"series_id":")js" + other + R"js(","name":"Stranger"})js");
+    auto copy_of = [&](const std::string& linked) {
+      return R"js({"book_id":")js" + world_.book + R"js(","name":"Copy",")js" + c.link_column +
+             R"js(":")js" + linked + R"js("})js";
+    };
+    EXPECT_EQ(
+        OutcomeName(Write(Role::kCoAuthor,
+                          {.method = "POST", .path = c.copy_table, .body = copy_of(foreign)})),
+        "denied")
+        << c.copy_table << " copying from another series";
+    const std::string copy = MakeAsOwner(c.copy_table, copy_of(entity));
+    ASSERT_TRUE(
+        Call(User(world_.owner), {.method = "DELETE", .path = c.table, .query = "id=eq." + entity})
+            .ok());
+    EXPECT_EQ(
+        Json(User(world_.owner),
+             {.path = c.copy_table, .query = "select=name," + c.link_column + "&id=eq." + copy}),
+        boost::json::parse(R"js([{"name":"Copy",")js" + c.link_column + R"js(":null}])js"));
+  }
+}
+
 TEST_P(AccessTest, TheServiceBypassesEveryRule) {
   EXPECT_EQ(Json(Service(), {.path = "books", .query = "select=title"}),
             boost::json::parse(R"js([{"title":"The Long Road"}])js"));

@@ -123,5 +123,6 @@ void AddProgressPolicies(AccessPolicies& policies);
 void AddCollaborationPolicies(AccessPolicies& policies);
 void AddTelemetryPolicies(AccessPolicies& policies);
 void AddPlannerPolicies(AccessPolicies& policies);
+void AddSeriesPolicies(AccessPolicies& policies);
 
 }  // namespace lumeric::rest::access

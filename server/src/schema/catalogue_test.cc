@@ -39,6 +39,8 @@ TEST(CatalogueTest, HoldsTheTablesOfThisSchema) {
                                           "book_collaborators",
                                           "book_invitations",
                                           "comments",
+                                          "series_characters",
+                                          "series_locations",
                                           "book_characters",
                                           "book_locations",
                                           "book_plot_arcs",

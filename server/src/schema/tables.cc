@@ -363,48 +363,106 @@ Table Comments() {
   };
 }
 
-// Planner tables hang off their book: deleting the book deletes them.
-Column PlannerBookId() { return Col("book_id", kUuid, kNotNull); }
+// The descriptive texts a character has, in the book and in its series alike.
+constexpr const char* kCharacterTexts[] = {"role",
+                                           "archetype",
+                                           "age",
+                                           "occupation",
+                                           "general_notes",
+                                           "appearance",
+                                           "personality",
+                                           "goals",
+                                           "motivations",
+                                           "flaws",
+                                           "backstory",
+                                           "relationships",
+                                           "internal_conflict",
+                                           "external_conflict",
+                                           "stakes_if_fail",
+                                           "secrets",
+                                           "image_url",
+                                           "ai_summary"};
 
+// `owner` (book_id or series_id), then the name and the character texts.
+std::vector<Column> CharacterColumns(const std::string& owner) {
+  std::vector<Column> columns = {Id(), Col(owner, kUuid, kNotNull), Col("name", kText, kNotNull)};
+  for (const char* text : kCharacterTexts) columns.push_back(Col(text, kText));
+  return columns;
+}
+
+// `owner` (book_id or series_id), then the name and the location texts.
+std::vector<Column> LocationColumns(const std::string& owner) {
+  return {Id(),
+          Col(owner, kUuid, kNotNull),
+          Col("name", kText, kNotNull),
+          Col("location_type", kText),
+          Col("description", kText),
+          Col("atmosphere", kText),
+          Col("important_details", kText),
+          Col("image_url", kText),
+          Col("image_url_2", kText)};
+}
+
+// Deleting a series deletes its own entities; book copies stay (their link becomes null).
+Table SeriesCharacters() {
+  const std::string t = "series_characters";
+  std::vector<Column> columns = CharacterColumns("series_id");
+  columns.push_back(Col("metadata", kJsonb, kNotNull, kEmptyObject));
+  columns.push_back(CreatedAt());
+  return Table{
+      .name = t,
+      .columns = std::move(columns),
+      .foreign_keys = {References(t, "series_id", "series", kCascade)},
+      .indexes = {IndexOn(t, {"series_id"})},
+  };
+}
+
+Table SeriesLocations() {
+  const std::string t = "series_locations";
+  std::vector<Column> columns = LocationColumns("series_id");
+  columns.push_back(Col("metadata", kJsonb, kNotNull, kEmptyObject));
+  columns.push_back(CreatedAt());
+  return Table{
+      .name = t,
+      .columns = std::move(columns),
+      .foreign_keys = {References(t, "series_id", "series", kCascade)},
+      .indexes = {IndexOn(t, {"series_id"})},
+  };
+}
+
+// Planner tables hang off their book: deleting the book deletes them. A book holds at most one
+// copy of each series entity.
 Table BookCharacters() {
   const std::string t = "book_characters";
-  std::vector<Column> columns = {Id(), PlannerBookId(), Col("name", kText, kNotNull)};
-  for (const char* text :
-       {"role", "archetype", "age", "occupation", "general_notes", "appearance", "personality",
-        "goals", "motivations", "flaws", "backstory", "relationships", "internal_conflict",
-        "external_conflict", "stakes_if_fail", "secrets", "image_url", "ai_summary"}) {
-    columns.push_back(Col(text, kText));
-  }
-  // The series character this row copies; the series entity tables do not exist yet, so the
-  // reference is not enforced.
+  std::vector<Column> columns = CharacterColumns("book_id");
   columns.push_back(Col("series_character_id", kUuid));
   columns.push_back(Col("metadata", kJsonb, kNotNull, kEmptyObject));
   columns.push_back(CreatedAt());
   return Table{
       .name = t,
       .columns = std::move(columns),
-      .foreign_keys = {References(t, "book_id", "books", kCascade)},
+      .foreign_keys = {References(t, "book_id", "books", kCascade),
+                       References(t, "series_character_id", "series_characters", kSetNull)},
       .unique_keys = {Unique(t, {"book_id", "series_character_id"},
                              "series_character_id IS NOT NULL")},
-      .indexes = {IndexOn(t, {"book_id"})},
+      .indexes = {IndexOn(t, {"book_id"}), IndexOn(t, {"series_character_id"})},
   };
 }
 
 Table BookLocations() {
   const std::string t = "book_locations";
+  std::vector<Column> columns = LocationColumns("book_id");
+  columns.push_back(Col("series_location_id", kUuid));
+  columns.push_back(Col("metadata", kJsonb, kNotNull, kEmptyObject));
+  columns.push_back(CreatedAt());
   return Table{
       .name = t,
-      .columns = {Id(), PlannerBookId(), Col("name", kText, kNotNull), Col("location_type", kText),
-                  Col("description", kText), Col("atmosphere", kText),
-                  Col("important_details", kText), Col("image_url", kText),
-                  Col("image_url_2", kText),
-                  // Not enforced yet, as for book_characters.series_character_id.
-                  Col("series_location_id", kUuid), Col("metadata", kJsonb, kNotNull, kEmptyObject),
-                  CreatedAt()},
-      .foreign_keys = {References(t, "book_id", "books", kCascade)},
+      .columns = std::move(columns),
+      .foreign_keys = {References(t, "book_id", "books", kCascade),
+                       References(t, "series_location_id", "series_locations", kSetNull)},
       .unique_keys = {Unique(t, {"book_id", "series_location_id"},
                              "series_location_id IS NOT NULL")},
-      .indexes = {IndexOn(t, {"book_id"})},
+      .indexes = {IndexOn(t, {"book_id"}), IndexOn(t, {"series_location_id"})},
   };
 }
 
@@ -412,9 +470,10 @@ Table BookPlotArcs() {
   const std::string t = "book_plot_arcs";
   return Table{
       .name = t,
-      .columns = {Id(), PlannerBookId(), Col("name", kText, kNotNull), Col("arc_type", kText),
-                  Col("description", kText), Col("theme", kText), Col("central_question", kText),
-                  Col("stakes", kText), Col("planned_resolution", kText), CreatedAt()},
+      .columns = {Id(), Col("book_id", kUuid, kNotNull), Col("name", kText, kNotNull),
+                  Col("arc_type", kText), Col("description", kText), Col("theme", kText),
+                  Col("central_question", kText), Col("stakes", kText),
+                  Col("planned_resolution", kText), CreatedAt()},
       .foreign_keys = {References(t, "book_id", "books", kCascade)},
       .indexes = {IndexOn(t, {"book_id"})},
   };
@@ -603,6 +662,8 @@ const Catalogue& Catalogue::Current() {
       BookCollaborators(),
       BookInvitations(),
       Comments(),
+      SeriesCharacters(),
+      SeriesLocations(),
       BookCharacters(),
       BookLocations(),
       BookPlotArcs(),
