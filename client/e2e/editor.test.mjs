@@ -36,6 +36,10 @@ async function authorWithSection() {
 }
 
 async function openBook(page, account, book) {
+  // The first-book tour would cover the text these journeys type into.
+  await page.addInitScript(() =>
+    globalThis.localStorage.setItem('lumeric_tour_completed_editor', '1'),
+  );
   await signIn(page, account);
   await page.goto(`/app/book/${book.id}`);
   const text = page.getByLabel('Section text');
@@ -90,5 +94,23 @@ describe('the section editor', () => {
       section.id,
     );
     assert.equal(JSON.parse(draft).content, '<p>It began. Still here.</p>');
+  });
+
+  it('tours a first book once: closing the tour keeps it from coming back', async () => {
+    const { account, book } = await authorWithSection();
+    const page = await app.newPage();
+    await signIn(page, account);
+    await page.goto(`/app/book/${book.id}`);
+    await page.getByText('Your Book Structure').waitFor();
+    await page.getByRole('button', { name: /Next/ }).click();
+    await page.getByText('The Writing Space').waitFor();
+    await page.getByRole('button', { name: 'Close' }).click();
+    await waitUntil(
+      () =>
+        page.evaluate(
+          () => globalThis.localStorage.getItem('lumeric_tour_completed_editor') ?? undefined,
+        ),
+      'the tour marked as done',
+    );
   });
 });

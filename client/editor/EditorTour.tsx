@@ -51,7 +51,8 @@ const steps: Step[] = [
         and don&apos;t worry about losing work.
       </>
     ),
-    placement: 'left',
+    // The writing area fills the window: there is no room beside it.
+    placement: 'center',
   },
   {
     target: '#tour-writing-companion',
@@ -152,6 +153,7 @@ export function EditorTour({ userId, dialogOpen }: EditorTourProps) {
         spotlightPadding: 8,
         spotlightRadius: 8,
         showProgress: true,
+        skipBeacon: true,
         buttons: ['back', 'close', 'primary'],
       }}
       locale={{
