@@ -1,13 +1,14 @@
 // The create-book dialog: title, type, author, series and, for fiction, a genre template.
 // After a failure the fields and the attempt stay, so "Create Book" again retries the same book.
 
-import { useEffect, useId, useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { Button, TextField, useProfile } from '../../core';
 import { useUserSeries } from '../library/libraryQueries';
 import type { Book, BookType } from '../service/bookRows';
 import { CreationAttempt, type CreateBookInput } from '../service/createBook';
 import type { GenreTemplate } from '../service/genreTemplates';
 import { FormDialog } from '../ui/FormDialog';
+import { SelectField } from '../ui/SelectField';
 import { BookTypeChoice } from './BookTypeChoice';
 import { TemplatePicker } from './TemplatePicker';
 import { useCreateBook } from './useCreateBook';
@@ -79,7 +80,6 @@ export function CreateBookDialog({
   const [fields, setFields] = useState<Fields>(emptyFields);
   const [pickerOpen, setPickerOpen] = useState(false);
   const attempt = useRef(new CreationAttempt());
-  const seriesFieldId = useId();
   const profileAuthor = profile?.pen_name || profile?.full_name || null;
   const set = (changes: Partial<Fields>) => setFields((current) => ({ ...current, ...changes }));
 
@@ -160,23 +160,14 @@ export function CreateBookDialog({
           (fields.newSeriesName === null ? (
             <div className="flex items-end gap-2">
               {seriesList.length > 0 && (
-                <div className="flex-1 space-y-1.5">
-                  <label htmlFor={seriesFieldId} className="block text-sm font-medium">
-                    Select existing series
-                  </label>
-                  <select
-                    id={seriesFieldId}
-                    className="h-10 w-full rounded-md border border-border bg-background px-3"
+                <div className="flex-1">
+                  <SelectField
+                    label="Select existing series"
                     value={fields.seriesId}
-                    onChange={(event) => set({ seriesId: event.target.value })}
-                  >
-                    <option value="">Select existing series</option>
-                    {seriesList.map((entry) => (
-                      <option key={entry.id} value={entry.id}>
-                        {entry.name}
-                      </option>
-                    ))}
-                  </select>
+                    onChange={(seriesId) => set({ seriesId })}
+                    emptyOption="Select existing series"
+                    options={seriesList.map((entry) => ({ value: entry.id, label: entry.name }))}
+                  />
                 </div>
               )}
               <Button variant="outline" onClick={() => set({ newSeriesName: '', seriesId: '' })}>

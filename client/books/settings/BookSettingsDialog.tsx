@@ -6,6 +6,7 @@ import { BookTypeChoice } from '../create/BookTypeChoice';
 import { useBookPermissions, useUpdateBook } from '../service/bookQueries';
 import type { Book, BookType } from '../service/bookRows';
 import { FormDialog } from '../ui/FormDialog';
+import { SelectField } from '../ui/SelectField';
 import { parseCount } from '../ui/progress';
 import { genresByType } from './genres';
 
@@ -44,7 +45,6 @@ function SettingsForm({ book, onClose }: { book: Book; onClose: () => void }) {
   const [description, setDescription] = useState(book.description ?? '');
   const [target, setTarget] = useState(String(book.target_word_count));
   const [typeChanged, setTypeChanged] = useState(false);
-  const genreId = useId();
   const descriptionId = useId();
 
   const save = async () => {
@@ -110,24 +110,13 @@ function SettingsForm({ book, onClose }: { book: Book; onClose: () => void }) {
           locations) will be hidden for non-fiction books, and vice versa.
         </p>
       )}
-      <div className="space-y-1.5">
-        <label htmlFor={genreId} className="block text-sm font-medium">
-          Genre
-        </label>
-        <select
-          id={genreId}
-          className="h-10 w-full rounded-md border border-border bg-background px-3"
-          value={genre}
-          onChange={(event) => setGenre(event.target.value)}
-        >
-          <option value="">Select a genre</option>
-          {genresByType[bookType].map((name) => (
-            <option key={name} value={name}>
-              {name}
-            </option>
-          ))}
-        </select>
-      </div>
+      <SelectField
+        label="Genre"
+        value={genre}
+        onChange={setGenre}
+        emptyOption="Select a genre"
+        options={genresByType[bookType].map((name) => ({ value: name, label: name }))}
+      />
       <div className="space-y-1.5">
         <label htmlFor={descriptionId} className="block text-sm font-medium">
           Description

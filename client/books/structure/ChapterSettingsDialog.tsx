@@ -1,11 +1,13 @@
 // A chapter's title, part and goal, and its deletion.
 
-import { useId, useState } from 'react';
+import { useState } from 'react';
 import { Button, TextField } from '../../core';
 import type { Chapter, Part } from '../service/bookRows';
 import { FormDialog } from '../ui/FormDialog';
 import { parseCount } from '../ui/progress';
+import { SelectField } from '../ui/SelectField';
 import { UnlinkCheckbox } from './UnlinkCheckbox';
+import { useDialogWrite } from './useDialogWrite';
 
 export interface ChapterChanges {
   title: string;
@@ -47,15 +49,7 @@ function ChapterForm({
   const [partId, setPartId] = useState(chapter.part_id ?? '');
   const [target, setTarget] = useState(String(chapter.target_word_count));
   const [unlink, setUnlink] = useState(false);
-  const [busy, setBusy] = useState(false);
-  const partFieldId = useId();
-
-  const finish = async (write: () => Promise<boolean>) => {
-    setBusy(true);
-    const done = await write();
-    setBusy(false);
-    if (done) onClose();
-  };
+  const { busy, finish } = useDialogWrite(onClose);
 
   return (
     <form
@@ -78,25 +72,14 @@ function ChapterForm({
         value={title}
         onChange={(event) => setTitle(event.target.value)}
       />
-      <div className="space-y-1.5">
-        <label htmlFor={partFieldId} className="block text-sm font-medium">
-          Part
-        </label>
-        <select
-          id={partFieldId}
-          className="h-10 w-full rounded-md border border-border bg-background px-3"
-          value={partId}
-          onChange={(event) => setPartId(event.target.value)}
-        >
-          <option value="">No part</option>
-          {parts.map((part) => (
-            <option key={part.id} value={part.id}>
-              {part.title}
-            </option>
-          ))}
-        </select>
-        <p className="text-xs text-muted-foreground">Organize chapters into parts</p>
-      </div>
+      <SelectField
+        label="Part"
+        value={partId}
+        onChange={setPartId}
+        emptyOption="No part"
+        options={parts.map((part) => ({ value: part.id, label: part.title }))}
+        hint="Organize chapters into parts"
+      />
       <TextField
         label="Target Word Count"
         type="number"

@@ -6,6 +6,7 @@ import type { Part } from '../service/bookRows';
 import { FormDialog } from '../ui/FormDialog';
 import { parseCount } from '../ui/progress';
 import { UnlinkCheckbox } from './UnlinkCheckbox';
+import { useDialogWrite } from './useDialogWrite';
 
 export interface PartDialogProps {
   /** The part being edited; null adds a new one. */
@@ -38,24 +39,14 @@ function PartForm({ part, onOpenChange, onSave, onDelete }: PartDialogProps) {
   const [title, setTitle] = useState(part?.title ?? '');
   const [target, setTarget] = useState(String(part?.target_word_count ?? 0));
   const [unlink, setUnlink] = useState(false);
-  const [busy, setBusy] = useState(false);
+  const { busy, finish } = useDialogWrite(() => onOpenChange(false));
 
-  const save = async () => {
+  const save = () => {
     if (title.trim() === '') {
       toast({ title: 'Error', description: 'Part title cannot be empty', variant: 'destructive' });
       return;
     }
-    setBusy(true);
-    const saved = await onSave(title.trim(), parseCount(target));
-    setBusy(false);
-    if (saved) onOpenChange(false);
-  };
-
-  const remove = async () => {
-    setBusy(true);
-    const deleted = await onDelete(unlink);
-    setBusy(false);
-    if (deleted) onOpenChange(false);
+    void finish(() => onSave(title.trim(), parseCount(target)));
   };
 
   return (
@@ -63,7 +54,7 @@ function PartForm({ part, onOpenChange, onSave, onDelete }: PartDialogProps) {
       className="space-y-4"
       onSubmit={(event) => {
         event.preventDefault();
-        void save();
+        save();
       }}
     >
       <TextField
@@ -82,7 +73,11 @@ function PartForm({ part, onOpenChange, onSave, onDelete }: PartDialogProps) {
       {part !== null && <UnlinkCheckbox noun="part" checked={unlink} onChange={setUnlink} />}
       <div className="flex justify-end gap-2">
         {part !== null && (
-          <Button variant="destructive" disabled={busy} onClick={() => void remove()}>
+          <Button
+            variant="destructive"
+            disabled={busy}
+            onClick={() => void finish(() => onDelete(unlink))}
+          >
             Delete
           </Button>
         )}

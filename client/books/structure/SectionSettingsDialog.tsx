@@ -8,6 +8,7 @@ import { parseCount } from '../ui/progress';
 import { isSectionStatus, sectionStatuses, type SectionStatus } from './sectionStatus';
 import { StatusBadge } from './StatusBadge';
 import { UnlinkCheckbox } from './UnlinkCheckbox';
+import { useDialogWrite } from './useDialogWrite';
 
 export interface SectionChanges {
   title: string;
@@ -49,14 +50,7 @@ function SectionForm({
   );
   const [target, setTarget] = useState(String(section.target_word_count));
   const [unlink, setUnlink] = useState(false);
-  const [busy, setBusy] = useState(false);
-
-  const finish = async (write: () => Promise<boolean>) => {
-    setBusy(true);
-    const done = await write();
-    setBusy(false);
-    if (done) onClose();
-  };
+  const { busy, finish } = useDialogWrite(onClose);
 
   const save = () => {
     if (title.trim() === '') {

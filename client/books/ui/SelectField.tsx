@@ -1,0 +1,43 @@
+import { useId } from 'react';
+
+export interface SelectFieldProps {
+  label: string;
+  value: string;
+  onChange: (value: string) => void;
+  /** The first entry, standing for "nothing chosen" (value ""). */
+  emptyOption: string;
+  options: { value: string; label: string }[];
+  hint?: string;
+}
+
+export function SelectField({
+  label,
+  value,
+  onChange,
+  emptyOption,
+  options,
+  hint,
+}: SelectFieldProps) {
+  const id = useId();
+  return (
+    <div className="space-y-1.5">
+      <label htmlFor={id} className="block text-sm font-medium">
+        {label}
+      </label>
+      <select
+        id={id}
+        className="h-10 w-full rounded-md border border-border bg-background px-3"
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+      >
+        <option value="">{emptyOption}</option>
+        {options.map((option) => (
+          <option key={option.value} value={option.value}>
+            {option.label}
+          </option>
+        ))}
+      </select>
+      {hint !== undefined && <p className="text-xs text-muted-foreground">{hint}</p>}
+    </div>
+  );
+}
