@@ -24,16 +24,10 @@ constexpr std::array<std::string_view, 9> kPublicBookColumns = {
 
 // OWN-SERIES: a non-null series the caller owns.
 ApiStatus CheckOwnSeries(AccessLookups& lookups, const Row& row) {
-  const auto& series = row.Get("series_id");
-  if (!series) return Allow();
-  SqlWriter sql(lookups.transaction().engine());
-  sql << "SELECT 1 FROM \"series\" WHERE \"id\" = ";
-  sql.TypedParam(ColumnType::kUuid, *series);
-  sql << " AND \"user_id\" = ";
-  sql.TypedParam(ColumnType::kUuid, lookups.me());
-  auto found = lookups.Scalar(std::move(sql).Finish());
-  if (!found.ok()) return found.error();
-  if (!found.value()) return RowRefused("books");
+  if (row.IsNull("series_id")) return Allow();
+  auto owned = OwnsSeries(lookups, row.Get("series_id"));
+  if (!owned.ok()) return owned.error();
+  if (!owned.value()) return RowRefused("books");
   return Allow();
 }
 

@@ -6,8 +6,6 @@
 namespace lumeric::rest::access {
 namespace {
 
-using schema::ColumnType;
-
 const BookPath kBookItself{{}, true};
 
 // A book of the series whose id `series_id` renders is planned by the caller.
@@ -69,14 +67,14 @@ class SeriesEntityPolicy final : public TablePolicy {
   }
 
   ApiStatus Insert(AccessLookups& lookups, const Row& row) const override {
-    auto owned = OwnsSeries(lookups, row);
+    auto owned = OwnsSeries(lookups, row.Get("series_id"));
     if (!owned.ok()) return owned.error();
     return owned.value() ? Allow() : ApiStatus(RowRefused(table_));
   }
 
   ApiStatus Update(AccessLookups& lookups, const Row& before, const Row& after,
                    const std::vector<std::string>& changed) const override {
-    auto owned = OwnsSeries(lookups, before);
+    auto owned = OwnsSeries(lookups, before.Get("series_id"));
     if (!owned.ok()) return owned.error();
     if (!owned.value()) return TableRefused(table_);
     if (!Changed(changed, "series_id")) return Allow();
@@ -84,25 +82,12 @@ class SeriesEntityPolicy final : public TablePolicy {
   }
 
   ApiStatus Delete(AccessLookups& lookups, const Row& before) const override {
-    auto owned = OwnsSeries(lookups, before);
+    auto owned = OwnsSeries(lookups, before.Get("series_id"));
     if (!owned.ok()) return owned.error();
     return owned.value() ? Allow() : ApiStatus(TableRefused(table_));
   }
 
  private:
-  static Result<bool, ApiError> OwnsSeries(AccessLookups& lookups, const Row& row) {
-    const auto& series = row.Get("series_id");
-    if (!series || !lookups.context().signed_in()) return false;
-    SqlWriter sql(lookups.transaction().engine());
-    sql << "SELECT 1 FROM \"series\" WHERE \"id\" = ";
-    sql.TypedParam(ColumnType::kUuid, *series);
-    sql << " AND \"user_id\" = ";
-    sql.TypedParam(ColumnType::kUuid, lookups.me());
-    auto found = lookups.Scalar(std::move(sql).Finish());
-    if (!found.ok()) return found.error();
-    return found.value().has_value();
-  }
-
   std::string table_;
 };
 

@@ -131,6 +131,19 @@ Result<std::optional<std::string>, ApiError> BookIdOf(AccessLookups& lookups, co
   return lookups.Scalar(std::move(sql).Finish());
 }
 
+Result<bool, ApiError> OwnsSeries(AccessLookups& lookups,
+                                  const std::optional<std::string>& series_id) {
+  if (!series_id || !lookups.context().signed_in()) return false;
+  SqlWriter sql(lookups.transaction().engine());
+  sql << "SELECT 1 FROM \"series\" WHERE \"id\" = ";
+  sql.TypedParam(ColumnType::kUuid, *series_id);
+  sql << " AND \"user_id\" = ";
+  sql.TypedParam(ColumnType::kUuid, lookups.me());
+  auto found = lookups.Scalar(std::move(sql).Finish());
+  if (!found.ok()) return found.error();
+  return found.value().has_value();
+}
+
 Result<BookRole, ApiError> RoleVia(AccessLookups& lookups, const BookPath& path, const Row& row) {
   if (path.is_book || path.hops.empty()) {
     const auto& book = row.Get(path.is_book ? "id" : "book_id");

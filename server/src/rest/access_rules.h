@@ -56,6 +56,10 @@ bool Listed(std::string_view column, const List& list) {
   return std::find(list.begin(), list.end(), column) != list.end();
 }
 
+// Whether the caller owns the series `series_id` (false when it is null or for anonymous callers).
+Result<bool, ApiError> OwnsSeries(AccessLookups& lookups,
+                                  const std::optional<std::string>& series_id);
+
 // `row[column] == me` (false for anonymous callers).
 bool IsMine(const AccessLookups& lookups, const Row& row, std::string_view column);
 

@@ -403,10 +403,8 @@ std::vector<Column> LocationColumns(const std::string& owner) {
           Col("image_url_2", kText)};
 }
 
-// Deleting a series deletes its own entities; book copies stay (their link becomes null).
-Table SeriesCharacters() {
-  const std::string t = "series_characters";
-  std::vector<Column> columns = CharacterColumns("series_id");
+// An entity a series shares with its books; deleting the series deletes it.
+Table SeriesEntity(const std::string& t, std::vector<Column> columns) {
   columns.push_back(Col("metadata", kJsonb, kNotNull, kEmptyObject));
   columns.push_back(CreatedAt());
   return Table{
@@ -417,52 +415,21 @@ Table SeriesCharacters() {
   };
 }
 
-Table SeriesLocations() {
-  const std::string t = "series_locations";
-  std::vector<Column> columns = LocationColumns("series_id");
-  columns.push_back(Col("metadata", kJsonb, kNotNull, kEmptyObject));
-  columns.push_back(CreatedAt());
-  return Table{
-      .name = t,
-      .columns = std::move(columns),
-      .foreign_keys = {References(t, "series_id", "series", kCascade)},
-      .indexes = {IndexOn(t, {"series_id"})},
-  };
-}
-
-// Planner tables hang off their book: deleting the book deletes them. A book holds at most one
-// copy of each series entity.
-Table BookCharacters() {
-  const std::string t = "book_characters";
-  std::vector<Column> columns = CharacterColumns("book_id");
-  columns.push_back(Col("series_character_id", kUuid));
+// A planner table whose rows may copy a series entity through `link` (to `linked`). Deleting the
+// book deletes the rows; deleting the series entity keeps the copy and nulls its link. A book
+// holds at most one copy of each entity.
+Table BookCopyOf(const std::string& t, std::vector<Column> columns, const std::string& link,
+                 const std::string& linked) {
+  columns.push_back(Col(link, kUuid));
   columns.push_back(Col("metadata", kJsonb, kNotNull, kEmptyObject));
   columns.push_back(CreatedAt());
   return Table{
       .name = t,
       .columns = std::move(columns),
       .foreign_keys = {References(t, "book_id", "books", kCascade),
-                       References(t, "series_character_id", "series_characters", kSetNull)},
-      .unique_keys = {Unique(t, {"book_id", "series_character_id"},
-                             "series_character_id IS NOT NULL")},
-      .indexes = {IndexOn(t, {"book_id"}), IndexOn(t, {"series_character_id"})},
-  };
-}
-
-Table BookLocations() {
-  const std::string t = "book_locations";
-  std::vector<Column> columns = LocationColumns("book_id");
-  columns.push_back(Col("series_location_id", kUuid));
-  columns.push_back(Col("metadata", kJsonb, kNotNull, kEmptyObject));
-  columns.push_back(CreatedAt());
-  return Table{
-      .name = t,
-      .columns = std::move(columns),
-      .foreign_keys = {References(t, "book_id", "books", kCascade),
-                       References(t, "series_location_id", "series_locations", kSetNull)},
-      .unique_keys = {Unique(t, {"book_id", "series_location_id"},
-                             "series_location_id IS NOT NULL")},
-      .indexes = {IndexOn(t, {"book_id"}), IndexOn(t, {"series_location_id"})},
+                       References(t, link, linked, kSetNull)},
+      .unique_keys = {Unique(t, {"book_id", link}, link + " IS NOT NULL")},
+      .indexes = {IndexOn(t, {"book_id"}), IndexOn(t, {link})},
   };
 }
 
@@ -662,10 +629,12 @@ const Catalogue& Catalogue::Current() {
       BookCollaborators(),
       BookInvitations(),
       Comments(),
-      SeriesCharacters(),
-      SeriesLocations(),
-      BookCharacters(),
-      BookLocations(),
+      SeriesEntity("series_characters", CharacterColumns("series_id")),
+      SeriesEntity("series_locations", LocationColumns("series_id")),
+      BookCopyOf("book_characters", CharacterColumns("book_id"), "series_character_id",
+                 "series_characters"),
+      BookCopyOf("book_locations", LocationColumns("book_id"), "series_location_id",
+                 "series_locations"),
       BookPlotArcs(),
       SparkjarIdeas(),
       DesktopAppEvents(),
