@@ -14,7 +14,7 @@ export interface BookEditorHeaderProps {
   access: BookAccess;
   width: ScreenWidth;
   focusMode: boolean;
-  /** The focus switch shows only while a section is open. */
+  /** The focus switch shows only while a section is open, on wide and medium screens. */
   sectionOpen: boolean;
   onToggleFocus: () => void;
 }
@@ -165,7 +165,7 @@ export function BookEditorHeader({
           <ThemeToggle />
         </>
       )}
-      {sectionOpen && (
+      {sectionOpen && !narrow && (
         <Button
           variant="ghost"
           size="sm"

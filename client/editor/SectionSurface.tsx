@@ -16,6 +16,7 @@ import type { OpenedSection } from './pendingSaves';
 import { SaveStateLabel } from './SaveStateLabel';
 import { sectionSaves } from './sectionSaves';
 import { sectionService, type LoadedSection } from './sectionService';
+import { sectionTextClasses } from './sectionTextStyle';
 import { countWords, isEmptyDocument } from './wordCount';
 
 const titleSaveDelayMs = 500;
@@ -205,7 +206,7 @@ export function SectionSurface({
       {firstProject && empty && <FirstProjectGuide changeCount={changeCount} />}
       <EditorContent
         editor={editor}
-        className="mx-auto w-full max-w-3xl flex-1 px-6 py-6 font-serif text-lg leading-relaxed"
+        className={`mx-auto w-full max-w-3xl flex-1 px-6 py-6 ${sectionTextClasses}`}
       />
     </div>
   );
