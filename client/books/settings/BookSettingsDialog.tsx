@@ -8,6 +8,7 @@ import type { Book, BookType } from '../service/bookRows';
 import { FormDialog } from '../ui/FormDialog';
 import { SelectField } from '../ui/SelectField';
 import { parseCount } from '../ui/progress';
+import { TargetField } from '../ui/TargetField';
 import { genresByType } from './genres';
 
 export interface BookSettingsDialogProps {
@@ -130,13 +131,7 @@ function SettingsForm({ book, onClose }: { book: Book; onClose: () => void }) {
           onChange={(event) => setDescription(event.target.value)}
         />
       </div>
-      <TextField
-        label="Target Word Count"
-        type="number"
-        min={0}
-        value={target}
-        onChange={(event) => setTarget(event.target.value)}
-      />
+      <TargetField value={target} onChange={setTarget} />
       <div className="flex justify-end">
         <Button type="submit" disabled={update.isPending || title.trim() === ''}>
           {update.isPending ? 'Saving...' : 'Save Changes'}

@@ -5,6 +5,7 @@ import { Button, TextField } from '../../core';
 import type { Chapter, Part } from '../service/bookRows';
 import { FormDialog } from '../ui/FormDialog';
 import { parseCount } from '../ui/progress';
+import { TargetField } from '../ui/TargetField';
 import { SelectField } from '../ui/SelectField';
 import { UnlinkCheckbox } from './UnlinkCheckbox';
 import { useDialogWrite } from './useDialogWrite';
@@ -80,13 +81,10 @@ function ChapterForm({
         options={parts.map((part) => ({ value: part.id, label: part.title }))}
         hint="Organize chapters into parts"
       />
-      <TextField
-        label="Target Word Count"
-        type="number"
-        min={0}
-        placeholder="e.g., 2000"
+      <TargetField
         value={target}
-        onChange={(event) => setTarget(event.target.value)}
+        onChange={setTarget}
+        placeholder="e.g., 2000"
         below={
           <p className="text-xs text-muted-foreground">
             Set a goal for this chapter to track your progress

@@ -5,6 +5,7 @@ import { Button, TextField, toast } from '../../core';
 import type { Part } from '../service/bookRows';
 import { FormDialog } from '../ui/FormDialog';
 import { parseCount } from '../ui/progress';
+import { TargetField } from '../ui/TargetField';
 import { UnlinkCheckbox } from './UnlinkCheckbox';
 import { useDialogWrite } from './useDialogWrite';
 
@@ -63,13 +64,7 @@ function PartForm({ part, onOpenChange, onSave, onDelete }: PartDialogProps) {
         value={title}
         onChange={(event) => setTitle(event.target.value)}
       />
-      <TextField
-        label="Target Word Count"
-        type="number"
-        min={0}
-        value={target}
-        onChange={(event) => setTarget(event.target.value)}
-      />
+      <TargetField value={target} onChange={setTarget} />
       {part !== null && <UnlinkCheckbox noun="part" checked={unlink} onChange={setUnlink} />}
       <div className="flex justify-end gap-2">
         {part !== null && (

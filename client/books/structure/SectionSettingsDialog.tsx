@@ -5,6 +5,7 @@ import { Button, TextField, toast } from '../../core';
 import type { SectionListing } from '../service/bookRows';
 import { FormDialog } from '../ui/FormDialog';
 import { parseCount } from '../ui/progress';
+import { TargetField } from '../ui/TargetField';
 import { isSectionStatus, sectionStatuses, type SectionStatus } from './sectionStatus';
 import { StatusBadge } from './StatusBadge';
 import { UnlinkCheckbox } from './UnlinkCheckbox';
@@ -101,14 +102,7 @@ function SectionForm({
         </div>
         <p className="text-xs text-muted-foreground">Track editing workflow progress</p>
       </fieldset>
-      <TextField
-        label="Target Word Count"
-        type="number"
-        min={0}
-        placeholder="0"
-        value={target}
-        onChange={(event) => setTarget(event.target.value)}
-      />
+      <TargetField value={target} onChange={setTarget} placeholder="0" />
       <UnlinkCheckbox noun="section" checked={unlink} onChange={setUnlink} />
       <div className="flex justify-end gap-2">
         <Button
