@@ -96,6 +96,30 @@ describe('the section editor', () => {
     assert.equal(JSON.parse(draft).content, '<p>It began. Still here.</p>');
   });
 
+  it('keeps text another writer saved meanwhile as a version before this text replaces it', async () => {
+    const { account, owner, book, section, storedHtml } = await authorWithSection();
+    const page = await app.newPage();
+    await openBook(page, account, book);
+
+    must(
+      await owner
+        .from('sections')
+        .update({ content: { html: '<p>Their version.</p>' } })
+        .eq('id', section.id)
+        .select('id'),
+    );
+    await page.keyboard.type(' Mine.');
+    await page.getByRole('status').filter({ hasText: 'Saved' }).waitFor();
+    assert.equal(await storedHtml(), '<p>It began. Mine.</p>');
+    const versions = must(
+      await owner.from('section_versions').select('content').eq('section_id', section.id),
+    );
+    assert.deepEqual(
+      versions.map((version) => version.content.html),
+      ['<p>Their version.</p>'],
+    );
+  });
+
   it('tours a first book once: closing the tour keeps it from coming back', async () => {
     const { account, book } = await authorWithSection();
     const page = await app.newPage();
