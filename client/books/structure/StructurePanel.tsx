@@ -3,12 +3,14 @@
 // mounts it and owns the selection; the panel only asks to change it.
 
 import {
+  closestCenter,
   DndContext,
   KeyboardSensor,
   PointerSensor,
   pointerWithin,
   useSensor,
   useSensors,
+  type CollisionDetection,
   type DragEndEvent,
 } from '@dnd-kit/core';
 import { useEffect, useState } from 'react';
@@ -40,6 +42,10 @@ interface PendingDelete {
   description: string;
   run: () => Promise<boolean>;
 }
+
+/** The row under the pointer; a keyboard drag has no pointer, so it takes the nearest row. */
+const rowUnderDrag: CollisionDetection = (args) =>
+  args.pointerCoordinates === null ? closestCenter(args) : pointerWithin(args);
 
 function withAll(current: ReadonlySet<string>, ids: string[]): ReadonlySet<string> {
   return ids.every((id) => current.has(id)) ? current : new Set([...current, ...ids]);
@@ -324,7 +330,7 @@ export function StructurePanel({
       {!loaded ? (
         <p className="text-sm text-muted-foreground">Loading...</p>
       ) : (
-        <DndContext sensors={sensors} collisionDetection={pointerWithin} onDragEnd={onDragEnd}>
+        <DndContext sensors={sensors} collisionDetection={rowUnderDrag} onDragEnd={onDragEnd}>
           <ul className="space-y-1 overflow-y-auto">
             {parts.map((part) => (
               <li key={part.id}>
