@@ -5,13 +5,15 @@
 #include <cctype>
 #include <charconv>
 
+#include "db/utf8_code_points.h"
+
 namespace lumeric::documents {
 
 namespace {
 
 struct NamedReference {
   std::string_view name;
-  char32_t code_point;
+  uint32_t code_point;
 };
 
 // The references editors and word processors actually emit; anything rarer stays as written.
@@ -23,16 +25,9 @@ constexpr std::array<NamedReference, 22> kNamedReferences = {{
     {"middot", 0xB7},  {"deg", 0xB0},
 }};
 
-constexpr char32_t kReplacementCharacter = 0xFFFD;
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
 
 // Reads `&...;` at `text[at]`; on success appends the character and returns the length read.
 size_t DecodeReferenceAt(std::string_view text, size_t at, std::string& out) {
@@ -50,12 +45,12 @@ size_t DecodeReferenceAt(std::string_view text, size_t at, std::string& out) {
       value = 0x110000;
     }
     const bool valid = value != 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
-    AppendUtf8(out, valid ? static_cast<char32_t>(value) : kReplacementCharacter);
+    db::AppendUtf8(valid ? value : kReplacementCharacter, out);
     return semicolon - at + 1;
   }
   for (const NamedReference& named : kNamedReferences) {
     if (named.name == body) {
-      AppendUtf8(out, named.code_point);
+      db::AppendUtf8(named.code_point, out);
       return semicolon - at + 1;
     }
   }
@@ -117,7 +112,7 @@ class Tokenizer {
       ++cursor;
     }
     HtmlToken tag{.kind = closing ? HtmlTokenKind::kEndTag : HtmlTokenKind::kStartTag,
-                  .text = Lower(html_.substr(name_start, cursor - name_start))};
+                  .text = AsciiLowercase(html_.substr(name_start, cursor - name_start))};
     cursor = Attributes(cursor, tag);
     at_ = cursor;
     const bool raw_text = tag.kind == HtmlTokenKind::kStartTag &&
@@ -149,7 +144,7 @@ class Tokenizer {
              html_[cursor] != '>' && html_[cursor] != '/') {
         ++cursor;
       }
-      std::string name = Lower(html_.substr(name_start, cursor - name_start));
+      std::string name = AsciiLowercase(html_.substr(name_start, cursor - name_start));
       while (cursor < html_.size() && IsSpace(html_[cursor])) ++cursor;
       std::string value;
       if (cursor < html_.size() && html_[cursor] == '=') {
@@ -177,7 +172,7 @@ class Tokenizer {
   }
 
   void SkipRawText(const std::string& name) {
-    const std::string lower_rest = Lower(html_.substr(at_));
+    const std::string lower_rest = AsciiLowercase(html_.substr(at_));
     const size_t end = lower_rest.find("</" + name);
     if (end == std::string::npos) {
       at_ = html_.size();
@@ -194,22 +189,11 @@ class Tokenizer {
 
 }  // namespace
 
-void AppendUtf8(std::string& out, char32_t code_point) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code_point >> 18));
-    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
+std::string AsciiLowercase(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
 }
 
 std::string DecodeCharacterReferences(std::string_view text) {

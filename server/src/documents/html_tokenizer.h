@@ -30,7 +30,7 @@ std::vector<HtmlToken> TokenizeHtml(std::string_view html);
 // becomes U+FFFD.
 std::string DecodeCharacterReferences(std::string_view text);
 
-// Appends the UTF-8 form of `code_point`.
-void AppendUtf8(std::string& out, char32_t code_point);
+// `text` with ASCII letters lower-cased, as HTML compares tag, attribute and CSS names.
+std::string AsciiLowercase(std::string_view text);
 
 }  // namespace lumeric::documents

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "db/utf8_code_points.h"
 #include "documents/html_tokenizer.h"
 
 namespace lumeric::documents {
@@ -22,13 +23,6 @@ std::string Trim(std::string_view text) {
   if (first == std::string_view::npos) return "";
   const size_t last = text.find_last_not_of(" \t\n\r\f");
   return std::string(text.substr(first, last - first + 1));
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
 }
 
 const std::string* Attribute(const HtmlToken& tag, std::string_view name) {
@@ -48,8 +42,9 @@ std::optional<std::string> StyleProperty(const HtmlToken& tag, std::string_view 
     if (end == std::string::npos) end = style->size();
     const std::string_view declaration = std::string_view(*style).substr(at, end - at);
     const size_t colon = declaration.find(':');
-    if (colon != std::string_view::npos && Lower(Trim(declaration.substr(0, colon))) == property) {
-      return Lower(Trim(declaration.substr(colon + 1)));
+    if (colon != std::string_view::npos &&
+        AsciiLowercase(Trim(declaration.substr(0, colon))) == property) {
+      return AsciiLowercase(Trim(declaration.substr(colon + 1)));
     }
     at = end + 1;
   }
@@ -104,23 +99,7 @@ std::optional<Alignment> ParseAlignment(std::string_view css) {
   return std::nullopt;
 }
 
-// Decodes one code point of valid-looking UTF-8 at `at`, advancing it; U+FFFD for a broken one.
-char32_t NextCodePoint(std::string_view text, size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  if (at + static_cast<size_t>(length) > text.size()) {
-    at = text.size();
-    return 0xFFFD;
-  }
-  char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    code_point = (code_point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-  }
-  at += static_cast<size_t>(length);
-  return code_point;
-}
-
-std::optional<Direction> StrongDirection(char32_t c) {
+std::optional<Direction> StrongDirection(uint32_t c) {
   const bool right_to_left = (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
                              (c >= 0xFE70 && c <= 0xFEFF) || (c >= 0x10800 && c <= 0x10FFF) ||
                              (c >= 0x1E800 && c <= 0x1EFFF);
@@ -137,7 +116,14 @@ Direction FirstStrongDirection(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     size_t at = 0;
     while (at < run.text.size()) {
-      if (auto direction = StrongDirection(NextCodePoint(run.text, at))) return *direction;
+      uint32_t code_point = 0;
+      const size_t length = db::DecodeUtf8(run.text, at, code_point);
+      if (length == 0) {
+        ++at;
+        continue;
+      }
+      if (auto direction = StrongDirection(code_point)) return *direction;
+      at += length;
     }
   }
   return Direction::kLeftToRight;
