@@ -7,6 +7,7 @@ import { useState, type KeyboardEvent } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { bookKeys, bookService, type Book, type BookAccess } from '../books';
 import { Button, logger, ThemeToggle, toast } from '../core';
+import { DropdownMenu } from './DropdownMenu';
 import type { ScreenWidth } from './screenWidth';
 
 export interface BookEditorHeaderProps {
@@ -131,30 +132,12 @@ export function BookEditorHeader({
               : `${book.current_word_count.toLocaleString()} / ${book.target_word_count.toLocaleString()} words`}
           </span>
           {narrow ? (
-            <details className="relative">
-              <summary
-                className="cursor-pointer list-none rounded px-2 py-1 hover:bg-muted"
-                aria-label="Book actions"
-              >
-                ⋯
-              </summary>
-              <div
-                role="menu"
-                className="absolute right-0 z-20 mt-1 min-w-40 rounded-md border border-border bg-background p-1 shadow-md"
-              >
-                {actions.map((action) => (
-                  <button
-                    key={action.label}
-                    type="button"
-                    role="menuitem"
-                    onClick={action.go}
-                    className="block w-full rounded px-3 py-1.5 text-left text-sm hover:bg-muted"
-                  >
-                    {action.label}
-                  </button>
-                ))}
-              </div>
-            </details>
+            <DropdownMenu
+              label="⋯"
+              title="Book actions"
+              align="right"
+              items={actions.map((action) => ({ label: action.label, run: action.go }))}
+            />
           ) : (
             actions.map((action) => (
               <Button key={action.label} variant="outline" size="sm" onClick={action.go}>

@@ -3,8 +3,9 @@
 
 import type { Editor } from '@tiptap/core';
 import { useEditorState } from '@tiptap/react';
-import { useState, type MouseEvent, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { useIsSmallScreen } from '../core';
+import { DropdownMenu, keepTextFocus } from './DropdownMenu';
 
 interface ToolButtonProps {
   label: string;
@@ -12,10 +13,6 @@ interface ToolButtonProps {
   disabled?: boolean;
   onRun: () => void;
   children: ReactNode;
-}
-
-function keepTextFocus(event: MouseEvent) {
-  event.preventDefault();
 }
 
 function ToolButton({ label, active = false, disabled = false, onRun, children }: ToolButtonProps) {
@@ -32,54 +29,6 @@ function ToolButton({ label, active = false, disabled = false, onRun, children }
     >
       {children}
     </button>
-  );
-}
-
-interface MenuItem {
-  label: string;
-  active?: boolean;
-  run: () => void;
-}
-
-function ToolMenu({ label, title, items }: { label: string; title: string; items: MenuItem[] }) {
-  const [open, setOpen] = useState(false);
-  return (
-    <div className="relative">
-      <button
-        type="button"
-        aria-label={title}
-        title={title}
-        aria-expanded={open}
-        onMouseDown={keepTextFocus}
-        onClick={() => setOpen(!open)}
-        className="h-8 rounded px-2 text-sm hover:bg-muted"
-      >
-        {label} ▾
-      </button>
-      {open && (
-        <div
-          role="menu"
-          aria-label={title}
-          className="absolute left-0 top-9 z-20 min-w-44 rounded-md border border-border bg-background p-1 shadow-md"
-        >
-          {items.map((item) => (
-            <button
-              key={item.label}
-              type="button"
-              role="menuitem"
-              onMouseDown={keepTextFocus}
-              onClick={() => {
-                item.run();
-                setOpen(false);
-              }}
-              className={`block w-full rounded px-3 py-1.5 text-left text-sm hover:bg-muted ${item.active === true ? 'font-semibold' : ''}`}
-            >
-              {item.label}
-            </button>
-          ))}
-        </div>
-      )}
-    </div>
   );
 }
 
@@ -126,7 +75,7 @@ export function EditorToolbar({ editor }: { editor: Editor }) {
         ↷
       </ToolButton>
       <Separator />
-      <ToolMenu
+      <DropdownMenu
         label="Style"
         title="Text Styles"
         items={[
@@ -197,7 +146,7 @@ export function EditorToolbar({ editor }: { editor: Editor }) {
         1.
       </ToolButton>
       <Separator />
-      <ToolMenu
+      <DropdownMenu
         label="⋯"
         title="More Formatting"
         items={[

@@ -1,0 +1,64 @@
+// A button that opens a short list of commands below it. Choosing one never takes the focus
+// from the text being edited.
+
+import { useState, type MouseEvent } from 'react';
+
+export function keepTextFocus(event: MouseEvent) {
+  event.preventDefault();
+}
+
+export interface MenuItem {
+  label: string;
+  active?: boolean;
+  run: () => void;
+}
+
+export interface DropdownMenuProps {
+  label: string;
+  title: string;
+  items: MenuItem[];
+  /** The side of the button the list lines up with. */
+  align?: 'left' | 'right';
+}
+
+export function DropdownMenu({ label, title, items, align = 'left' }: DropdownMenuProps) {
+  const [open, setOpen] = useState(false);
+  return (
+    <div className="relative">
+      <button
+        type="button"
+        aria-label={title}
+        title={title}
+        aria-expanded={open}
+        onMouseDown={keepTextFocus}
+        onClick={() => setOpen(!open)}
+        className="h-8 rounded px-2 text-sm hover:bg-muted"
+      >
+        {label} ▾
+      </button>
+      {open && (
+        <div
+          role="menu"
+          aria-label={title}
+          className={`absolute ${align === 'left' ? 'left-0' : 'right-0'} top-9 z-20 min-w-44 rounded-md border border-border bg-background p-1 shadow-md`}
+        >
+          {items.map((item) => (
+            <button
+              key={item.label}
+              type="button"
+              role="menuitem"
+              onMouseDown={keepTextFocus}
+              onClick={() => {
+                item.run();
+                setOpen(false);
+              }}
+              className={`block w-full rounded px-3 py-1.5 text-left text-sm hover:bg-muted ${item.active === true ? 'font-semibold' : ''}`}
+            >
+              {item.label}
+            </button>
+          ))}
+        </div>
+      )}
+    </div>
+  );
+}
