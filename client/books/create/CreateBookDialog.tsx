@@ -95,6 +95,11 @@ export function CreateBookDialog({
     attempt.current = new CreationAttempt();
   };
 
+  const close = () => {
+    reset();
+    onOpenChange(false);
+  };
+
   const submit = async () => {
     if (fields.bookType === 'fiction' && fields.useTemplate && fields.template === null) {
       setPickerOpen(true);
@@ -115,10 +120,7 @@ export function CreateBookDialog({
   return (
     <FormDialog
       open={open}
-      onOpenChange={(isOpen) => {
-        if (!isOpen) reset();
-        onOpenChange(isOpen);
-      }}
+      onOpenChange={(isOpen) => (isOpen ? onOpenChange(true) : close())}
       title={title}
       description={description}
     >
@@ -210,7 +212,7 @@ export function CreateBookDialog({
           </div>
         )}
         <div className="flex justify-end gap-2">
-          <Button variant="outline" onClick={() => onOpenChange(false)}>
+          <Button variant="outline" onClick={close}>
             Cancel
           </Button>
           <Button type="submit" disabled={creating || fields.title.trim() === ''}>

@@ -49,12 +49,15 @@ export function useCreateBook() {
       void queryClient.invalidateQueries({ queryKey: ['series'] });
       void queryClient.invalidateQueries({ queryKey: ['planner', created.book.id] });
     },
-    onError: (error) =>
+    onError: (error) => {
       toast({
         title: 'Error',
         description: error.message || 'Failed to create book',
         variant: 'destructive',
-      }),
+      });
+      // A failure whose answer was lost may still have stored the book; let the lists show it.
+      void queryClient.invalidateQueries({ queryKey: ['books'] });
+    },
   });
 
   /** Resolves to the new book, or null when nothing was made (no user, or a failure shown). */
