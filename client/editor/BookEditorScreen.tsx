@@ -27,8 +27,13 @@ function restoredSection(bookId: string): string | null {
   }
 }
 
+/** Another book's address starts afresh: its own last section, no focus mode. */
 export default function BookEditorScreen() {
   const { bookId = '' } = useParams();
+  return <BookEditor key={bookId} bookId={bookId} />;
+}
+
+function BookEditor({ bookId }: { bookId: string }) {
   const { user, loading: authLoading } = useAuth();
   const navigate = useNavigate();
   const queryClient = useQueryClient();
