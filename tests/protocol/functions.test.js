@@ -117,6 +117,19 @@ describe('without a captcha', () => {
     const someoneElse = await anon.from('desktop_app_events').insert({ ...event, user_id: randomUUID() });
     assert.equal(someoneElse.error?.code, '42501');
   });
+
+  test('one device records a few events an hour, not a stream', async () => {
+    const anon = server.client();
+    const event = { event_type: 'app_launch', platform: 'linux', device_id: randomUUID() };
+    for (let i = 0; i < 20; i++) {
+      assert.equal((await anon.from('desktop_app_events').insert(event)).error, null);
+    }
+    const refused = await anon.from('desktop_app_events').insert(event);
+    assert.equal(refused.error?.code, 'P0001');
+    assert.equal(refused.status, 400);
+    const otherDevice = await anon.from('desktop_app_events').insert({ ...event, device_id: randomUUID() });
+    assert.equal(otherDevice.error, null);
+  });
 });
 
 describe('with a captcha', () => {

@@ -472,7 +472,8 @@ Table DesktopAppEvents() {
                   Col("user_id", kUuid), Col("source", kText, kNotNull, Text("desktop_shell")),
                   Col("metadata", kJsonb, kNotNull, kEmptyObject), CreatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kSetNull)},
-      .indexes = {IndexOn(t, {"user_id"})},
+      .indexes = {IndexOn(t, {"user_id"}), IndexOn(t, {"device_id", "created_at"}),
+                  IndexOn(t, {"created_at"})},
   };
 }
 
