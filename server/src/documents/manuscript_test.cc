@@ -58,10 +58,11 @@ TEST(BuildDocumentTest, FollowsTheReadingOrder) {
 
 TEST(DecodeImageTest, GivesPngWithItsSizeAndRefusesWhatIsNoImage) {
   // A 2 × 1 GIF.
-  const std::string gif(
-      "GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff,\x00\x00\x00\x00\x02\x00\x01"
-      "\x00\x00\x02\x02\x44\x0a\x00;",
-      42);
+  constexpr unsigned char kGif[] = {'G',  'I',  'F',  '8',  '9',  'a',  0x02, 0x00, 0x01,
+                                    0x00, 0x80, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00,
+                                    0xff, ',',  0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01,
+                                    0x00, 0x00, 0x02, 0x02, 0x44, 0x0a, 0x00, ';'};
+  const std::string gif(reinterpret_cast<const char*>(kGif), sizeof kGif);
   auto image = DecodeImage(gif);
   ASSERT_TRUE(image.ok()) << image.error().message();
   EXPECT_EQ(image->width, 2);
