@@ -18,6 +18,8 @@ export interface BookEditorHeaderProps {
   /** The focus switch shows only while a section is open, on wide and medium screens. */
   sectionOpen: boolean;
   onToggleFocus: () => void;
+  /** Opens the book settings; offered to the owner only. */
+  onOpenSettings: () => void;
 }
 
 function thousands(count: number): string {
@@ -98,6 +100,7 @@ export function BookEditorHeader({
   focusMode,
   sectionOpen,
   onToggleFocus,
+  onOpenSettings,
 }: BookEditorHeaderProps) {
   const navigate = useNavigate();
   const narrow = width === 'narrow';
@@ -106,6 +109,10 @@ export function BookEditorHeader({
       ? [{ label: 'Plotweave', go: () => navigate(`/app/planner?bookId=${book.id}`) }]
       : []),
     { label: 'Analytics', go: () => navigate(`/app/book/${book.id}/analytics`) },
+  ];
+  const menuItems = [
+    ...actions,
+    ...(access.isOwner ? [{ label: 'Settings', go: onOpenSettings }] : []),
   ];
 
   return (
@@ -136,14 +143,27 @@ export function BookEditorHeader({
               label="⋯"
               title="Book actions"
               align="right"
-              items={actions.map((action) => ({ label: action.label, run: action.go }))}
+              items={menuItems.map((action) => ({ label: action.label, run: action.go }))}
             />
           ) : (
-            actions.map((action) => (
-              <Button key={action.label} variant="outline" size="sm" onClick={action.go}>
-                {action.label}
-              </Button>
-            ))
+            <>
+              {actions.map((action) => (
+                <Button key={action.label} variant="outline" size="sm" onClick={action.go}>
+                  {action.label}
+                </Button>
+              ))}
+              {access.isOwner && (
+                <Button
+                  variant="ghost"
+                  size="sm"
+                  title="Settings"
+                  aria-label="Settings"
+                  onClick={onOpenSettings}
+                >
+                  ⚙
+                </Button>
+              )}
+            </>
           )}
           <ThemeToggle />
         </>

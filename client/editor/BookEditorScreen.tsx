@@ -5,7 +5,13 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useCallback, useEffect, useState } from 'react';
 import { Navigate, useNavigate, useParams, useSearchParams } from 'react-router-dom';
-import { bookKeys, StructurePanel, useBook, useBookPermissions } from '../books';
+import {
+  BookSettingsDialog,
+  bookKeys,
+  StructurePanel,
+  useBook,
+  useBookPermissions,
+} from '../books';
 import { FullWindowMessage, isTransientError, localStore, logger, toast, useAuth } from '../core';
 import { BookEditorHeader } from './BookEditorHeader';
 import { EditorTour } from './EditorTour';
@@ -44,6 +50,7 @@ function BookEditor({ bookId }: { bookId: string }) {
   const [selectedSectionId, setSelectedSectionId] = useState(() => restoredSection(bookId));
   const [focusMode, setFocusMode] = useState(false);
   const [mobileTab, setMobileTab] = useState<MobileTab>('editor');
+  const [settingsOpen, setSettingsOpen] = useState(false);
 
   useEffect(() => {
     if (access.loading) return;
@@ -62,10 +69,10 @@ function BookEditor({ bookId }: { bookId: string }) {
     });
   }, [book.error]);
 
-  // The book settings dialog is not on this screen yet; the request to open it is dropped so
-  // that the address stays clean.
+  // A link may ask for the settings dialog; it opens once and the address loses the request.
   useEffect(() => {
     if (searchParams.get('action') !== 'edit-metadata') return;
+    setSettingsOpen(true);
     const next = new URLSearchParams(searchParams);
     next.delete('action');
     setSearchParams(next, { replace: true });
@@ -131,6 +138,7 @@ function BookEditor({ bookId }: { bookId: string }) {
         focusMode={focused}
         sectionOpen={selectedSectionId !== null}
         onToggleFocus={() => setFocusMode((on) => !on)}
+        onOpenSettings={() => setSettingsOpen(true)}
       />
       {focused ? (
         <main id="tour-editor-area" className="min-h-0 flex-1">
@@ -173,7 +181,8 @@ function BookEditor({ bookId }: { bookId: string }) {
           </main>
         </div>
       )}
-      <EditorTour userId={user?.id ?? null} dialogOpen={false} />
+      <BookSettingsDialog book={book.data} open={settingsOpen} onOpenChange={setSettingsOpen} />
+      <EditorTour userId={user?.id ?? null} dialogOpen={settingsOpen} />
     </div>
   );
 }

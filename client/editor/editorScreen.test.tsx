@@ -78,4 +78,12 @@ describe('the editor screen', () => {
     await renderClient(`/app/book/${bookId}`, makeBackend('someone-else', 'viewer'));
     await waitFor(() => expect(window.location.pathname).toBe(`/app/read/${bookId}`));
   });
+
+  it('opens the book settings once when the address asks for them, and drops the request', async () => {
+    storeSession(ada);
+    await renderClient(`/app/book/${bookId}?action=edit-metadata`, makeBackend(ada.id, null));
+    expect(await screen.findByText('Book Settings')).toBeInTheDocument();
+    expect(window.location.pathname).toBe(`/app/book/${bookId}`);
+    expect(window.location.search).toBe('');
+  });
 });
