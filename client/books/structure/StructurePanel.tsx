@@ -314,14 +314,19 @@ export function StructurePanel({
 
   return (
     <aside className="flex h-full flex-col gap-2 p-3" aria-label="Structure">
-      <div className="flex items-center justify-between">
+      <div className="flex flex-wrap items-center justify-between gap-2">
         <h2 className="font-semibold">Structure</h2>
         {canEdit && (
           <div className="flex gap-1">
-            <Button variant="outline" size="sm" onClick={() => setPartDialog({ part: null })}>
+            <Button
+              variant="outline"
+              size="sm"
+              className="whitespace-nowrap"
+              onClick={() => setPartDialog({ part: null })}
+            >
               Add Part
             </Button>
-            <Button size="sm" onClick={() => void addChapter()}>
+            <Button size="sm" className="whitespace-nowrap" onClick={() => void addChapter()}>
               Add Chapter
             </Button>
           </div>
