@@ -67,6 +67,34 @@ cairo_status_t ReadFromString(void* closure, unsigned char* data, unsigned int l
   return CAIRO_STATUS_SUCCESS;
 }
 
+// One laid-out line: where it starts across the text block, its height and its baseline from
+// its top, in points.
+struct PlacedLine {
+  PangoLayoutLine* line;  // owned by its layout
+  double x;
+  double height;
+  double baseline_offset;
+};
+
+std::vector<PlacedLine> Lines(PangoLayout* layout) {
+  std::vector<PlacedLine> lines;
+  std::unique_ptr<PangoLayoutIter, Deleter<PangoLayoutIter, pango_layout_iter_free>> iter(
+      pango_layout_get_iter(layout));
+  do {
+    int top = 0;
+    int bottom = 0;
+    pango_layout_iter_get_line_yrange(iter.get(), &top, &bottom);
+    PangoRectangle extent;
+    pango_layout_iter_get_line_extents(iter.get(), nullptr, &extent);
+    lines.push_back({.line = pango_layout_iter_get_line_readonly(iter.get()),
+                     .x = extent.x / double(PANGO_SCALE),
+                     .height = (bottom - top) / double(PANGO_SCALE),
+                     .baseline_offset =
+                         (pango_layout_iter_get_baseline(iter.get()) - top) / double(PANGO_SCALE)});
+  } while (pango_layout_iter_next_line(iter.get()));
+  return lines;
+}
+
 // How a block's text is set.
 struct TextFormat {
   double size = 10.5;
@@ -316,26 +344,22 @@ class BookPages {
     }
     if (!page_open_ || y_ + needed > kTextBottom) ContinuePage();
 
-    std::unique_ptr<PangoLayoutIter, Deleter<PangoLayoutIter, pango_layout_iter_free>> lines(
-        pango_layout_get_iter(layout.get()));
-    bool first_line = true;
-    do {
-      int top = 0;
-      int bottom = 0;
-      pango_layout_iter_get_line_yrange(lines.get(), &top, &bottom);
-      const double height = (bottom - top) / double(PANGO_SCALE);
-      if (y_ + height > kTextBottom) ContinuePage();
-      PangoRectangle line_extent;
-      pango_layout_iter_get_line_extents(lines.get(), nullptr, &line_extent);
-      const double baseline_offset =
-          (pango_layout_iter_get_baseline(lines.get()) - top) / double(PANGO_SCALE);
-      const double baseline = y_ + baseline_offset;
-      cairo_move_to(cairo_.get(), left + line_extent.x / double(PANGO_SCALE), baseline);
-      pango_cairo_show_layout_line(cairo_.get(), pango_layout_iter_get_line_readonly(lines.get()));
-      if (first_line && !marker.empty()) MarkerOut(marker, format, rtl, left, width, baseline);
-      first_line = false;
-      y_ += height;
-    } while (pango_layout_iter_next_line(lines.get()));
+    std::vector<PlacedLine> lines = Lines(layout.get());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const PlacedLine& line = lines[i];
+      // No lone first line at a page's foot (orphan) and no lone last line at the next page's
+      // head (widow): two lines move over instead.
+      const bool orphan = i == 0 && lines.size() >= 2 && y_ + line.height <= kTextBottom &&
+                          y_ + line.height + lines[1].height > kTextBottom;
+      const bool widow = i >= 2 && i + 2 == lines.size() && y_ + line.height <= kTextBottom &&
+                         y_ + line.height + lines[i + 1].height > kTextBottom;
+      if (y_ + line.height > kTextBottom || orphan || widow) ContinuePage();
+      const double baseline = y_ + line.baseline_offset;
+      cairo_move_to(cairo_.get(), left + line.x, baseline);
+      pango_cairo_show_layout_line(cairo_.get(), line.line);
+      if (i == 0 && !marker.empty()) MarkerOut(marker, format, rtl, left, width, baseline);
+      y_ += line.height;
+    }
     y_ += format.space_after;
   }
 
