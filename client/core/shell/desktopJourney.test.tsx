@@ -3,7 +3,7 @@
 
 import { screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
-import { FakeBackend, json, makeUser, storeSession } from '../testing/fakeBackend';
+import { FakeBackend, accessToken, json, makeUser, storeSession } from '../testing/fakeBackend';
 import { renderClient } from '../testing/renderClient';
 
 const ada = makeUser('00000000-0000-4000-8000-00000000000a', 'ada@example.test');
@@ -43,18 +43,6 @@ function installHost() {
     },
     listening: (event: string) => listeners.has(event),
   };
-}
-
-/** A token the backend client accepts as a JWT (no base64url part may leave one character over). */
-function accessToken(userId: string): string {
-  const part = (value: object) => {
-    let text = JSON.stringify(value);
-    const encode = () => btoa(text).replace(/=+$/, '').replace(/\+/g, '-').replace(/\//g, '_');
-    while (encode().length % 4 === 1) text += ' ';
-    return encode();
-  };
-  const exp = Math.floor(Date.now() / 1000) + 3600;
-  return `${part({ alg: 'HS256', typ: 'JWT' })}.${part({ sub: userId, exp })}.c2lnbmF0dXJl`;
 }
 
 describe('inside the desktop host', () => {

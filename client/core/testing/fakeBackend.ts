@@ -39,15 +39,27 @@ export function makeUser(id: string, email = `${id}@example.test`): FakeUser {
   return { id, email, identities: [{ id, provider: 'email' }] };
 }
 
+/**
+ * JSON in base64url. The backend client refuses a part that leaves one character over (no
+ * base64 text has that length), so such JSON gets a trailing space.
+ */
 function base64Url(value: unknown): string {
-  return btoa(JSON.stringify(value)).replace(/=+$/, '').replace(/\+/g, '-').replace(/\//g, '_');
+  let text = JSON.stringify(value);
+  const encode = () => btoa(text).replace(/=+$/, '').replace(/\+/g, '-').replace(/\//g, '_');
+  while (encode().length % 4 === 1) text += ' ';
+  return encode();
+}
+
+/** An access token for `userId` that the backend client accepts (its signature is never checked). */
+export function accessToken(userId: string): string {
+  const exp = Math.floor(Date.now() / 1000) + 3600;
+  return `${base64Url({ alg: 'HS256', typ: 'JWT' })}.${base64Url({ sub: userId, exp, role: 'authenticated' })}.c2lnbmF0dXJl`;
 }
 
 export function makeSession(user: FakeUser) {
   const expiresAt = Math.floor(Date.now() / 1000) + 3600;
-  const token = `${base64Url({ alg: 'HS256', typ: 'JWT' })}.${base64Url({ sub: user.id, exp: expiresAt, role: 'authenticated' })}.signature`;
   return {
-    access_token: token,
+    access_token: accessToken(user.id),
     token_type: 'bearer',
     expires_in: 3600,
     expires_at: expiresAt,
