@@ -1,7 +1,7 @@
 // The book's metadata and cover, for its owner only; others get nothing rendered.
 
 import { useId, useState } from 'react';
-import { Button, ImageField, TextField, toast } from '../../core';
+import { Button, ImageField, TextField, toast, useImageUpload } from '../../core';
 import { BookTypeChoice } from '../create/BookTypeChoice';
 import { useBookPermissions, useUpdateBook } from '../service/bookQueries';
 import type { Book, BookType } from '../service/bookRows';
@@ -37,6 +37,7 @@ const nullWhenBlank = (text: string): string | null => (text.trim() === '' ? nul
 
 function SettingsForm({ book, onClose }: { book: Book; onClose: () => void }) {
   const update = useUpdateBook(book.id);
+  const images = useImageUpload();
   const [cover, setCover] = useState(book.cover_image_url);
   const [title, setTitle] = useState(book.title);
   const [subtitle, setSubtitle] = useState(book.subtitle ?? '');
@@ -63,6 +64,8 @@ function SettingsForm({ book, onClose }: { book: Book; onClose: () => void }) {
     } catch {
       return; // the failure was reported by the update
     }
+    // The replaced cover is removed only now that the book no longer points at it.
+    if (book.cover_image_url !== cover) void images.deleteImage(book.cover_image_url);
     toast({ title: 'Settings saved', description: 'Book metadata updated successfully' });
     onClose();
   };
