@@ -54,9 +54,14 @@ function BookEditor({ bookId }: { bookId: string }) {
 
   useEffect(() => {
     if (access.loading) return;
-    if (access.role === 'viewer') navigate(`/app/read/${bookId}`, { replace: true });
-    else if (access.role === 'none' && book.isSuccess) navigate('/app/books', { replace: true });
-  }, [access.loading, access.role, book.isSuccess, bookId, navigate]);
+    if (access.role === 'viewer') {
+      navigate(`/app/read/${bookId}`, { replace: true });
+      return;
+    }
+    // No role on a book that loaded, or on one the service does not show: no access.
+    const answered = book.isSuccess || (book.isError && !isTransientError(book.error));
+    if (access.role === 'none' && answered) navigate('/app/books', { replace: true });
+  }, [access.loading, access.role, book.isSuccess, book.isError, book.error, bookId, navigate]);
 
   useEffect(() => {
     if (book.error === null) return;

@@ -73,10 +73,15 @@ describe('the editor screen', () => {
     expect(await screen.findByText('Meet the road.')).toBeInTheDocument();
   });
 
-  it('sends a viewer to the reader in place of the editor', async () => {
+  it.each([
+    { name: 'a viewer to the reader', role: 'viewer', visible: true, to: `/app/read/${bookId}` },
+    { name: 'a stranger to the library', role: null, visible: false, to: '/app/books' },
+  ])('sends $name in place of the editor', async ({ role, visible, to }) => {
     storeSession(ada);
-    await renderClient(`/app/book/${bookId}`, makeBackend('someone-else', 'viewer'));
-    await waitFor(() => expect(window.location.pathname).toBe(`/app/read/${bookId}`));
+    const backend = makeBackend('someone-else', role);
+    if (!visible) backend.on('GET', '/rest/v1/books', () => json([]));
+    await renderClient(`/app/book/${bookId}`, backend);
+    await waitFor(() => expect(window.location.pathname).toBe(to));
   });
 
   it('opens the book settings once when the address asks for them, and drops the request', async () => {
