@@ -30,7 +30,7 @@ export interface SectionSurfaceProps {
   canWrite: boolean;
   focusMode: boolean;
   firstProject: boolean;
-  /** Called with every new word count. */
+  /** Called with the count after each change of the text. */
   onWordCount: (count: number) => void;
   /** Re-reads the book after a change of its totals or statuses. */
   onBookChanged: () => void;
@@ -120,12 +120,6 @@ export function SectionSurface({
     },
     [saves, sectionId],
   );
-
-  useEffect(() => {
-    wordCountListener.current(wordCount);
-    // Only the count the section opened with; later counts are reported as they are made.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
 
   const changeTitle = (value: string) => {
     setTitle(value);
