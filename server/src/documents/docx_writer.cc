@@ -136,10 +136,15 @@ std::string Numbering(const std::vector<bool>& numbered_lists) {
     }
     xml += "</w:abstractNum>";
   }
+  // Instances of one abstract list would share their count; every level restarts per list.
   for (size_t i = 0; i < numbered_lists.size(); ++i) {
     xml += "<w:num w:numId=\"" + std::to_string(i + 1) + "\"><w:abstractNumId w:val=\"" +
-           (numbered_lists[i] ? "1" : "0") +
-           "\"/><w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"1\"/></w:lvlOverride></w:num>";
+           (numbered_lists[i] ? "1" : "0") + "\"/>";
+    for (int level = 0; level < 9; ++level) {
+      xml += "<w:lvlOverride w:ilvl=\"" + std::to_string(level) +
+             "\"><w:startOverride w:val=\"1\"/></w:lvlOverride>";
+    }
+    xml += "</w:num>";
   }
   xml += "</w:numbering>";
   return xml;

@@ -5,6 +5,8 @@
 #include <boost/json/parse.hpp>
 #include <boost/url/decode_view.hpp>
 #include <boost/url/pct_string_view.hpp>
+#include <cctype>
+#include <cstdlib>
 
 #include "documents/cover_image.h"
 #include "documents/docx_writer.h"
