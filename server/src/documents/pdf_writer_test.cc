@@ -18,7 +18,9 @@ namespace {
 // follows the file name on the command line.
 std::string Poppler(const std::string& tool_and_flags, const std::string& pdf,
                     const std::string& output_argument = "") {
-  const std::string path = ::testing::TempDir() + "documents_pdf_writer_test.pdf";
+  // One file per test: CTest may run this binary's tests side by side.
+  const std::string path = ::testing::TempDir() + "documents_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pdf";
   std::ofstream(path, std::ios::binary) << pdf;
   const std::string command = tool_and_flags + " '" + path + "' " + output_argument;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
