@@ -139,6 +139,9 @@ TEST(PdfWriterTest, EmbedsSubsetFontsForEveryScript) {
     EXPECT_TRUE(std::regex_search(line, std::regex(R"(\s+yes\s+yes\s+yes\s+)"))) << line;
   }
   EXPECT_GE(font_lines, 3);
+  // The serif body face, and a face that has Arabic.
+  EXPECT_NE(fonts.find("NotoSerif-Regular"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("NotoNaskhArabic"), std::string::npos) << fonts;
 }
 
 TEST(PdfWriterTest, LaysRightToLeftParagraphsOutFromTheRight) {
