@@ -317,7 +317,7 @@ export function StructurePanel({
       <div className="flex flex-wrap items-center justify-between gap-2">
         <h2 className="font-semibold">Structure</h2>
         {canEdit && (
-          <div className="flex gap-1">
+          <div id="tour-add-buttons" className="flex gap-1">
             <Button
               variant="outline"
               size="sm"
@@ -336,7 +336,7 @@ export function StructurePanel({
         <p className="text-sm text-muted-foreground">Loading...</p>
       ) : (
         <DndContext sensors={sensors} collisionDetection={rowUnderDrag} onDragEnd={onDragEnd}>
-          <ul className="space-y-1 overflow-y-auto">
+          <ul id="tour-tree-items" className="space-y-1 overflow-y-auto">
             {parts.map((part) => (
               <li key={part.id}>
                 <PartRow
