@@ -13,13 +13,20 @@ import {
   useBookPermissions,
 } from '../books';
 import { FullWindowMessage, isTransientError, localStore, logger, toast, useAuth } from '../core';
+import { useDailyWordCount, type SavedSubscription } from '../progress';
 import { BookEditorHeader } from './BookEditorHeader';
 import { EditorTour } from './EditorTour';
 import { EmptyEditorGuide } from './EmptyEditorGuide';
 import { lastSectionKey, SectionEditor } from './SectionEditor';
+import { sectionSaves } from './sectionSaves';
 import { useScreenWidth } from './screenWidth';
 
 type MobileTab = 'structure' | 'editor';
+
+const onSectionSaved: SavedSubscription = (listener) =>
+  sectionSaves().onEvent((event) => {
+    if (event.type === 'saved') listener();
+  });
 
 function restoredSection(bookId: string): string | null {
   const text = localStore.get(lastSectionKey(bookId));
@@ -108,6 +115,8 @@ function BookEditor({ bookId }: { bookId: string }) {
     if (sectionId !== null) setMobileTab('editor');
   }, []);
 
+  const today = useDailyWordCount({ sectionId: selectedSectionId, onSectionSaved });
+
   if (!authLoading && user === null) return <Navigate to="/login" replace />;
   if (book.isPending) return <FullWindowMessage>Loading...</FullWindowMessage>;
   if (book.data === undefined) return null;
@@ -185,6 +194,11 @@ function BookEditor({ bookId }: { bookId: string }) {
             {editor}
           </main>
         </div>
+      )}
+      {!focused && (
+        <footer className="border-t border-border px-4 py-1 text-sm text-muted-foreground">
+          {today.loading ? 'Loading...' : `Today: ${today.todayWords.toLocaleString()} words`}
+        </footer>
       )}
       <BookSettingsDialog book={book.data} open={settingsOpen} onOpenChange={setSettingsOpen} />
       <EditorTour userId={user?.id ?? null} dialogOpen={settingsOpen} />

@@ -19,4 +19,7 @@ export const appScreenModules: Partial<Record<string, LazyExoticComponent<Compon
   BookEditor: lazy(() =>
     import('../../editor').then((editor) => ({ default: editor.BookEditorScreen })),
   ),
+  Analytics: lazy(() =>
+    import('../../progress').then((progress) => ({ default: progress.BookAnalyticsScreen })),
+  ),
 };
