@@ -21,15 +21,31 @@ async function authorWithTwoSections() {
     token: app.server.mintToken({ sub: account.id, email: account.email }),
   });
   const book = must(
-    await owner.from('books').insert({ title: 'The Long Road', target_word_count: 1000 }).select().single(),
+    await owner
+      .from('books')
+      .insert({ title: 'The Long Road', target_word_count: 1000 })
+      .select()
+      .single(),
   );
   const chapter = must(
     await owner.from('chapters').insert({ book_id: book.id, title: 'Chapter 1' }).select().single(),
   );
   must(
     await owner.from('sections').insert([
-      { chapter_id: chapter.id, title: 'Opening', order_index: 0, content: { html: '<p>It began.</p>' }, word_count: 2 },
-      { chapter_id: chapter.id, title: 'Second', order_index: 1, content: { html: '<p>Later on.</p>' }, word_count: 2 },
+      {
+        chapter_id: chapter.id,
+        title: 'Opening',
+        order_index: 0,
+        content: { html: '<p>It began.</p>' },
+        word_count: 2,
+      },
+      {
+        chapter_id: chapter.id,
+        title: 'Second',
+        order_index: 1,
+        content: { html: '<p>Later on.</p>' },
+        word_count: 2,
+      },
     ]),
   );
   return { account, book };
@@ -39,7 +55,9 @@ describe('daily word counts and analytics', () => {
   it('counts words saved in two sections as today’s figure in the footer', async () => {
     const { account, book } = await authorWithTwoSections();
     const page = await app.newPage();
-    await page.addInitScript(() => globalThis.localStorage.setItem('lumeric_tour_completed_editor', '1'));
+    await page.addInitScript(() =>
+      globalThis.localStorage.setItem('lumeric_tour_completed_editor', '1'),
+    );
     await signIn(page, account);
     await page.goto(`/app/book/${book.id}`);
     const text = page.getByLabel('Section text');
@@ -51,7 +69,10 @@ describe('daily word counts and analytics', () => {
     await page.keyboard.type(' Then the rain came.');
     await page.getByText('Today: 4 words').waitFor();
 
-    await page.getByRole('complementary', { name: 'Structure' }).getByRole('button', { name: 'Second', exact: true }).click();
+    await page
+      .getByRole('complementary', { name: 'Structure' })
+      .getByRole('button', { name: 'Second', exact: true })
+      .click();
     await text.getByText('Later on.').waitFor();
     await text.click();
     await page.keyboard.press('End');
@@ -65,7 +86,8 @@ describe('daily word counts and analytics', () => {
 
   it('shows the analytics cards for the recorded sessions', async () => {
     const { account, book } = await authorWithTwoSections();
-    const hoursAgo = (hours) => new Date(Date.now() - hours * 3600 * 1000).toISOString().replace('Z', '+00:00');
+    const hoursAgo = (hours) =>
+      new Date(Date.now() - hours * 3600 * 1000).toISOString().replace('Z', '+00:00');
     for (const [hours, words] of [
       [1, 600],
       [50, 300],
