@@ -1,8 +1,10 @@
 // Test support for the window tests: starts WebKitWebDriver and the test host under the current
 // X display (the tests run inside `xvfb-run -a`), drives the page over the WebDriver protocol and
-// the native window with xdotool and xprop. Every run gets its own per-user folders.
-import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+// the native window with xdotool and xprop, and serves signed releases over local HTTPS. Every
+// run gets its own per-user folders.
+import { spawn, execFile, execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer as createHttpsServer } from 'node:https';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -116,6 +118,28 @@ export async function openSession(driver, { args = [], binary = hostBinary } = {
   };
 }
 
+/**
+ * Opens the host for one user, runs `body` with its session, and closes everything. `env` adds to
+ * the environment the host starts with.
+ */
+export async function withHost(
+  body,
+  { home = makeUserHome(), args = [], env = {}, keepHome = false } = {},
+) {
+  const driver = await startDriver({ ...home.env, ...env });
+  try {
+    const session = await openSession(driver, { args });
+    try {
+      return await body(session, home);
+    } finally {
+      await session.close().catch(() => {});
+    }
+  } finally {
+    await driver.stop();
+    if (!keepHome) home.remove();
+  }
+}
+
 /** The X ids of the visible top-level windows titled "Lumeric". */
 export async function lumericWindows() {
   try {
@@ -139,4 +163,140 @@ export async function xprop(windowId, ...properties) {
 
 export async function xdotool(...args) {
   await run('xdotool', args);
+}
+
+/** The one Lumeric window, once there is exactly one. */
+export async function onlyWindow() {
+  const windows = await waitFor(async () => {
+    const ids = await lumericWindows();
+    return ids.length === 1 ? ids : undefined;
+  }, 'the window');
+  return windows[0];
+}
+
+/**
+ * Clicks an entry of the window's Help menu from the keyboard, `position` counting from 0 and
+ * passing over separators, as the arrow keys do.
+ */
+export async function chooseHelpItem(position) {
+  const id = await onlyWindow();
+  await xdotool('windowfocus', '--sync', id);
+  await xdotool('key', '--window', id, 'alt+h'); // opens Help with its first entry selected
+  for (let step = 0; step < position; step += 1) await xdotool('key', '--window', id, 'Down');
+  await xdotool('key', '--window', id, 'Return');
+}
+
+const quiet = { stdio: ['ignore', 'ignore', 'ignore'] };
+
+/** A CA and a certificate for 127.0.0.1 signed by it. */
+function makeCertificates(dir) {
+  const file = (name) => join(dir, name);
+  const ec = ['-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes'];
+  const subject = (name) => ['-subj', `/CN=${name}`];
+  const ca = ['-keyout', file('ca.key'), '-out', file('ca.pem'), '-days', '1'];
+  execFileSync('openssl', ['req', '-x509', ...ec, ...ca, ...subject('Lumeric Test CA')], quiet);
+  const csr = ['-keyout', file('server.key'), '-out', file('server.csr')];
+  execFileSync('openssl', ['req', ...ec, ...csr, ...subject('127.0.0.1')], quiet);
+  writeFileSync(file('san.ext'), 'subjectAltName=IP:127.0.0.1\n');
+  execFileSync(
+    'openssl',
+    [
+      'x509',
+      '-req',
+      '-in',
+      file('server.csr'),
+      '-CA',
+      file('ca.pem'),
+      '-CAkey',
+      file('ca.key'),
+      '-CAcreateserial',
+      '-out',
+      file('server.pem'),
+      '-days',
+      '1',
+      '-extfile',
+      file('san.ext'),
+    ],
+    quiet,
+  );
+  return {
+    ca: file('ca.pem'),
+    key: readFileSync(file('server.key')),
+    cert: readFileSync(file('server.pem')),
+  };
+}
+
+/** A minisign key pair; `publicKey` is the Base64 of its public-key file, as the host holds it. */
+function makeKey(dir, name) {
+  const secret = join(dir, `${name}.key`);
+  const pub = join(dir, `${name}.pub`);
+  execFileSync('minisign', ['-G', '-W', '-f', '-p', pub, '-s', secret], quiet);
+  return {
+    publicKey: readFileSync(pub).toString('base64'),
+    sign(file) {
+      execFileSync('minisign', ['-S', '-s', secret, '-x', `${file}.minisig`, '-m', file], quiet);
+      return readFileSync(`${file}.minisig`).toString('base64');
+    },
+  };
+}
+
+/**
+ * Serves `release.manifest` at /latest.json and the installer bytes at /lumeric-next;
+ * `release.checks` counts the manifest's requests, each answered with the manifest of that moment.
+ */
+function startReleaseServer({ key, cert }, installer) {
+  const release = { manifest: null, checks: 0 };
+  const server = createHttpsServer({ key, cert }, (request, response) => {
+    if (request.url === '/latest.json') {
+      release.checks += 1;
+      response.writeHead(200, { 'content-type': 'application/json' });
+      response.end(JSON.stringify(release.manifest));
+    } else if (request.url === '/lumeric-next') {
+      response.writeHead(200, { 'content-length': installer.length });
+      response.end(installer);
+    } else {
+      response.writeHead(404).end();
+    }
+  });
+  return new Promise((done) =>
+    server.listen(0, '127.0.0.1', () => done({ release, port: server.address().port, server })),
+  );
+}
+
+/**
+ * A release server with a signed installer, and the environment that points the test host's
+ * updater at it. `publish(version, signature)` makes a release of that installer the latest;
+ * `checks()` counts the requests for the latest release.
+ */
+export async function startSignedReleases(home, installerBytes) {
+  const installerFile = join(home.root, 'lumeric-next');
+  writeFileSync(installerFile, installerBytes);
+  const releaseKey = makeKey(home.root, 'release');
+  const signatures = {
+    good: releaseKey.sign(installerFile),
+    foreign: makeKey(home.root, 'other').sign(installerFile),
+  };
+  const certificates = makeCertificates(home.root);
+  const { release, port, server } = await startReleaseServer(certificates, installerBytes);
+  const base = `https://127.0.0.1:${port}`;
+  return {
+    signatures,
+    publish(version, signature) {
+      release.manifest = {
+        version,
+        notes: 'Notes',
+        pub_date: '2026-12-01T10:00:00Z',
+        platforms: { 'linux-x86_64': { url: `${base}/lumeric-next`, signature } },
+      };
+      return release.manifest;
+    },
+    checks: () => release.checks,
+    env: {
+      LUMERIC_TEST_UPDATER_ENDPOINT: `${base}/latest.json`,
+      LUMERIC_TEST_UPDATER_PUBLIC_KEY: releaseKey.publicKey,
+      LUMERIC_TEST_UPDATER_CA_FILE: certificates.ca,
+      LUMERIC_TEST_INSTALLER_KIND: 'executable',
+    },
+    close: () => server.close(),
+  };
 }

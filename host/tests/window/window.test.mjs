@@ -7,42 +7,20 @@ import { readFileSync } from 'node:fs';
 import { describe, it } from 'node:test';
 
 import {
+  chooseHelpItem,
   hostBinary,
   lumericWindows,
   makeUserHome,
+  onlyWindow,
   openSession,
   startDriver,
   waitFor,
   windowPid,
-  xdotool,
+  withHost,
   xprop,
 } from './harness.mjs';
 
 const fixtureRedirects = readFileSync(new URL('./fixture/_redirects', import.meta.url), 'utf8');
-
-/** Opens the host for one user, runs `body` with its session, and closes everything. */
-async function withHost(body, { home = makeUserHome(), args = [], keepHome = false } = {}) {
-  const driver = await startDriver(home.env);
-  try {
-    const session = await openSession(driver, { args });
-    try {
-      return await body(session, home);
-    } finally {
-      await session.close().catch(() => {});
-    }
-  } finally {
-    await driver.stop();
-    if (!keepHome) home.remove();
-  }
-}
-
-const onlyWindow = async () => {
-  const windows = await waitFor(async () => {
-    const ids = await lumericWindows();
-    return ids.length === 1 ? ids : undefined;
-  }, 'the window');
-  return windows[0];
-};
 
 describe('window', () => {
   it('is titled Lumeric, 1200 by 800, at least 800 by 600, with the bridge in the page', async () => {
@@ -135,10 +113,7 @@ describe('events', () => {
           target: { kind: 'Any' },
           handler: window.lumeric.transformCallback((event) => window.received.push(event)),
         });`);
-      const id = await onlyWindow();
-      await xdotool('windowfocus', '--sync', id);
-      await xdotool('key', '--window', id, 'alt+h');
-      await xdotool('key', '--window', id, 'Return'); // the first Help item
+      await chooseHelpItem(0); // Contact Support & Feedback...
       const received = await waitFor(async () => {
         const events = await session.execute('return window.received;');
         return events.length > 0 ? events : undefined;
