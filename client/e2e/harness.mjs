@@ -32,6 +32,15 @@ function chromiumArgs() {
   return args;
 }
 
+/** Debian's Chromium (or LUMERIC_CHROMIUM), headless unless LUMERIC_E2E_HEADED is set. */
+export function launchChromium() {
+  return chromium.launch({
+    executablePath: chromiumBinary,
+    headless: !process.env.LUMERIC_E2E_HEADED,
+    args: chromiumArgs(),
+  });
+}
+
 /** A new address nobody has signed up with. */
 export function uniqueEmail(label = 'author') {
   return `${label}-${randomUUID()}@example.test`;
@@ -58,11 +67,7 @@ export function useLumeric() {
       throw new Error(`no built client in ${clientDir}: run npm run -w client build`);
     }
     server = await TestServer.start({ env: { LUMERIC_CLIENT_DIR: clientDir } });
-    browser = await chromium.launch({
-      executablePath: chromiumBinary,
-      headless: !process.env.LUMERIC_E2E_HEADED,
-      args: chromiumArgs(),
-    });
+    browser = await launchChromium();
   });
 
   afterEach(async () => {
