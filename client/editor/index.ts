@@ -1,6 +1,8 @@
 // The section editor and the book's editor screen. Other features use the word count and the
-// screen; the pending saves stay inside.
+// screen; the shell starts the delivery of text an earlier run left unsent; the saves themselves
+// stay inside.
 
 export { default as BookEditorScreen } from './BookEditorScreen';
 export { countWords, isEmptyDocument } from './wordCount';
 export { htmlFromStoredContent } from './storedContent';
+export { deliverLeftSectionText } from './sectionSaves';

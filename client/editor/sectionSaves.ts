@@ -1,6 +1,7 @@
 // The page's one set of pending section saves, wired to the backend service, the page's local
-// storage, the window's connection and closing events and the notices. Created the first time
-// an editor opens; from then on it outlives every editor so that no unsent text is left behind.
+// storage, the window's connection and closing events and the notices. Created once someone is
+// signed in, or when an editor opens first; from then on it outlives every editor so that no
+// unsent text is left behind.
 
 import { toast } from '../core';
 import { createDraftStore } from './localDrafts';
@@ -50,4 +51,12 @@ function start(): PendingSaves {
 export function sectionSaves(): PendingSaves {
   shared ??= start();
   return shared;
+}
+
+/**
+ * Called by the shell once someone is signed in: text an earlier run left unsent goes out then,
+ * not only when an editor first opens.
+ */
+export function deliverLeftSectionText(): void {
+  sectionSaves();
 }

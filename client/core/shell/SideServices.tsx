@@ -1,6 +1,7 @@
 // What runs beside the routes outside public-site mode: host redirects, page-view tracking, the
-// mobile wrapper's set-up, the desktop integration with the platform heartbeat, and the support
-// dialog that the header, the footer and the desktop menu open.
+// mobile wrapper's set-up, the desktop integration with the platform heartbeat, the support
+// dialog that the header, the footer and the desktop menu open, and the delivery of section
+// text an earlier run left unsent.
 
 import { useEffect, useRef } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
@@ -9,6 +10,7 @@ import { analytics } from '../analytics/analytics';
 import { runtimeConfig } from '../config/runtimeConfig';
 import { currentPlatform } from '../platform/platform';
 import { hostRedirectFor } from '../routing/hostRedirects';
+import { useAuth } from '../session/AuthProvider';
 
 function HostRedirects() {
   const { pathname } = useLocation();
@@ -46,6 +48,15 @@ function MobileWrapperSetup() {
   return null;
 }
 
+// Loaded like the editor screen itself, so the start-up bundle stays without the editor.
+function LeftSectionTextDelivery() {
+  const signedIn = useAuth().user !== null;
+  useEffect(() => {
+    if (signedIn) void import('../../editor').then((editor) => editor.deliverLeftSectionText());
+  }, [signedIn]);
+  return null;
+}
+
 export function SideServices() {
   return (
     <>
@@ -54,6 +65,7 @@ export function SideServices() {
       <MobileWrapperSetup />
       <DesktopIntegration />
       <SupportDialogHost />
+      <LeftSectionTextDelivery />
     </>
   );
 }
