@@ -42,6 +42,7 @@ export class TestServer {
   #databaseUrl;
   #pgDatabase;
   #owner = true;
+  #settings = {};
   jwtSecret = randomBytes(32).toString('hex');
   publishableKey = `lmr_pk_test_${randomBytes(8).toString('hex')}`;
   url = '';
@@ -62,8 +63,23 @@ export class TestServer {
         this.#databaseUrl = clusterUrl.replace(/\/[^/]*$/, `/${this.#pgDatabase}`);
       }
     }
-    this.#process = spawn(serverBinary, [...this.#storageArgs(), '--port', '0'], {
-      env: this.#environment(settings),
+    this.#settings = settings;
+    await this.#spawn('0');
+  }
+
+  // Kills the process as a crash would (no clean shutdown) and starts it again on the same data,
+  // keys and port; `whileDown` runs in between.
+  async restart(whileDown = async () => {}) {
+    const exited = new Promise((resolve) => this.#process.on('exit', resolve));
+    this.#process.kill('SIGKILL');
+    await exited;
+    await whileDown();
+    await this.#spawn(new URL(this.url).port);
+  }
+
+  async #spawn(port) {
+    this.#process = spawn(serverBinary, [...this.#storageArgs(), '--port', port], {
+      env: this.#environment(this.#settings),
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     let stderr = '';
