@@ -1,9 +1,11 @@
 // Journeys through the section editor: text typed reaches the backend service, also when the
 // connection drops while writing.
 import assert from 'node:assert/strict';
+import { randomUUID } from 'node:crypto';
 import { describe, it } from 'node:test';
+import { URL } from 'node:url';
 import { signIn } from './accountSteps.mjs';
-import { useLumeric, waitUntil } from './harness.mjs';
+import { useLumeric, waitForPath, waitUntil } from './harness.mjs';
 
 const app = useLumeric();
 
@@ -12,8 +14,11 @@ function must({ data, error }) {
   return data;
 }
 
-/** An onboarded author with one book, one chapter and one section of text. */
-async function authorWithSection() {
+/**
+ * An onboarded author with one book, one chapter and its sections of text: "Opening" first, then
+ * one for each of `more` ({title, html}) in order.
+ */
+async function authorWithSection({ more = [] } = {}) {
   const account = await app.createAccount({ onboarded: true });
   const owner = app.server.client({
     ...account,
@@ -23,16 +28,37 @@ async function authorWithSection() {
   const chapter = must(
     await owner.from('chapters').insert({ book_id: book.id, title: 'Chapter 1' }).select().single(),
   );
-  const section = must(
-    await owner
-      .from('sections')
-      .insert({ chapter_id: chapter.id, title: 'Opening', content: { html: '<p>It began.</p>' } })
-      .select()
-      .single(),
-  );
-  const storedHtml = async () =>
-    must(await owner.from('sections').select('content').eq('id', section.id).single()).content.html;
-  return { account, owner, book, section, storedHtml };
+  const insertSection = async ({ title, html }, index) =>
+    must(
+      await owner
+        .from('sections')
+        .insert({ chapter_id: chapter.id, title, content: { html }, order_index: index })
+        .select()
+        .single(),
+    );
+  const section = await insertSection({ title: 'Opening', html: '<p>It began.</p>' }, 0);
+  const others = [];
+  for (const [index, next] of more.entries()) others.push(await insertSection(next, index + 1));
+  const storedHtml = async (id = section.id) =>
+    must(await owner.from('sections').select('content').eq('id', id).single()).content.html;
+  /** Waits until the service holds `html` for the section. */
+  const stored = (html, id = section.id, limitMs = undefined) =>
+    waitUntil(
+      async () => ((await storedHtml(id)) === html ? true : undefined),
+      `${html} on the server`,
+      { limitMs },
+    );
+  return { account, owner, book, section, others, storedHtml, stored };
+}
+
+/** Opens the book for a signed-in author and puts the cursor at the end of the open section. */
+async function showBook(page, book, firstText = 'It began.') {
+  await page.goto(`/app/book/${book.id}`);
+  const text = page.getByLabel('Section text');
+  await text.getByText(firstText).waitFor();
+  await text.click();
+  await page.keyboard.press('End');
+  return text;
 }
 
 async function openBook(page, account, book) {
@@ -41,12 +67,12 @@ async function openBook(page, account, book) {
     globalThis.localStorage.setItem('lumeric_tour_completed_editor', '1'),
   );
   await signIn(page, account);
-  await page.goto(`/app/book/${book.id}`);
-  const text = page.getByLabel('Section text');
-  await text.getByText('It began.').waitFor();
-  await text.click();
-  await page.keyboard.press('End');
-  return text;
+  return showBook(page, book);
+}
+
+/** The header's word about saving, whatever it says. */
+function saveLabel(page) {
+  return page.getByRole('status').filter({ hasText: /^(Saving\.\.\.|Saved)$/ });
 }
 
 describe('the section editor', () => {
@@ -127,7 +153,7 @@ describe('the section editor', () => {
     await page.goto(`/app/book/${book.id}`);
     await page.getByText('Your Book Structure').waitFor();
     await page.getByRole('button', { name: /Next/ }).click();
-    await page.getByText('The Writing Space').waitFor();
+    await page.getByText('Build Your Outline').waitFor();
     await page.getByRole('button', { name: 'Close' }).click();
     await waitUntil(
       () =>
@@ -136,5 +162,173 @@ describe('the section editor', () => {
         ),
       'the tour marked as done',
     );
+  });
+  it('sends one update once the author stops typing, saying "Saving...", "Saved", then nothing', async () => {
+    const { account, book, stored } = await authorWithSection();
+    const page = await app.newPage();
+    await openBook(page, account, book);
+    const updates = [];
+    page.on('request', (request) => {
+      const { pathname } = new URL(request.url());
+      if (request.method() === 'PATCH' && pathname === '/rest/v1/sections') updates.push(request);
+    });
+    // The update waits until "Saving..." was seen, so a quick server cannot hide the label.
+    let releaseUpdate;
+    const updateReleased = new Promise((resolve) => {
+      releaseUpdate = resolve;
+    });
+    await page.route(
+      (url) => url.pathname === '/rest/v1/sections',
+      async (route) => {
+        if (route.request().method() === 'PATCH') await updateReleased;
+        await route.continue();
+      },
+    );
+
+    await page.keyboard.type(' Then the rain came.');
+    await saveLabel(page).filter({ hasText: 'Saving...' }).waitFor();
+    releaseUpdate();
+    await saveLabel(page).filter({ hasText: 'Saved' }).waitFor();
+    await saveLabel(page).waitFor({ state: 'detached' });
+    await stored('<p>It began. Then the rain came.</p>');
+    assert.equal(updates.length, 1);
+  });
+
+  it('saves both sections when the author switches to another before the pause is over', async () => {
+    const crossing = { title: 'Crossing', html: '<p>The river.</p>' };
+    const { account, book, others, stored } = await authorWithSection({ more: [crossing] });
+    const page = await app.newPage();
+    await openBook(page, account, book);
+
+    await page.keyboard.type(' Then the rain came.');
+    await page.getByRole('button', { name: 'Crossing', exact: true }).click();
+    const text = page.getByLabel('Section text');
+    await text.getByText('The river.').waitFor();
+    await text.click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' It was wide.');
+
+    await stored('<p>It began. Then the rain came.</p>');
+    await stored('<p>The river. It was wide.</p>', others[0].id);
+  });
+
+  it('delivers text typed while the server was down once it is back, the author doing nothing', async () => {
+    const { account, book, stored } = await authorWithSection();
+    const page = await app.newPage();
+    await openBook(page, account, book);
+
+    await page.keyboard.type(' Before the crash.');
+    await app.server.restart(async () => {
+      await page.keyboard.type(' During it.');
+      await page.getByText('Saved locally (Offline)').waitFor();
+    });
+    // The retry after a failed connection comes on its own clock, not at once.
+    await stored('<p>It began. Before the crash. During it.</p>', undefined, 40_000);
+  });
+
+  it('offers text left on the machine that the server has since overtaken, and restores it', async () => {
+    const { account, owner, book, section, stored } = await authorWithSection();
+    const page = await app.newPage();
+    await openBook(page, account, book);
+    await page.context().setOffline(true);
+    await page.keyboard.type(' Written on the train.');
+    await page.getByText('Saved locally (Offline)').waitFor();
+    const context = page.context();
+    await page.close();
+    await context.setOffline(false);
+    must(
+      await owner
+        .from('sections')
+        .update({ content: { html: '<p>From the desk.</p>' } })
+        .eq('id', section.id)
+        .select('id'),
+    );
+
+    const again = await context.newPage();
+    await again.goto(`/app/book/${book.id}`);
+    const offer = again.getByRole('alert').filter({ hasText: 'older unsaved text' });
+    await offer.getByRole('button', { name: 'Restore' }).click();
+    await again.getByLabel('Section text').getByText('It began. Written on the train.').waitFor();
+    await offer.waitFor({ state: 'detached' });
+    await stored('<p>It began. Written on the train.</p>');
+  });
+
+  it('sends text an earlier run left unsent once the author is signed in, no editor opened', async () => {
+    const { account, section, stored } = await authorWithSection();
+    const page = await app.newPage();
+    await signIn(page, account);
+    await page.evaluate(
+      ({ id, baseUpdatedAt }) => {
+        const draft = {
+          content: '<p>It began. Left unsent.</p>',
+          timestamp: Date.now(),
+          baseUpdatedAt,
+        };
+        globalThis.localStorage.setItem(`draft_section_${id}`, JSON.stringify(draft));
+        globalThis.localStorage.setItem('draft_section_ids', JSON.stringify([id]));
+      },
+      { id: section.id, baseUpdatedAt: section.updated_at },
+    );
+
+    await page.reload();
+    await page.getByRole('heading', { level: 2, name: 'Dashboard' }).waitFor();
+    await stored('<p>It began. Left unsent.</p>');
+    assert.equal(new URL(page.url()).pathname, '/app');
+    await waitUntil(
+      () =>
+        page.evaluate(() =>
+          globalThis.localStorage.getItem('draft_section_ids') === '[]' ? true : undefined,
+        ),
+      'the delivered draft gone from the machine',
+    );
+  });
+});
+
+describe('the editor screen', () => {
+  it('hides everything but the text in focus mode, and brings it back', async () => {
+    const { account, book } = await authorWithSection();
+    const page = await app.newPage();
+    const text = await openBook(page, account, book);
+    const chrome = [
+      page.getByLabel('Section title'),
+      page.getByRole('complementary', { name: 'Structure' }),
+      page.getByRole('button', { name: 'Bold' }),
+      page.getByText(/^Today: /),
+    ];
+
+    await page.getByRole('button', { name: 'Enter focus mode (Ctrl+Shift+F)' }).click();
+    for (const part of chrome) await part.waitFor({ state: 'detached' });
+    await text.getByText('It began.').waitFor();
+
+    await page.keyboard.press('Control+Shift+F');
+    for (const part of chrome) await part.waitFor();
+  });
+
+  it('sends a viewer of the book to the reader', async () => {
+    const { book } = await authorWithSection();
+    const viewer = await app.createAccount({ onboarded: true });
+    const now = new Date().toISOString().replace('Z', '+00:00');
+    app.server.sql(
+      `INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${book.id}', '${viewer.id}', 'viewer', '${now}')`,
+    );
+    const page = await app.newPage();
+    await signIn(page, viewer);
+
+    await page.goto(`/app/book/${book.id}`);
+    await waitForPath(page, `/app/read/${book.id}`);
+  });
+
+  it('opens the section the author had open last when the book opens again', async () => {
+    const crossing = { title: 'Crossing', html: '<p>The river.</p>' };
+    const { account, book } = await authorWithSection({ more: [crossing] });
+    const page = await app.newPage();
+    await openBook(page, account, book);
+    await page.getByRole('button', { name: 'Crossing', exact: true }).click();
+    await page.getByLabel('Section text').getByText('The river.').waitFor();
+
+    await page.goto('/app');
+    await showBook(page, book, 'The river.');
+    const current = page.getByRole('button', { name: 'Crossing', exact: true });
+    assert.equal(await current.getAttribute('aria-current'), 'true');
   });
 });
