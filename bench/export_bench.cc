@@ -1,7 +1,11 @@
 // Manuscript export benchmark (not a test): a generated book of 150,000 words in 200 sections
 // (fixed seed) written by our document engine as DOCX and PDF, against pandoc (HTML → DOCX) and
 // LibreOffice (HTML → PDF) converting the same text, when those are installed. Prints each time
-// and our time as a share of theirs. Usage: export_bench [work directory, default /tmp]
+// and our time as a share of theirs, in wall-clock seconds and in CPU seconds (all threads and
+// child processes), since on a busy machine wall-clock ratios swing with the load.
+// Usage: export_bench [work directory, default /tmp]
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -79,19 +83,37 @@ Book GenerateBook() {
   return book;
 }
 
-double Seconds(const std::function<void()>& run) {
+struct Timing {
+  double wall = 0;
+  double cpu = 0;  // user and system
+};
+
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// `who` is RUSAGE_SELF for work done in this process, RUSAGE_CHILDREN for a tool it runs.
+Timing Measure(int who, const std::function<void()>& run) {
+  const double cpu_start = CpuSeconds(who);
   const auto start = std::chrono::steady_clock::now();
   run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          .cpu = CpuSeconds(who) - cpu_start};
 }
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 bool Installed(const std::string& tool) { return Run("command -v " + tool + " >/dev/null 2>&1"); }
 
-void Report(const std::string& what, double ours, const std::string& tool, double theirs) {
-  std::printf("%-5s  engine %7.2f s   %-9s %7.2f s   engine/%s %5.0f %%\n", what.c_str(), ours,
-              tool.c_str(), theirs, tool.c_str(), ours / theirs * 100);
+void Report(const std::string& what, Timing ours, const std::string& tool, Timing theirs) {
+  std::printf(
+      "%-5s  engine %6.2f s (cpu %6.2f s)   %-7s %6.2f s (cpu %6.2f s)   engine/%s %4.0f %% "
+      "(cpu %4.0f %%)\n",
+      what.c_str(), ours.wall, ours.cpu, tool.c_str(), theirs.wall, theirs.cpu, tool.c_str(),
+      ours.wall / theirs.wall * 100, ours.cpu / theirs.cpu * 100);
 }
 
 }  // namespace
@@ -103,47 +125,49 @@ int main(int argc, char** argv) {
   std::ofstream(html_path) << book.html;
 
   Document document;
-  const double build =
-      Seconds([&] { document = lumeric::documents::BuildDocument(book.manuscript); });
+  const Timing build =
+      Measure(RUSAGE_SELF, [&] { document = lumeric::documents::BuildDocument(book.manuscript); });
   std::string docx;
   std::string pdf;
-  const double docx_seconds =
-      Seconds([&] { docx = lumeric::documents::WriteDocx(document).value(); });
-  const double pdf_seconds = Seconds([&] { pdf = lumeric::documents::WritePdf(document).value(); });
+  const Timing docx_timing =
+      Measure(RUSAGE_SELF, [&] { docx = lumeric::documents::WriteDocx(document).value(); });
+  const Timing pdf_timing =
+      Measure(RUSAGE_SELF, [&] { pdf = lumeric::documents::WritePdf(document).value(); });
   std::ofstream(work / "export-bench.docx", std::ios::binary) << docx;
   std::ofstream(work / "export-bench.pdf", std::ios::binary) << pdf;
   std::printf("book: %d sections, %d words; HTML to document model %.2f s\n",
               kChapters * kSectionsPerChapter, kChapters * kSectionsPerChapter * kWordsPerSection,
-              build);
+              build.wall);
   std::printf("engine output: DOCX %zu KB, PDF %zu KB (%s)\n", docx.size() / 1024,
               pdf.size() / 1024, (work / "export-bench.pdf").c_str());
 
   const std::string quoted_html = "'" + html_path.string() + "'";
   if (Installed("pandoc")) {
-    const double pandoc = Seconds([&] {
+    const Timing pandoc = Measure(RUSAGE_CHILDREN, [&] {
       if (!Run("pandoc -f html -t docx -o '" + (work / "pandoc.docx").string() + "' " +
                quoted_html)) {
         std::printf("pandoc failed\n");
       }
     });
-    Report("DOCX", docx_seconds, "pandoc", pandoc);
+    Report("DOCX", docx_timing, "pandoc", pandoc);
   } else {
-    std::printf("DOCX   engine %7.2f s   (pandoc not installed: apt-get install pandoc)\n",
-                docx_seconds);
+    std::printf(
+        "DOCX   engine %6.2f s (cpu %6.2f s)   (pandoc not installed: apt-get install pandoc)\n",
+        docx_timing.wall, docx_timing.cpu);
   }
   if (Installed("soffice")) {
-    const double soffice = Seconds([&] {
+    const Timing soffice = Measure(RUSAGE_CHILDREN, [&] {
       if (!Run("soffice --headless --convert-to pdf --outdir '" + (work / "soffice").string() +
                "' " + quoted_html + " >/dev/null 2>&1")) {
         std::printf("soffice failed\n");
       }
     });
-    Report("PDF", pdf_seconds, "soffice", soffice);
+    Report("PDF", pdf_timing, "soffice", soffice);
   } else {
     std::printf(
-        "PDF    engine %7.2f s   (soffice not installed: apt-get install "
+        "PDF    engine %6.2f s (cpu %6.2f s)   (soffice not installed: apt-get install "
         "libreoffice-writer-nogui)\n",
-        pdf_seconds);
+        pdf_timing.wall, pdf_timing.cpu);
   }
   return 0;
 }
