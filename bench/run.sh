@@ -5,14 +5,19 @@
 #  (b) a book-tree read (40 chapters, 200 sections, no content);
 #  (c) a one-row GET at 32 connections (p99 latency).
 # Usage: bench/run.sh [seconds per run, default 10]
+# LUMERIC_BENCH_BUILD names an already built build directory to measure instead of build/release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 secs=${1:-10}
-scripts/install-deps.sh >/dev/null
-scripts/build.sh release >/dev/null
-server=$root/build/release/server/lumeric-server
-direct=$root/build/release/bench/direct_engine
+build=${LUMERIC_BENCH_BUILD:-}
+if [ -z "$build" ]; then
+  scripts/install-deps.sh >/dev/null
+  scripts/build.sh release >/dev/null
+  build=$root/build/release
+fi
+server=$build/server/lumeric-server
+direct=$build/bench/direct_engine
 
 work=$(mktemp -d /tmp/lumeric-bench.XXXXXX)
 chmod 755 "$work"
