@@ -13,5 +13,5 @@ if [ -z "$build" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMERIC_HOST=OFF >/dev/null
   cmake --build "$build" --target lumeric-server >/dev/null
 fi
-npm run -w client build >/dev/null
+npm run -w client build >/dev/null 2>&1 || { echo 'client build failed: npm run -w client build' >&2; exit 1; }
 LUMERIC_SERVER=$build/server/lumeric-server node bench/library/measure.mjs "$runs"
