@@ -38,12 +38,15 @@ async function storedOrder(client, table, column, id) {
   return rows.map((row) => row.title);
 }
 
-/** The tree's titles of one kind in the order the page shows them. */
+/**
+ * The tree's titles of one kind in the order the page shows them: a row's title is its only
+ * button without a label of its own.
+ */
 async function shownTitles(page, kind) {
   return page
     .locator(`[data-testid^="${kind}:"]`)
     .evaluateAll((rows) =>
-      rows.map((row) => row.querySelector('button.flex-1, button.truncate').textContent),
+      rows.map((row) => row.querySelector('button:not([aria-label])').textContent),
     );
 }
 
