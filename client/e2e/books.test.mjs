@@ -344,6 +344,9 @@ describe('the book library and the structure panel', () => {
     await cardOf('The Co-Written Saga').getByRole('button', { name: 'Open Editor' }).click();
     await waitForPath(page, `/app/book/${invitations[0].bookId}`);
     await page.getByRole('button', { name: 'Add Chapter' }).waitFor();
+    // A reader who reaches the editor's address is sent to the reader.
+    await page.goto(`/app/book/${invitations[1].bookId}`);
+    await waitForPath(page, `/app/read/${invitations[1].bookId}`);
   });
 
   it('deletes a book only once its title is typed exactly', async () => {
