@@ -4,13 +4,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <thread>
 
 #include "documents/xml_text.h"
 
@@ -53,8 +48,6 @@ using Layout = std::unique_ptr<PangoLayout, ObjectDeleter<PangoLayout>>;
 using AttrList = std::unique_ptr<PangoAttrList, Deleter<PangoAttrList, pango_attr_list_unref>>;
 using FontDescription = std::unique_ptr<PangoFontDescription,
                                         Deleter<PangoFontDescription, pango_font_description_free>>;
-using FontOptions = std::unique_ptr<cairo_font_options_t,
-                                    Deleter<cairo_font_options_t, cairo_font_options_destroy>>;
 
 cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -73,43 +66,6 @@ cairo_status_t ReadFromString(void* closure, unsigned char* data, unsigned int l
   reader->at += length;
   return CAIRO_STATUS_SUCCESS;
 }
-
-// Finished pages, recorded, on their way from the thread that lays them out to the one that
-// writes the PDF. Bounded, so a long book never holds more than a few recorded pages.
-class PageQueue {
- public:
-  void Push(Surface page) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return pages_.size() < kCapacity; });
-    pages_.push_back(std::move(page));
-    changed_.notify_all();
-  }
-
-  // No more pages will come.
-  void Close() {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-    changed_.notify_all();
-  }
-
-  // The next page in order; nullopt once closed and empty.
-  std::optional<Surface> Pop() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !pages_.empty() || closed_; });
-    if (pages_.empty()) return std::nullopt;
-    Surface page = std::move(pages_.front());
-    pages_.pop_front();
-    changed_.notify_all();
-    return page;
-  }
-
- private:
-  static constexpr size_t kCapacity = 16;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Surface> pages_;
-  bool closed_ = false;
-};
 
 // One laid-out line: where it starts across the text block, its height and its baseline from
 // its top, in points.
@@ -199,22 +155,20 @@ std::pair<std::string, AttrList> TextAndAttributes(const std::vector<Run>& runs)
   return {std::move(text), std::move(attributes)};
 }
 
-// Lays the book out page by page, each page recorded and handed to `finished` once complete.
-// Text is measured with the PDF's own font options, so the recorded pages set exactly as they
-// would on the PDF surface.
 class BookPages {
  public:
-  BookPages(PageQueue* finished, std::string book_title, const cairo_font_options_t* pdf_options)
-      : finished_(finished),
+  BookPages(std::string* out, std::string book_title)
+      : surface_(cairo_pdf_surface_create_for_stream(AppendToString, out, kPageWidth, kPageHeight)),
+        cairo_(cairo_create(surface_.get())),
         font_map_(pango_cairo_font_map_new()),
         context_(pango_font_map_create_context(font_map_.get())),
         book_title_(std::move(book_title)) {
-    pango_cairo_context_set_font_options(context_.get(), pdf_options);
+    pango_cairo_update_context(cairo_.get(), context_.get());
     // Cairo's PDF user space is in points; Pango would otherwise scale sizes to 96 dpi.
     pango_cairo_context_set_resolution(context_.get(), 72);
   }
 
-  void Write(const Document& document) && {
+  Status Write(const Document& document) && {
     TitlePageOut(document.title_page);
     for (const Chapter& chapter : document.chapters_outside_parts) ChapterOut(chapter);
     for (const Part& part : document.parts) {
@@ -222,6 +176,11 @@ class BookPages {
       for (const Chapter& chapter : part.chapters) ChapterOut(chapter);
     }
     FinishPage();
+    cairo_surface_finish(surface_.get());
+    if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
+      return {StatusCode::kInternal, "the PDF could not be written"};
+    }
+    return Status::Ok();
   }
 
  private:
@@ -421,9 +380,6 @@ class BookPages {
 
   void StartPage(bool opening) {
     FinishPage();
-    const cairo_rectangle_t page_box{0, 0, kPageWidth, kPageHeight};
-    page_.reset(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &page_box));
-    cairo_.reset(cairo_create(page_.get()));
     page_open_ = true;
     opening_ = opening;
     ++page_number_;
@@ -442,8 +398,7 @@ class BookPages {
       DecorationOut(head, kHeadBaseline, /*italic=*/true);
     }
     if (!title_page) DecorationOut(std::to_string(page_number_), kFolioBaseline, false);
-    cairo_.reset();
-    finished_->Push(std::move(page_));
+    cairo_show_page(cairo_.get());
     page_open_ = false;
   }
 
@@ -461,13 +416,12 @@ class BookPages {
     pango_cairo_show_layout_line(cairo_.get(), line);
   }
 
-  PageQueue* finished_;
+  Surface surface_;
+  Cairo cairo_;
   FontMap font_map_;
   Context context_;
   std::string book_title_;
   std::string chapter_title_;
-  Surface page_;  // the page being laid out, while one is open
-  Cairo cairo_;   // draws on page_
   int page_number_ = 0;
   bool page_open_ = false;
   bool opening_ = false;
@@ -480,28 +434,8 @@ class BookPages {
 
 Result<std::string> WritePdf(const Document& document) {
   std::string pdf;
-  Surface surface(
-      cairo_pdf_surface_create_for_stream(AppendToString, &pdf, kPageWidth, kPageHeight));
-  Cairo cairo(cairo_create(surface.get()));
-  FontOptions pdf_options(cairo_font_options_create());
-  cairo_surface_get_font_options(surface.get(), pdf_options.get());
-  // Setting text and writing the PDF (drawing, compressing) each take about half the time, so
-  // one thread lays pages out while this one writes those already done.
-  PageQueue pages;
-  std::jthread layout([&] {
-    BookPages(&pages, document.title_page.title, pdf_options.get()).Write(document);
-    pages.Close();
-  });
-  while (std::optional<Surface> page = pages.Pop()) {
-    cairo_set_source_surface(cairo.get(), page->get(), 0, 0);
-    cairo_paint(cairo.get());
-    cairo_show_page(cairo.get());
-  }
-  layout.join();
-  cairo_surface_finish(surface.get());
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    return Status{StatusCode::kInternal, "the PDF could not be written"};
-  }
+  Status written = BookPages(&pdf, document.title_page.title).Write(document);
+  if (!written.ok()) return written;
   return pdf;
 }
 

@@ -11,9 +11,8 @@
 
 namespace lumeric::documents {
 
-// The bytes of a PDF file for `document`; kInternal when Cairo cannot write it. Each call lays
-// pages out on a thread of its own while the calling thread writes them. Safe to call from
-// several threads at once (each call has its own font map).
+// The bytes of a PDF file for `document`; kInternal when Cairo cannot write it. Safe to call
+// from several threads at once (each call has its own font map).
 Result<std::string> WritePdf(const Document& document);
 
 }  // namespace lumeric::documents
