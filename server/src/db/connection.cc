@@ -16,6 +16,12 @@ bool IsRollbackToSavepoint(std::string_view sql) {
   return true;
 }
 
+DbError Aborted() {
+  return DbError{
+      .sqlstate = "25P02",
+      .message = "current transaction is aborted, commands ignored until end of transaction block"};
+}
+
 // SQLite keeps a transaction usable after a failed statement; PostgreSQL does not. Holding both
 // to PostgreSQL's rule keeps code that only ever ran on SQLite from breaking on PostgreSQL.
 class ConnectionTransaction final : public Transaction {
@@ -29,15 +35,22 @@ class ConnectionTransaction final : public Transaction {
                                    const std::vector<SqlParam>& params) override {
     const bool recovers = IsRollbackToSavepoint(sql);
     if (aborted_ && !recovers) {
-      return DbError{.sqlstate = "25P02",
-                     .message =
-                         "current transaction is aborted, commands ignored until end of "
-                         "transaction block"};
+      return Aborted();
     }
     auto result = connection_.Execute(sql, params);
     // Success here means the transaction was healthy or a savepoint rollback just repaired it.
     aborted_ = !result.ok();
     return result;
+  }
+
+  Result<std::vector<SqlRows>, DbError> ExecuteBatch(
+      const std::vector<SqlStatement>& statements) override {
+    if (aborted_) {
+      return Aborted();
+    }
+    auto results = connection_.ExecuteBatch(statements);
+    aborted_ = !results.ok();
+    return results;
   }
 
   bool aborted() const { return aborted_; }
@@ -49,6 +62,18 @@ class ConnectionTransaction final : public Transaction {
 };
 
 }  // namespace
+
+Result<std::vector<SqlRows>, DbError> Connection::ExecuteBatch(
+    const std::vector<SqlStatement>& statements) {
+  std::vector<SqlRows> results;
+  results.reserve(statements.size());
+  for (const SqlStatement& statement : statements) {
+    auto rows = Execute(statement.text, statement.params);
+    if (!rows.ok()) return rows.error();
+    results.push_back(std::move(rows).value());
+  }
+  return results;
+}
 
 Result<bool, DbError> RunTransaction(Connection& connection, Engine engine,
                                      std::string_view begin_sql,

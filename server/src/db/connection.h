@@ -15,7 +15,11 @@ class Connection {
   virtual ~Connection() = default;
   virtual Result<SqlRows, DbError> Execute(std::string_view sql,
                                            const std::vector<SqlParam>& params) = 0;
-  // Runs `begin_sql`. PostgreSQL first replaces a connection the server has dropped.
+  // One statement after another; PostgreSQL sends them together.
+  virtual Result<std::vector<SqlRows>, DbError> ExecuteBatch(
+      const std::vector<SqlStatement>& statements);
+  // Starts a transaction with `begin_sql`. PostgreSQL first replaces a connection the server has
+  // dropped, and sends the BEGIN together with the transaction's first statement.
   virtual std::optional<DbError> Begin(std::string_view begin_sql) = 0;
 };
 

@@ -37,6 +37,12 @@ struct DbError {
   std::string constraint{};  // constraint name when the engine reports it
 };
 
+// One statement and its bound values.
+struct SqlStatement {
+  std::string text;
+  std::vector<SqlParam> params;
+};
+
 // The placeholder for the n-th (1-based) bound parameter: `$n` (PostgreSQL) or `?n` (SQLite).
 std::string Placeholder(Engine engine, int index);
 
@@ -47,6 +53,11 @@ class Transaction {
   // Runs one statement. Statements are prepared and cached per connection.
   virtual Result<SqlRows, DbError> Execute(std::string_view sql,
                                            const std::vector<SqlParam>& params) = 0;
+  // Runs `statements` in order, on PostgreSQL in one round trip, for statements that need no
+  // answer of an earlier one. Stops at the first failure and returns its error (the transaction
+  // is then aborted, as after any failed statement); else the rows of each, in order.
+  virtual Result<std::vector<SqlRows>, DbError> ExecuteBatch(
+      const std::vector<SqlStatement>& statements) = 0;
 };
 
 enum class TxMode {

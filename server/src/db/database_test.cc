@@ -93,6 +93,10 @@ TEST_P(DatabaseTest, AffectedCountsOnlyChangedRows) {
 
 TEST_P(DatabaseTest, CommitsOnlyWhenTheBodyReturnsTrue) {
   for (bool commit : {false, true}) {
+    // A body that runs nothing ends its transaction just as well.
+    auto idle = db().InTransaction(TxMode::kWrite, [&](Transaction&) { return commit; });
+    ASSERT_TRUE(idle.ok());
+    EXPECT_EQ(*idle, commit);
     auto ran = db().InTransaction(TxMode::kWrite, [&](Transaction& tx) {
       EXPECT_TRUE(Insert(tx, 1).ok());
       return commit;
@@ -117,6 +121,55 @@ TEST_P(DatabaseTest, FailedStatementAbortsTheTransaction) {
   ASSERT_TRUE(ran.ok());
   EXPECT_FALSE(*ran);
   EXPECT_EQ(Count(), 0);
+}
+
+// A batch's statements run in order, each seeing the ones before it; a text that appears twice
+// is prepared once.
+TEST_P(DatabaseTest, BatchAnswersEachStatementInOrder) {
+  const std::string insert = "INSERT INTO items (id, label) VALUES (" + P(1) + ", 'x')";
+  auto ran = db().InTransaction(TxMode::kWrite, [&](Transaction& tx) {
+    auto results = tx.ExecuteBatch(
+        {{insert, {int64_t{1}}}, {insert, {int64_t{2}}}, {"SELECT count(*) FROM items", {}}});
+    EXPECT_TRUE(results.ok()) << results.error().message;
+    if (!results.ok()) return false;
+    EXPECT_EQ(results->size(), 3u);
+    EXPECT_EQ(results->at(0).affected, 1);
+    EXPECT_EQ(results->at(1).affected, 1);
+    EXPECT_EQ(results->at(2).rows, (std::vector<Cells>{{"2"}}));
+    return true;
+  });
+  ASSERT_TRUE(ran.ok() && *ran);
+  EXPECT_EQ(Count(), 2);
+}
+
+// A failing statement ends the batch with its error and aborts the transaction, whichever
+// statement of a transaction it is; the connection serves the next transaction as before.
+TEST_P(DatabaseTest, FailedBatchStatementAbortsTheTransaction) {
+  ASSERT_TRUE(Run("INSERT INTO items (id) VALUES (9)").ok());
+  const std::string insert = "INSERT INTO items (id, label) VALUES (" + P(1) + ", 'x')";
+  struct Case {
+    std::string name;
+    std::vector<SqlStatement> batch;
+    std::string sqlstate;
+  };
+  const std::vector<Case> cases = {
+      {"first statement fails", {{insert, {int64_t{9}}}, {insert, {int64_t{1}}}}, "23505"},
+      {"later statement fails", {{insert, {int64_t{1}}}, {insert, {int64_t{9}}}}, "23505"},
+      {"text the engine rejects",
+       {{insert, {int64_t{1}}}, {"SELEC 1", {}}},
+       engine() == Engine::kPostgres ? "42601" : "XX000"},
+  };
+  for (const Case& c : cases) {
+    auto ran = db().InTransaction(TxMode::kWrite, [&](Transaction& tx) {
+      auto results = tx.ExecuteBatch(c.batch);
+      EXPECT_EQ(results.ok() ? "" : results.error().sqlstate, c.sqlstate) << c.name;
+      EXPECT_EQ(Insert(tx, 2).error().sqlstate, "25P02") << c.name;
+      return true;
+    });
+    ASSERT_TRUE(ran.ok()) << c.name;
+    EXPECT_FALSE(*ran) << c.name;
+    EXPECT_EQ(Count(), 1) << c.name;
+  }
 }
 
 TEST_P(DatabaseTest, RollbackToSavepointRecoversTheTransaction) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "db/pg_scalar_text.h"
 
@@ -94,38 +95,136 @@ Result<std::unique_ptr<PostgresConnection>, DbError> PostgresConnection::Open(
   return std::make_unique<PostgresConnection>(std::move(connection));
 }
 
-Result<std::string, DbError> PostgresConnection::Prepare(std::string_view sql) {
-  const std::string key(sql);
-  if (const std::string* name = statements_.Find(key)) return *name;
-  std::string name = "lumeric_" + std::to_string(++statements_prepared_);
-  ResultHandle prepared(PQprepare(connection_.get(), name.c_str(), key.c_str(), 0, nullptr));
-  if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) {
-    return ErrorOf(connection_.get(), prepared.get());
-  }
-  if (auto evicted = statements_.Insert(key, name)) evicted_.push_back(*std::move(evicted));
-  return name;
-}
-
 Result<SqlRows, DbError> PostgresConnection::Execute(std::string_view sql,
                                                      const std::vector<SqlParam>& params) {
-  auto name = Prepare(sql);
-  if (!name.ok()) return name.error();
-  // Every value travels as text; the SQL's casts give it its type.
-  std::vector<std::string> texts(params.size());
-  std::vector<const char*> values(params.size(), nullptr);
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    if (const auto* text = std::get_if<std::string>(&params[i])) {
-      values[i] = text->c_str();
+  // A transaction that ran nothing has nothing to end.
+  if (!pending_begin_.empty() && (sql == "COMMIT" || sql == "ROLLBACK")) {
+    pending_begin_.clear();
+    return SqlRows{};
+  }
+  auto results = Send({{sql, &params}});
+  if (!results.ok()) return results.error();
+  return std::move(results.value().front());
+}
+
+Result<std::vector<SqlRows>, DbError> PostgresConnection::ExecuteBatch(
+    const std::vector<SqlStatement>& statements) {
+  std::vector<Call> calls;
+  calls.reserve(statements.size());
+  for (const SqlStatement& statement : statements)
+    calls.push_back({statement.text, &statement.params});
+  return Send(calls);
+}
+
+Result<std::vector<SqlRows>, DbError> PostgresConnection::Send(const std::vector<Call>& calls) {
+  const std::string begin = pending_begin_;
+  auto results = Pipeline(calls);
+  if (!results.ok() && !begin.empty() && PQstatus(connection_.get()) == CONNECTION_BAD) {
+    // The server dropped the connection while it sat in the pool; its transaction is gone.
+    if (auto error = Reconnect()) return *std::move(error);
+    pending_begin_ = begin;
+    results = Pipeline(calls);
+  }
+  return results;
+}
+
+Result<std::vector<SqlRows>, DbError> PostgresConnection::Pipeline(const std::vector<Call>& calls) {
+  PGconn* connection = connection_.get();
+  const std::string begin = std::exchange(pending_begin_, std::string());
+  if (PQenterPipelineMode(connection) != 1) return ErrorOf(connection, nullptr);
+
+  // What went out, in order: the answers come back in the same order.
+  enum class Kind { kBegin, kPrepare, kExecute };
+  std::vector<Kind> order;
+  // Texts this pipeline prepares, cached once the server has accepted them.
+  struct NewStatement {
+    std::string sql;
+    std::string name;
+  };
+  std::vector<NewStatement> prepared;
+  bool sent = true;
+  if (!begin.empty()) {
+    sent =
+        PQsendQueryParams(connection, begin.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    order.push_back(Kind::kBegin);
+  }
+  for (const Call& call : calls) {
+    if (!sent) break;
+    const std::string sql(call.sql);
+    const std::string* name = statements_.Find(sql);
+    for (const NewStatement& statement : prepared) {
+      if (statement.sql == sql) name = &statement.name;
+    }
+    if (name == nullptr) {
+      prepared.push_back({sql, "lumeric_" + std::to_string(++statements_prepared_)});
+      name = &prepared.back().name;
+      sent = PQsendPrepare(connection, name->c_str(), sql.c_str(), 0, nullptr) == 1;
+      order.push_back(Kind::kPrepare);
+      if (!sent) break;
+    }
+    // Every value travels as text; the SQL's casts give it its type.
+    const std::vector<SqlParam>& params = *call.params;
+    std::vector<std::string> texts(params.size());
+    std::vector<const char*> values(params.size(), nullptr);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      if (const auto* text = std::get_if<std::string>(&params[i])) {
+        values[i] = text->c_str();
+        continue;
+      }
+      if (const auto* integer = std::get_if<int64_t>(&params[i])) {
+        texts[i] = std::to_string(*integer);
+      }
+      if (const auto* real = std::get_if<double>(&params[i])) texts[i] = pg::FormatFloat8(*real);
+      if (!std::holds_alternative<std::nullptr_t>(params[i])) values[i] = texts[i].c_str();
+    }
+    sent = PQsendQueryPrepared(connection, name->c_str(), static_cast<int>(params.size()),
+                               values.data(), nullptr, nullptr, 0) == 1;
+    order.push_back(Kind::kExecute);
+  }
+  if (!sent || PQpipelineSync(connection) != 1) {
+    DbError error = ErrorOf(connection, nullptr);
+    // A half-sent pipeline cannot be finished; a new connection is the way out of it (for a
+    // connection already gone, Send's retry or the next Begin makes one).
+    if (PQstatus(connection) != CONNECTION_BAD) (void)Reconnect();
+    return error;
+  }
+
+  // Each answer is ended by a null; after a failure the rest come back as aborted.
+  std::optional<DbError> failure;
+  std::vector<SqlRows> results;
+  auto next_prepared = prepared.begin();
+  for (const Kind kind : order) {
+    ResultHandle result(PQgetResult(connection));
+    if (result == nullptr) {
+      if (!failure) failure = ErrorOf(connection, nullptr);
+      break;
+    }
+    while (ResultHandle trailing{PQgetResult(connection)}) {
+    }
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status == PGRES_PIPELINE_ABORTED || failure) continue;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
+      failure = ErrorOf(connection, result.get());
       continue;
     }
-    if (const auto* integer = std::get_if<int64_t>(&params[i])) texts[i] = std::to_string(*integer);
-    if (const auto* real = std::get_if<double>(&params[i])) texts[i] = pg::FormatFloat8(*real);
-    if (!std::holds_alternative<std::nullptr_t>(params[i])) values[i] = texts[i].c_str();
+    if (kind == Kind::kPrepare) {
+      if (auto evicted = statements_.Insert(next_prepared->sql, next_prepared->name)) {
+        evicted_.push_back(*std::move(evicted));
+      }
+      ++next_prepared;
+    } else if (kind == Kind::kExecute) {
+      auto rows = RowsOf(connection, result.get());
+      if (!rows.ok()) {
+        failure = rows.error();
+        continue;
+      }
+      results.push_back(std::move(rows).value());
+    }
   }
-  ResultHandle result(PQexecPrepared(connection_.get(), name.value().c_str(),
-                                     static_cast<int>(params.size()), values.data(), nullptr,
-                                     nullptr, 0));
-  return RowsOf(connection_.get(), result.get());
+  ResultHandle sync(PQgetResult(connection));
+  if (PQexitPipelineMode(connection) != 1 && !failure) failure = ErrorOf(connection, nullptr);
+  if (failure) return *std::move(failure);
+  return results;
 }
 
 std::optional<DbError> PostgresConnection::Reconnect() {
@@ -144,17 +243,10 @@ std::optional<DbError> PostgresConnection::Begin(std::string_view begin_sql) {
     std::string deallocate;
     for (const std::string& name : evicted_) deallocate += "DEALLOCATE " + name + ";";
     evicted_.clear();
-    // A failure here means the connection is gone, which BEGIN finds out next.
+    // A failure here means the connection is gone, which the BEGIN finds out next.
     ResultHandle ignored(PQexec(connection_.get(), deallocate.c_str()));
   }
-  auto begun = Execute(begin_sql, {});
-  if (!begun.ok() && PQstatus(connection_.get()) == CONNECTION_BAD) {
-    // The server dropped the connection while it sat in the pool. Nothing of the transaction
-    // has run yet, so it is safe to start it again on a new one.
-    if (auto error = Reconnect()) return error;
-    begun = Execute(begin_sql, {});
-  }
-  if (!begun.ok()) return begun.error();
+  pending_begin_ = std::string(begin_sql);
   return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
 // One libpq connection: the session in UTC, each SQL text prepared once and kept (a bounded
 // cache), parameters sent as text, errors with the server's SQLSTATE, message, detail and
-// constraint. A connection the server has dropped is reopened before the next transaction.
-// Used by one thread at a time; pooling is postgres_database's.
+// constraint. Statements go out in libpq's pipeline mode, so a BEGIN rides with the first
+// statement and a batch costs one round trip. A connection the server has dropped is reopened
+// before the next transaction. Used by one thread at a time; pooling is postgres_database's.
 #pragma once
 
 #include <libpq-fe.h>
@@ -31,13 +32,22 @@ class PostgresConnection final : public Connection {
 
   Result<SqlRows, DbError> Execute(std::string_view sql,
                                    const std::vector<SqlParam>& params) override;
+  Result<std::vector<SqlRows>, DbError> ExecuteBatch(
+      const std::vector<SqlStatement>& statements) override;
   std::optional<DbError> Begin(std::string_view begin_sql) override;
 
  private:
   static constexpr std::size_t kStatementCacheSize = 256;
 
-  // The name of the prepared statement for `sql`, preparing it on first use.
-  Result<std::string, DbError> Prepare(std::string_view sql);
+  struct Call {
+    std::string_view sql;
+    const std::vector<SqlParam>* params;
+  };
+  // Sends the pending BEGIN (if any) and `calls` as one pipeline, preparing the texts not yet
+  // prepared on the way. A transaction's first send that finds the connection dropped by the
+  // server is retried once on a new connection: whatever it ran died with the old one.
+  Result<std::vector<SqlRows>, DbError> Send(const std::vector<Call>& calls);
+  Result<std::vector<SqlRows>, DbError> Pipeline(const std::vector<Call>& calls);
   std::optional<DbError> Reconnect();
 
   Handle connection_;
@@ -46,6 +56,8 @@ class PostgresConnection final : public Connection {
   // an aborted transaction could not do it.
   std::vector<std::string> evicted_;
   uint64_t statements_prepared_ = 0;
+  // The BEGIN of a transaction whose first statement has not been sent yet.
+  std::string pending_begin_;
 };
 
 }  // namespace lumeric::db

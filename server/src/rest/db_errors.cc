@@ -16,4 +16,11 @@ Result<db::SqlRows, ApiError> Run(db::Transaction& transaction, const SqlStateme
   return std::move(rows).value();
 }
 
+Result<std::vector<db::SqlRows>, ApiError> RunBatch(db::Transaction& transaction,
+                                                    const std::vector<SqlStatement>& statements) {
+  auto results = transaction.ExecuteBatch(statements);
+  if (!results.ok()) return ApiErrorFromDb(results.error());
+  return std::move(results).value();
+}
+
 }  // namespace lumeric::rest

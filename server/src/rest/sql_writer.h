@@ -14,11 +14,8 @@
 
 namespace lumeric::rest {
 
-// A finished statement: its text and its bound values, ready for db::Transaction::Execute.
-struct SqlStatement {
-  std::string text;
-  std::vector<db::SqlParam> params;
-};
+// A finished statement: its text and its bound values, ready for db::Transaction.
+using SqlStatement = db::SqlStatement;
 
 class SqlWriter {
  public:
