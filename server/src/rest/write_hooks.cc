@@ -405,10 +405,12 @@ ApiStatus WriteHooks::AfterDelete(const schema::Table& table, const Row& before)
 }
 
 // OD-24: growth adds to the user's open session for the section's book, or opens one when the
-// last activity is more than 30 minutes old.
-ApiStatus WriteHooks::RecordWritingSession(const Growth& growth) {
+// last activity is more than 30 minutes old. The insert finds no open session exactly when the
+// update found none, so both go out together.
+void WriteHooks::AddWritingSession(const Growth& growth, std::vector<SqlStatement>& batch) {
   const int64_t now = clock_.NextMillis();
   const std::string now_text = FormatTimestampMillis(now);
+  const std::string since_text = FormatTimestampMillis(now - kSessionGapMillis);
   const std::string& chapter = growth.chapter_id;
   const std::string& me = context_.caller.user_id;
 
@@ -423,60 +425,56 @@ ApiStatus WriteHooks::RecordWritingSession(const Growth& growth) {
   update << " AND w.\"book_id\" = (SELECT c.\"book_id\" FROM \"chapters\" AS c WHERE c.\"id\" = ";
   update.TypedParam(ColumnType::kUuid, chapter);
   update << ") AND w.\"last_activity_at\" >= ";
-  update.TypedParam(ColumnType::kTimestamptz, FormatTimestampMillis(now - kSessionGapMillis));
+  update.TypedParam(ColumnType::kTimestamptz, since_text);
   update << " ORDER BY w.\"last_activity_at\" DESC LIMIT 1)";
-  auto updated = Run(transaction_, std::move(update).Finish());
-  if (!updated.ok()) return updated.error();
-  if (updated->affected > 0) return Done{};
+  batch.push_back(std::move(update).Finish());
 
   SqlWriter insert(transaction_.engine());
   insert << "INSERT INTO \"writing_sessions\" (\"id\", \"user_id\", \"book_id\", \"started_at\", "
             "\"last_activity_at\", \"words_written\", \"created_at\") SELECT ";
   insert.TypedParam(ColumnType::kUuid, NewUuid());
   insert << ", ";
-  insert.TypedParam(ColumnType::kUuid, me);
-  insert << ", c.\"book_id\", ";
+  const std::string user = insert.Capture([&] { insert.TypedParam(ColumnType::kUuid, me); });
+  insert << user << ", c.\"book_id\", ";
   const std::string at =
       insert.Capture([&] { insert.TypedParam(ColumnType::kTimestamptz, now_text); });
   insert << at << ", " << at << ", ";
   insert.TypedParam(ColumnType::kInteger, std::to_string(growth.words));
   insert << ", " << at << " FROM \"chapters\" AS c WHERE c.\"id\" = ";
   insert.TypedParam(ColumnType::kUuid, chapter);
-  auto inserted = Run(transaction_, std::move(insert).Finish());
-  if (!inserted.ok()) return inserted.error();
-  return Done{};
+  insert << " AND NOT EXISTS (SELECT 1 FROM \"writing_sessions\" AS w WHERE w.\"user_id\" = "
+         << user << " AND w.\"book_id\" = c.\"book_id\" AND w.\"last_activity_at\" >= ";
+  insert.TypedParam(ColumnType::kTimestamptz, since_text);
+  insert << ")";
+  batch.push_back(std::move(insert).Finish());
 }
 
+// One batch, in an order every request shares so that rows are locked in the same order:
+// chapter sums, part sums, sessions, books. None of them needs an answer of another.
 ApiStatus WriteHooks::Finish() {
   const db::Engine engine = transaction_.engine();
-  const schema::Column part_id{.name = "part_id", .type = ColumnType::kUuid};
-  if (!dirty_chapters_.empty()) {
+  std::vector<SqlStatement> batch;
+  const std::vector<std::string> chapters(dirty_chapters_.begin(), dirty_chapters_.end());
+  if (!chapters.empty()) {
     SqlWriter sql(engine);
     sql << "UPDATE \"chapters\" SET \"word_count\" = (SELECT COALESCE(SUM(s.\"word_count\"), 0) "
            "FROM \"sections\" AS s WHERE s.\"chapter_id\" = \"chapters\".\"id\") WHERE ";
-    sql.InList("\"id\"", ColumnType::kUuid, {dirty_chapters_.begin(), dirty_chapters_.end()});
-    sql << " RETURNING " << schema::SelectExpression(engine, part_id, "\"part_id\"");
-    auto parts = Run(transaction_, std::move(sql).Finish());
-    if (!parts.ok()) return parts.error();
-    for (const auto& row : parts->rows) AddIfSet(dirty_parts_, row[0]);
-    dirty_chapters_.clear();
+    sql.InList("\"id\"", ColumnType::kUuid, chapters);
+    batch.push_back(std::move(sql).Finish());
   }
-  if (!dirty_parts_.empty()) {
+  if (!chapters.empty() || !dirty_parts_.empty()) {
+    // The parts of the re-summed chapters, read after their sums are stored.
     SqlWriter sql(engine);
     sql << "UPDATE \"parts\" SET \"word_count\" = (SELECT COALESCE(SUM(c.\"word_count\"), 0) "
            "FROM \"chapters\" AS c WHERE c.\"part_id\" = \"parts\".\"id\") WHERE ";
     sql.InList("\"id\"", ColumnType::kUuid, {dirty_parts_.begin(), dirty_parts_.end()});
-    auto done = Run(transaction_, std::move(sql).Finish());
-    if (!done.ok()) return done.error();
-    dirty_parts_.clear();
+    sql << " OR \"id\" IN (SELECT m.\"part_id\" FROM \"chapters\" AS m WHERE ";
+    sql.InList("m.\"id\"", ColumnType::kUuid, chapters);
+    sql << ")";
+    batch.push_back(std::move(sql).Finish());
   }
-  // Sessions after the chapter and part sums and before the book, so every request locks rows
-  // in the same order and holds the busiest ones (session, book) for the shortest time.
-  for (const Growth& growth : growth_) {
-    auto recorded = RecordWritingSession(growth);
-    if (!recorded.ok()) return recorded;
-  }
-  growth_.clear();
+  // Sessions before the book, so the busiest rows (session, book) are held the shortest time.
+  for (const Growth& growth : growth_) AddWritingSession(growth, batch);
   constexpr std::string_view kBookTotal =
       "\"current_word_count\" = (SELECT COALESCE(SUM(s.\"word_count\"), 0) FROM \"sections\" AS "
       "s JOIN \"chapters\" AS c ON c.\"id\" = s.\"chapter_id\" WHERE c.\"book_id\" = "
@@ -489,18 +487,22 @@ ApiStatus WriteHooks::Finish() {
     sql << " WHERE \"id\" IN (SELECT w.\"book_id\" FROM \"chapters\" AS w WHERE ";
     sql.InList("w.\"id\"", ColumnType::kUuid, {written_chapters_.begin(), written_chapters_.end()});
     sql << ")";
-    auto done = Run(transaction_, std::move(sql).Finish());
-    if (!done.ok()) return done.error();
-    written_chapters_.clear();
+    batch.push_back(std::move(sql).Finish());
   }
   if (!dirty_books_.empty()) {
     SqlWriter sql(engine);
     sql << "UPDATE \"books\" SET " << kBookTotal << " WHERE ";
     sql.InList("\"id\"", ColumnType::kUuid, {dirty_books_.begin(), dirty_books_.end()});
-    auto done = Run(transaction_, std::move(sql).Finish());
-    if (!done.ok()) return done.error();
-    dirty_books_.clear();
+    batch.push_back(std::move(sql).Finish());
   }
+  dirty_chapters_.clear();
+  dirty_parts_.clear();
+  growth_.clear();
+  written_chapters_.clear();
+  dirty_books_.clear();
+  if (batch.empty()) return Done{};
+  auto done = RunBatch(transaction_, batch);
+  if (!done.ok()) return done.error();
   return Done{};
 }
 

@@ -14,6 +14,7 @@
 #include "rest/access_policy.h"
 #include "rest/api_status.h"
 #include "rest/row.h"
+#include "rest/sql_writer.h"
 #include "rest/timestamps.h"
 #include "schema/catalogue.h"
 
@@ -59,7 +60,8 @@ class WriteHooks {
     std::string chapter_id;
     int64_t words = 0;
   };
-  ApiStatus RecordWritingSession(const Growth& growth);
+  // Adds the statements that record `growth` to `batch`.
+  void AddWritingSession(const Growth& growth, std::vector<SqlStatement>& batch);
 
   db::Transaction& transaction_;
   const AccessContext& context_;
