@@ -1,0 +1,146 @@
+// The client's desktop journeys in the real host: the Help menu's support dialog, a sign-in link
+// handed to a new launch, and the manual update check against a local release server. Run inside
+// `xvfb-run -a`.
+import assert from 'node:assert/strict';
+import { randomUUID } from 'node:crypto';
+import { describe, it } from 'node:test';
+
+import {
+  chooseHelpItem,
+  makeUserHome,
+  startSignedReleases,
+  waitFor,
+  withHost,
+} from './harness.mjs';
+
+/** Waits until `script`, run in the page with `args`, answers something other than null. */
+const pageState = (session, what, script, ...args) =>
+  waitFor(async () => (await session.execute(script, ...args)) ?? undefined, what);
+
+/**
+ * Waits until the client follows the host's menu events. It asks for them as it marks the page as
+ * the desktop's, and the host answers calls in order, so one call after that mark finds them
+ * attached.
+ */
+async function clientListening(session) {
+  await pageState(
+    session,
+    'the desktop set-up',
+    'return document.body.classList.contains("is-desktop") || null;',
+  );
+  await session.evaluate('return await window.lumeric.invoke("plugin:app|version");');
+}
+
+/** The text of each notification on screen. */
+const toasts = (session) =>
+  session.execute(`return Array.from(document.querySelectorAll('[data-sonner-toast]'),
+    (toast) => toast.innerText);`);
+
+describe('desktop journeys', () => {
+  it('each support entry of the Help menu opens the support dialog on its request type', async () => {
+    const entries = [
+      { name: 'Contact Support & Feedback...', position: 0, type: '❓ General Question' },
+      { name: 'Report an Issue / Bug...', position: 1, type: '🐛 Report a Bug' },
+      { name: 'Request a Feature...', position: 2, type: '💡 Feature Suggestion' },
+    ];
+    await withHost(async (session) => {
+      await clientListening(session);
+      // The open dialog moves to each new type, so every entry's type is a change to wait for.
+      for (const { name, position, type } of entries) {
+        await chooseHelpItem(position);
+        const dialog = await pageState(
+          session,
+          `the support dialog on ${type} after ${name}`,
+          `const dialog = document.querySelector('[role="dialog"]');
+           const chosen = dialog?.querySelector('select')?.selectedOptions[0]?.textContent;
+           return chosen === arguments[0] ? { title: dialog.querySelector('h2').textContent } : null;`,
+          type,
+        );
+        assert.match(dialog.title, /Get Support & Feedback/);
+      }
+    });
+  });
+
+  it("a link with an author's tokens signs the author in and lands on /app", async () => {
+    const home = makeUserHome();
+    const email = `${randomUUID()}@example.test`;
+    try {
+      // An author who finished onboarding, so the app's guard keeps them at /app.
+      const signedUp = await withHost(
+        (session) =>
+          session.evaluate(
+            `const { projectUrl, publishableKey } = window.__LUMERIC_CONFIG__;
+             const call = async (path, headers, body) => {
+               const response = await fetch(projectUrl + path, {
+                 method: 'POST',
+                 headers: { apikey: publishableKey, 'content-type': 'application/json', ...headers },
+                 body: JSON.stringify(body),
+               });
+               const text = await response.text();
+               if (!response.ok) throw new Error(path + ': ' + text);
+               return text === '' ? null : JSON.parse(text);
+             };
+             const session = await call('/auth/v1/signup', {}, { email: args[0], password: 'secret-password' });
+             await call(
+               '/rest/v1/user_onboarding?on_conflict=user_id',
+               { authorization: 'Bearer ' + session.access_token, prefer: 'resolution=merge-duplicates' },
+               { user_id: session.user.id, onboarding_complete: true },
+             );
+             return session;`,
+            email,
+          ),
+        { home, keepHome: true },
+      );
+      assert.equal(signedUp.error, undefined);
+      const { access_token: access, refresh_token: refresh } = signedUp.value;
+      // A path other than /app: only a sign-in sends the page to /app.
+      const link = `lumeric://open/app/books#access_token=${access}&refresh_token=${refresh}&token_type=bearer&type=signup`;
+      await withHost(
+        async (session) => {
+          await waitFor(async () => {
+            const at = new URL(await session.url()).pathname;
+            const shown = await toasts(session);
+            const announced = shown.some((text) => text.includes('Successfully signed in!'));
+            return at === '/app' && announced ? true : undefined;
+          }, 'the signed-in page at /app');
+          const stored = await session.execute(
+            'return Object.values(localStorage).some((value) => value.includes(arguments[0]));',
+            email,
+          );
+          assert.equal(stored, true, "the session kept is the new user's");
+        },
+        { home, keepHome: true, args: [link] },
+      );
+    } finally {
+      home.remove();
+    }
+  });
+
+  it('Check for Updates in the Help menu offers a newer signed release', async () => {
+    const home = makeUserHome();
+    const releases = await startSignedReleases(home, Buffer.from('#!/bin/sh\n'));
+    try {
+      releases.publish('1.88.2', releases.signatures.good); // the running version
+      await withHost(
+        async (session) => {
+          await clientListening(session);
+          // The silent check after start finds nothing new, so an offer can only come from the
+          // menu's check.
+          await waitFor(async () => (releases.checks() > 0 ? true : undefined), 'the silent check');
+          releases.publish('1.89.0', releases.signatures.good);
+          await chooseHelpItem(4);
+          const offer = await waitFor(
+            async () =>
+              (await toasts(session)).find((text) => text.includes('Lumeric v1.89.0 is available')),
+            'the update offer',
+          );
+          assert.match(offer, /A new desktop update is ready to install\./);
+          assert.match(offer, /Update & Restart/);
+        },
+        { home, env: releases.env },
+      );
+    } finally {
+      releases.close();
+    }
+  });
+});
