@@ -236,7 +236,8 @@ Table Sections() {
                   Col("target_word_count", kInteger, kNotNull, Number("0")),
                   Col("status", kText, false, Text("draft")), CreatedAt(), UpdatedAt()},
       .foreign_keys = {References(t, "chapter_id", "chapters", kCascade)},
-      .indexes = {IndexOn(t, {"chapter_id"})},
+      // Covers the word sums, which then never read the large content before word_count.
+      .indexes = {IndexOn(t, {"chapter_id", "word_count"})},
   };
 }
 
