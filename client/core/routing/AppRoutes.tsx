@@ -69,7 +69,9 @@ export function AppRoutes() {
               index={path === ''}
               path={path === '' ? undefined : path}
               element={
-                <FeatureErrorBoundary name={boundary}>
+                // Keyed so that leaving a failed screen for another one clears the failure:
+                // the routes share one place in the tree.
+                <FeatureErrorBoundary key={module} name={boundary}>
                   {Screen !== undefined ? (
                     <Screen />
                   ) : (
@@ -87,7 +89,7 @@ export function AppRoutes() {
           path={path === '' ? '/admin' : `/admin/${path}`}
           element={
             <AdminGuard>
-              <FeatureErrorBoundary name={boundary}>
+              <FeatureErrorBoundary key={module} name={boundary}>
                 <PlaceholderScreen name={module} withHeader />
               </FeatureErrorBoundary>
             </AdminGuard>
