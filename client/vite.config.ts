@@ -11,8 +11,9 @@ export default defineConfig({
     emptyOutDir: true,
     rolldownOptions: {
       output: {
-        // The shared libraries get modules of their own, preloaded with the page and cached
-        // across releases; screens load on first use.
+        // The shared libraries get modules of their own, cached across releases: those of the
+        // shell are preloaded with the page, the editor's and the charts' come with the first
+        // screen that needs them; screens load on first use.
         codeSplitting: {
           groups: [
             {
@@ -26,6 +27,11 @@ export default defineConfig({
             },
             { name: 'query-cache', test: /node_modules[\\/]@tanstack[\\/]/ },
             { name: 'i18n', test: /node_modules[\\/](i18next|react-i18next)[\\/]/ },
+            {
+              name: 'rich-text',
+              test: /node_modules[\\/](@tiptap|prosemirror-[^\\/]*|orderedmap|rope-sequence|w3c-keyname|linkifyjs)[\\/]/,
+            },
+            { name: 'charts', test: /node_modules[\\/](recharts|d3-[^\\/]*|victory-vendor)[\\/]/ },
           ],
         },
       },
