@@ -8,7 +8,6 @@ import { nextStatusStep, sectionStatusEvent, StatusBadge } from '../books';
 import { Button, toast } from '../core';
 import { ChapterPurposeLine } from './ChapterPurposeLine';
 import { documentExtensions } from './documentExtensions';
-import { documentText } from './documentText';
 import { DraftOffer } from './DraftOffer';
 import { EditorToolbar } from './EditorToolbar';
 import { FirstProjectGuide } from './FirstProjectGuide';
@@ -16,11 +15,11 @@ import type { OpenedSection } from './pendingSaves';
 import { SaveStateLabel } from './SaveStateLabel';
 import { sectionSaves } from './sectionSaves';
 import { sectionService, type LoadedSection } from './sectionService';
+import { sectionTextChanges } from './sectionTextChanges';
 import { sectionTextClasses } from './sectionTextStyle';
 import { countWords, isEmptyDocument } from './wordCount';
 
 const titleSaveDelayMs = 500;
-const recountDelayMs = 300;
 
 export interface SectionSurfaceProps {
   section: LoadedSection;
@@ -60,9 +59,16 @@ export function SectionSurface({
   const [title, setTitle] = useState(section.title);
   const savedTitle = useRef(section.title);
   const titleTimer = useRef<number | undefined>(undefined);
-  const recountTimer = useRef<number | undefined>(undefined);
   const wordCountListener = useRef(onWordCount);
   wordCountListener.current = onWordCount;
+  const [textChanges] = useState(() =>
+    sectionTextChanges(saves, sectionId, (text) => {
+      setWordCount(text.wordCount);
+      setEmpty(isEmptyDocument(text.html));
+      setChangeCount((count) => count + 1);
+      wordCountListener.current(text.wordCount);
+    }),
+  );
 
   const extensions = useMemo(documentExtensions, []);
   const editor = useEditor({
@@ -71,19 +77,7 @@ export function SectionSurface({
     editable: canWrite && opened.offeredDraft === null,
     shouldRerenderOnTransaction: false,
     editorProps: { attributes: { class: 'section-text', 'aria-label': 'Section text' } },
-    onUpdate: ({ editor: changed }) => {
-      const { doc } = changed.state;
-      const { schema } = changed;
-      saves.change(sectionId, () => documentText(doc, schema));
-      window.clearTimeout(recountTimer.current);
-      recountTimer.current = window.setTimeout(() => {
-        const text = documentText(doc, schema);
-        setWordCount(text.wordCount);
-        setEmpty(isEmptyDocument(text.html));
-        setChangeCount((count) => count + 1);
-        wordCountListener.current(text.wordCount);
-      }, recountDelayMs);
-    },
+    onUpdate: ({ editor: changed }) => textChanges.changed(changed),
   });
 
   // The role arrives after the editor is made, and an offered draft holds the text still.
@@ -113,12 +107,12 @@ export function SectionSurface({
 
   useEffect(
     () => () => {
-      window.clearTimeout(recountTimer.current);
+      textChanges.stop();
       // Leaving the section sends its unsent text and title at once.
       if (titleTimer.current !== undefined) void saveTitleRef.current(latestTitle.current);
       void saves.leave(sectionId);
     },
-    [saves, sectionId],
+    [saves, sectionId, textChanges],
   );
 
   const changeTitle = (value: string) => {
