@@ -10,7 +10,7 @@ export {
   isNetworkFailure,
   isTransientError,
 } from './backend/errorTests';
-export { callFunctionDirect, functionErrorText } from './backend/serverFunctions';
+export { callFunctionDirect, functionErrorText, requestFunction } from './backend/serverFunctions';
 export { ConfirmDialog, deleteConfirmationText } from './dialogs/ConfirmDialog';
 export { FeatureErrorBoundary } from './errors/FeatureErrorBoundary';
 export { useIsAdmin, useAdminStatus, hasRole } from './guards/adminStatus';

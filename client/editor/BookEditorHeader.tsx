@@ -8,6 +8,8 @@ import { useNavigate } from 'react-router-dom';
 import { bookKeys, bookService, type Book, type BookAccess } from '../books';
 import { Button, logger, ThemeToggle, toast } from '../core';
 import { DropdownMenu } from './DropdownMenu';
+import { ExportDialog } from './export/ExportDialog';
+import { useManuscriptExport } from './export/useManuscriptExport';
 import type { ScreenWidth } from './screenWidth';
 
 export interface BookEditorHeaderProps {
@@ -104,7 +106,12 @@ export function BookEditorHeader({
 }: BookEditorHeaderProps) {
   const navigate = useNavigate();
   const narrow = width === 'narrow';
-  const actions = [
+  const manuscriptExport = useManuscriptExport(book.id);
+  const [exportOpen, setExportOpen] = useState(false);
+  const actions: { label: string; go: () => void; disabled?: boolean }[] = [
+    ...(access.permissions.canWrite
+      ? [{ label: 'Export', go: () => setExportOpen(true), disabled: manuscriptExport.running }]
+      : []),
     ...(access.permissions.canViewWeave
       ? [{ label: 'Plotweave', go: () => navigate(`/app/planner?bookId=${book.id}`) }]
       : []),
@@ -148,7 +155,13 @@ export function BookEditorHeader({
           ) : (
             <>
               {actions.map((action) => (
-                <Button key={action.label} variant="outline" size="sm" onClick={action.go}>
+                <Button
+                  key={action.label}
+                  variant="outline"
+                  size="sm"
+                  disabled={action.disabled}
+                  onClick={action.go}
+                >
                   {action.label}
                 </Button>
               ))}
@@ -181,6 +194,11 @@ export function BookEditorHeader({
           {focusMode ? '⤡' : '⤢'}
         </Button>
       )}
+      <ExportDialog
+        open={exportOpen}
+        onOpenChange={setExportOpen}
+        manuscriptExport={manuscriptExport}
+      />
     </header>
   );
 }

@@ -1,5 +1,6 @@
 // The direct form of a server-function call: a POST with JSON arguments. The caller decides
 // what a non-2xx answer means; `functionErrorText` gives the answer's `error` or a fallback.
+// `requestFunction` hands back the raw answer for functions whose body is a file, not JSON.
 
 import { runtimeConfig } from '../config/runtimeConfig';
 import { backendClient } from './backendClient';
@@ -19,11 +20,11 @@ export interface FunctionAnswer {
   body: unknown;
 }
 
-export async function callFunctionDirect(
+export async function requestFunction(
   name: string,
   args: unknown,
   credentials: FunctionCredentials,
-): Promise<FunctionAnswer> {
+): Promise<Response> {
   const config = runtimeConfig();
   const headers: Record<string, string> = { 'Content-Type': 'application/json' };
   if (credentials === 'session') {
@@ -33,11 +34,19 @@ export async function callFunctionDirect(
     headers.apikey = config.publishableKey;
     headers.Authorization = `Bearer ${config.publishableKey}`;
   }
-  const response = await fetch(`${config.projectUrl}/functions/v1/${name}`, {
+  return fetch(`${config.projectUrl}/functions/v1/${name}`, {
     method: 'POST',
     headers,
     body: JSON.stringify(args),
   });
+}
+
+export async function callFunctionDirect(
+  name: string,
+  args: unknown,
+  credentials: FunctionCredentials,
+): Promise<FunctionAnswer> {
+  const response = await requestFunction(name, args, credentials);
   const body = (await response.json().catch(() => null)) as unknown;
   return { ok: response.ok, status: response.status, body };
 }

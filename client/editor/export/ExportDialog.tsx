@@ -1,0 +1,73 @@
+// The manuscript export dialog: the format choice and the button that runs the export. The
+// dialog closes when the export ends, whatever the outcome; the notices come from the hook.
+
+import * as Dialog from '@radix-ui/react-dialog';
+import { useState } from 'react';
+import { Button } from '../../core';
+import type { ExportFormat } from './exportedFile';
+import type { ManuscriptExport } from './useManuscriptExport';
+
+export interface ExportDialogProps {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  manuscriptExport: ManuscriptExport;
+}
+
+const formatChoices: { value: ExportFormat; label: string }[] = [
+  { value: 'docx', label: 'DOCX (Microsoft Word)' },
+  { value: 'pdf', label: 'PDF (Portable Document Format)' },
+];
+
+export function ExportDialog({ open, onOpenChange, manuscriptExport }: ExportDialogProps) {
+  const [format, setFormat] = useState<ExportFormat>('docx');
+  const { running, run } = manuscriptExport;
+
+  const startExport = async () => {
+    await run(format);
+    onOpenChange(false);
+  };
+
+  return (
+    <Dialog.Root open={open} onOpenChange={onOpenChange}>
+      <Dialog.Portal>
+        <Dialog.Overlay className="fixed inset-0 z-50 bg-black/50" />
+        <Dialog.Content className="fixed top-1/2 left-1/2 z-50 w-[95vw] max-w-md -translate-x-1/2 -translate-y-1/2 space-y-4 rounded-xl border border-border bg-card p-6 text-card-foreground shadow-lg">
+          <Dialog.Title className="text-lg font-semibold">Export Manuscript</Dialog.Title>
+          <Dialog.Description className="text-sm text-muted-foreground">
+            Choose export format for your manuscript.
+          </Dialog.Description>
+          <fieldset className="space-y-2">
+            <legend className="mb-2 text-sm font-medium">Export Format</legend>
+            {formatChoices.map((choice) => (
+              <label key={choice.value} className="flex items-center gap-2 text-sm">
+                <input
+                  type="radio"
+                  name="export-format"
+                  value={choice.value}
+                  checked={format === choice.value}
+                  disabled={running}
+                  onChange={() => setFormat(choice.value)}
+                />
+                {choice.label}
+              </label>
+            ))}
+          </fieldset>
+          <div className="flex justify-end gap-2">
+            <Button variant="outline" onClick={() => onOpenChange(false)}>
+              Cancel
+            </Button>
+            <Button disabled={running} onClick={() => void startExport()}>
+              {running && (
+                <span
+                  aria-hidden="true"
+                  className="h-4 w-4 animate-spin rounded-full border-2 border-current border-t-transparent"
+                />
+              )}
+              {running ? 'Exporting...' : 'Export Manuscript'}
+            </Button>
+          </div>
+        </Dialog.Content>
+      </Dialog.Portal>
+    </Dialog.Root>
+  );
+}
