@@ -89,7 +89,7 @@ describe('manuscript export', () => {
     const token = app.server.mintToken({ sub: viewer.id, email: viewer.email });
 
     for (const format of ['docx', 'pdf']) {
-      const response = await fetch(`${app.server.url}/functions/v1/export-manuscript`, {
+      const response = await globalThis.fetch(`${app.server.url}/functions/v1/export-manuscript`, {
         method: 'POST',
         headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
         body: JSON.stringify({ bookId: book.id, format }),
