@@ -6,7 +6,9 @@ import tseslint from 'typescript-eslint';
 const featureFolders = [
   'core',
   'desktop',
-  'manuscript',
+  'books',
+  'editor',
+  'progress',
   'planner',
   'series',
   'ai',
@@ -43,7 +45,12 @@ export default tseslint.config(
           patterns: featureFolders
             .filter((other) => other !== feature)
             .map((other) => ({
-              group: [`**/${other}/**`, `!**/${other}/index`],
+              // Tests of every feature share core's fakes through core/testing's index.
+              group: [
+                `**/${other}/**`,
+                `!**/${other}/index`,
+                ...(other === 'core' ? ['!**/core/testing', '!**/core/testing/index'] : []),
+              ],
               message: `Import ${other} through its index.ts.`,
             })),
         },

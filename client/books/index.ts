@@ -17,5 +17,5 @@ export type { BookPermissions, BookRole } from './permissions/bookPermissions';
 export { default as BooksDashboard } from './library/BooksDashboard';
 export { CreateBookDialog } from './create/CreateBookDialog';
 export type { CreateBookDialogProps } from './create/CreateBookDialog';
-export { BookSettingsDialog } from './settings/BookSettingsDialog';
-export type { BookSettingsDialogProps } from './settings/BookSettingsDialog';
+export { BookSettingsDialog } from './bookSettings/BookSettingsDialog';
+export type { BookSettingsDialogProps } from './bookSettings/BookSettingsDialog';

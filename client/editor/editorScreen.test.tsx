@@ -1,7 +1,6 @@
 import { screen, waitFor } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
-import { FakeBackend, json, makeUser, storeSession } from '../core/testing/fakeBackend';
-import { renderClient } from '../core/testing/renderClient';
+import { FakeBackend, json, makeUser, renderClient, storeSession } from '../core/testing';
 
 const ada = makeUser('00000000-0000-4000-8000-00000000000a', 'ada@example.test');
 const bookId = '00000000-0000-4000-8000-0000000000b1';

@@ -5,7 +5,7 @@ import { useNavigate } from 'react-router-dom';
 import { AppHeader, Button, Card } from '../../core';
 import { CreateBookDialog } from '../create/CreateBookDialog';
 import type { Book, OwnedBook } from '../service/bookRows';
-import { BookSettingsDialog } from '../settings/BookSettingsDialog';
+import { BookSettingsDialog } from '../bookSettings/BookSettingsDialog';
 import { OwnedBookCard, SharedBookCard } from './BookCards';
 import { DeleteBookDialog } from './DeleteBookDialog';
 import { InvitationsNotice } from './InvitationsNotice';

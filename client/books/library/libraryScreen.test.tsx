@@ -1,8 +1,7 @@
 import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
-import { FakeBackend, json, makeUser, storeSession } from '../../core/testing/fakeBackend';
-import { renderClient } from '../../core/testing/renderClient';
+import { FakeBackend, json, makeUser, renderClient, storeSession } from '../../core/testing';
 
 const ada = makeUser('00000000-0000-4000-8000-00000000000a', 'ada@example.test');
 const bea = '00000000-0000-4000-8000-00000000000b';

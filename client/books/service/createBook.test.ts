@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { FakeBackend, json, type FakeRequest } from '../../core/testing/fakeBackend';
-import { startFakeBackend } from '../../core/testing/renderClient';
+import { FakeBackend, json, startFakeBackend, type FakeRequest } from '../../core/testing';
 import { createBook, CreationAttempt } from './createBook';
 import { genreTemplates } from './genreTemplates';
 
