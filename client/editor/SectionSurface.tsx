@@ -143,6 +143,7 @@ export function SectionSurface({
   const restoreDraft = () => {
     if (offer === null || editor === null) return;
     setOffer(null);
+    saves.restoreDraft(sectionId, offer);
     editor.setEditable(canWrite);
     editor.commands.setContent(offer.content, { emitUpdate: true });
   };

@@ -282,6 +282,22 @@ describe('drafts left by an earlier run', () => {
     expect(drafts.sectionIds()).toEqual([]);
   });
 
+  it('keeps text stored after a draft as a version when that draft is restored over it', async () => {
+    const base = backend.put('s1', '<p>mine</p>');
+    leaveDraft('s1', '<p>mine, unsent</p>', Date.parse(base) - 5_000, base);
+    backend.put('s1', '<p>theirs, later</p>');
+    const row = backend.rows.get('s1') ?? { html: '', updatedAt: '' };
+    const { offeredDraft } = saves.open('s1', row);
+    if (offeredDraft === null) throw new Error('the draft was not offered');
+
+    saves.restoreDraft('s1', offeredDraft);
+    saves.change('s1', text(offeredDraft.content));
+    await saves.flush('s1');
+
+    expect(backend.versions).toEqual([{ sectionId: 's1', html: '<p>theirs, later</p>' }]);
+    expect(backend.rows.get('s1')?.html).toBe('<p>mine, unsent</p>');
+  });
+
   it('shows this run\u2019s unsent text, not the stored text, when a section is opened again', async () => {
     openSection('s1');
     online = false;

@@ -157,6 +157,16 @@ export class PendingSaves {
     return { html: stored.html, offeredDraft: draft };
   }
 
+  /**
+   * The author restores an offered draft over the stored text. Text stored since the draft was
+   * written is someone else's, so it is kept as a version before the draft replaces it.
+   */
+  restoreDraft(sectionId: string, draft: SectionDraft): void {
+    const entry = this.entry(sectionId);
+    entry.serverHtml = null;
+    entry.serverUpdatedAt = draft.baseUpdatedAt;
+  }
+
   /** The author declined an offered draft. */
   discardDraft(sectionId: string): void {
     this.options.drafts.remove(sectionId);
