@@ -1,12 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import {
   FakeBackend,
-  json,
   fakeSessionKey,
+  json,
   makeUser,
+  startFakeBackend,
   storeSession,
-} from '../../core/testing/fakeBackend';
-import { startFakeBackend } from '../../core/testing/renderClient';
+} from '../../core/testing';
 import { base64Bytes, exportFailureText, pdfFile } from './exportedFile';
 import { fetchManuscript } from './exportService';
 
@@ -74,12 +74,12 @@ describe('fetchManuscript', () => {
     expect(file.name).toBe('manuscript.docx');
     expect(await bytesOf(file.content)).toEqual([...docx]);
     const [request] = backend.requestsTo('POST', exportPath);
-    expect(request.body).toEqual({ bookId: 'book-1', format: 'docx' });
+    expect(request?.body).toEqual({ bookId: 'book-1', format: 'docx' });
     const stored = JSON.parse(localStorage.getItem(fakeSessionKey) ?? '{}') as {
       access_token: string;
     };
-    expect(request.headers.get('authorization')).toBe(`Bearer ${stored.access_token}`);
-    expect(request.headers.get('content-type')).toBe('application/json');
+    expect(request?.headers.get('authorization')).toBe(`Bearer ${stored.access_token}`);
+    expect(request?.headers.get('content-type')).toBe('application/json');
   });
 
   it('decodes a PDF answer', async () => {
