@@ -43,11 +43,15 @@ async function authorWithBook() {
   return { account, book };
 }
 
-/** Runs the dialog's export in `formatLabel` and returns the saved download's name and bytes. */
+/**
+ * Opens the dialog, which always starts on DOCX, runs the export in `formatLabel` and returns the
+ * saved download's name and bytes.
+ */
 async function exportAs(page, formatLabel) {
   await page.getByRole('button', { name: 'Export', exact: true }).click();
   const dialog = page.getByRole('dialog', { name: 'Export Manuscript' });
   await dialog.getByText('Choose export format for your manuscript.').waitFor();
+  assert.ok(await dialog.getByRole('radio', { name: 'DOCX (Microsoft Word)' }).isChecked());
   await dialog.getByRole('radio', { name: formatLabel }).check();
   const download = page.waitForEvent('download');
   await dialog.getByRole('button', { name: 'Export Manuscript' }).click();
@@ -68,15 +72,15 @@ describe('manuscript export', () => {
     await signIn(page, account);
     await page.goto(`/app/book/${book.id}`);
 
-    const docx = await exportAs(page, 'DOCX (Microsoft Word)');
-    assert.equal(docx.name, 'manuscript.docx');
-    assert.equal(docx.bytes.subarray(0, 2).toString('latin1'), 'PK');
-    await page.getByText('Manuscript exported as DOCX').waitFor();
-
     const pdf = await exportAs(page, 'PDF (Portable Document Format)');
     assert.equal(pdf.name, 'The Long Road.pdf');
     assert.equal(pdf.bytes.subarray(0, 5).toString('latin1'), '%PDF-');
     await page.getByText('Manuscript exported as PDF').waitFor();
+
+    const docx = await exportAs(page, 'DOCX (Microsoft Word)');
+    assert.equal(docx.name, 'manuscript.docx');
+    assert.equal(docx.bytes.subarray(0, 2).toString('latin1'), 'PK');
+    await page.getByText('Manuscript exported as DOCX').waitFor();
   });
 
   it('refuses a viewer’s direct request with an error', async () => {

@@ -22,13 +22,19 @@ export function ExportDialog({ open, onOpenChange, manuscriptExport }: ExportDia
   const [format, setFormat] = useState<ExportFormat>('docx');
   const { running, run } = manuscriptExport;
 
+  // Each opening starts from the default format, not the one picked last time.
+  const changeOpen = (next: boolean) => {
+    if (!next) setFormat('docx');
+    onOpenChange(next);
+  };
+
   const startExport = async () => {
     await run(format);
-    onOpenChange(false);
+    changeOpen(false);
   };
 
   return (
-    <Dialog.Root open={open} onOpenChange={onOpenChange}>
+    <Dialog.Root open={open} onOpenChange={changeOpen}>
       <Dialog.Portal>
         <Dialog.Overlay className="fixed inset-0 z-50 bg-black/50" />
         <Dialog.Content className="fixed top-1/2 left-1/2 z-50 w-[95vw] max-w-md -translate-x-1/2 -translate-y-1/2 space-y-4 rounded-xl border border-border bg-card p-6 text-card-foreground shadow-lg">
@@ -53,7 +59,7 @@ export function ExportDialog({ open, onOpenChange, manuscriptExport }: ExportDia
             ))}
           </fieldset>
           <div className="flex justify-end gap-2">
-            <Button variant="outline" onClick={() => onOpenChange(false)}>
+            <Button variant="outline" onClick={() => changeOpen(false)}>
               Cancel
             </Button>
             <Button disabled={running} onClick={() => void startExport()}>
