@@ -5,16 +5,12 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
-import { TestServer } from './lib/server.js';
-import { makeBookWorld, must, ROLES } from './lib/world.js';
+import { startBookWorld, must, ROLES } from './lib/world.js';
 
 let server;
 let world;
 
-before(async () => {
-  server = await TestServer.start();
-  world = await makeBookWorld(server);
-});
+before(async () => ({ server, world } = await startBookWorld()));
 after(() => server?.stop());
 
 const as = (role) => world.clients[role];

@@ -3,16 +3,12 @@
 // an error the client can show.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { TestServer } from './lib/server.js';
-import { makeBookWorld } from './lib/world.js';
+import { startBookWorld } from './lib/world.js';
 
 let server;
 let world;
 
-before(async () => {
-  server = await TestServer.start();
-  world = await makeBookWorld(server);
-});
+before(async () => ({ server, world } = await startBookWorld()));
 after(() => server?.stop());
 
 function exportManuscript(role, format) {

@@ -5,8 +5,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { request } from 'node:http';
-import { TestServer } from './lib/server.js';
-import { makeBookWorld } from './lib/world.js';
+import { startBookWorld } from './lib/world.js';
 
 const PNG = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==',
@@ -18,10 +17,7 @@ const RLS = 'new row violates row-level security policy';
 
 let server;
 let world;
-before(async () => {
-  server = await TestServer.start();
-  world = await makeBookWorld(server);
-});
+before(async () => ({ server, world } = await startBookWorld()));
 after(() => server?.stop());
 
 const as = (role) => world.clients[role];

@@ -1,8 +1,15 @@
 // A small world for access tests: one book tree owned by `owner`, shared with a co-author, an
 // editor and a viewer; plus a stranger and the anonymous role.
 import { randomUUID } from 'node:crypto';
+import { TestServer } from './server.js';
 
 export const ROLES = ['owner', 'co_author', 'editor', 'viewer', 'stranger', 'anon'];
+
+/** A server on a fresh database holding the world of makeBookWorld. */
+export async function startBookWorld(options) {
+  const server = await TestServer.start(options);
+  return { server, world: await makeBookWorld(server) };
+}
 
 export async function makeBookWorld(server) {
   const users = {};
