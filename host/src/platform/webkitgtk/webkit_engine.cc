@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/webkitgtk/webkit_downloads.h"
 #include "platform/webkitgtk/webkit_window.h"
 
 namespace lumeric::host::platform {
@@ -33,6 +34,9 @@ class WebKitEngine final : public Engine {
     if (options.automation) {
       webkit_web_context_set_automation_allowed(context_, TRUE);
       g_signal_connect(context_, "automation-started", G_CALLBACK(&OnAutomationStarted), this);
+    } else {
+      // A driven window has nobody to answer a save dialog; its downloads keep WebKit's default.
+      AskWhereDownloadsGo(context_);
     }
   }
 
