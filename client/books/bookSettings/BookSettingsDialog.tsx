@@ -1,10 +1,11 @@
 // The book's metadata and cover, for its owner only; others get nothing rendered.
 
 import { useId, useState } from 'react';
-import { Button, ImageField, TextField, toast, useImageUpload } from '../../core';
+import { ImageField, TextField, toast, useImageUpload } from '../../core';
 import { BookTypeChoice } from '../create/BookTypeChoice';
 import { useBookPermissions, useUpdateBook } from '../service/bookQueries';
 import type { Book, BookType } from '../service/bookRows';
+import { DialogForm } from '../ui/DialogForm';
 import { FormDialog } from '../ui/FormDialog';
 import { SelectField } from '../ui/SelectField';
 import { parseCount } from '../ui/progress';
@@ -71,12 +72,11 @@ function SettingsForm({ book, onClose }: { book: Book; onClose: () => void }) {
   };
 
   return (
-    <form
-      className="space-y-4"
-      onSubmit={(event) => {
-        event.preventDefault();
-        void save();
-      }}
+    <DialogForm
+      onSubmit={() => void save()}
+      busy={update.isPending}
+      saveLabel="Save Changes"
+      saveDisabled={title.trim() === ''}
     >
       <ImageField
         label="Book Cover"
@@ -135,11 +135,6 @@ function SettingsForm({ book, onClose }: { book: Book; onClose: () => void }) {
         />
       </div>
       <TargetField value={target} onChange={setTarget} />
-      <div className="flex justify-end">
-        <Button type="submit" disabled={update.isPending || title.trim() === ''}>
-          {update.isPending ? 'Saving...' : 'Save Changes'}
-        </Button>
-      </div>
-    </form>
+    </DialogForm>
   );
 }

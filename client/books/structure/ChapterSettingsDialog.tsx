@@ -1,8 +1,9 @@
 // A chapter's title, part and goal, and its deletion.
 
 import { useState } from 'react';
-import { Button, TextField } from '../../core';
+import { TextField } from '../../core';
 import type { Chapter, Part } from '../service/bookRows';
+import { DialogForm } from '../ui/DialogForm';
 import { FormDialog } from '../ui/FormDialog';
 import { parseCount } from '../ui/progress';
 import { TargetField } from '../ui/TargetField';
@@ -53,10 +54,8 @@ function ChapterForm({
   const { busy, finish } = useDialogWrite(onClose);
 
   return (
-    <form
-      className="space-y-4"
-      onSubmit={(event) => {
-        event.preventDefault();
+    <DialogForm
+      onSubmit={() => {
         if (title.trim() === '') return;
         void finish(() =>
           onSave({
@@ -66,6 +65,11 @@ function ChapterForm({
           }),
         );
       }}
+      busy={busy}
+      saveLabel="Save Changes"
+      saveDisabled={title.trim() === ''}
+      onCancel={onClose}
+      onDelete={() => void finish(() => onDelete(unlink))}
     >
       <TextField
         label="Chapter Title"
@@ -92,21 +96,6 @@ function ChapterForm({
         }
       />
       <UnlinkCheckbox noun="chapter" checked={unlink} onChange={setUnlink} />
-      <div className="flex justify-end gap-2">
-        <Button variant="outline" disabled={busy} onClick={onClose}>
-          Cancel
-        </Button>
-        <Button
-          variant="destructive"
-          disabled={busy}
-          onClick={() => void finish(() => onDelete(unlink))}
-        >
-          Delete
-        </Button>
-        <Button type="submit" disabled={busy || title.trim() === ''}>
-          {busy ? 'Saving...' : 'Save Changes'}
-        </Button>
-      </div>
-    </form>
+    </DialogForm>
   );
 }

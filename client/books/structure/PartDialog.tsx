@@ -1,8 +1,9 @@
 // Adding a part, or editing (and deleting) one.
 
 import { useState } from 'react';
-import { Button, TextField, toast } from '../../core';
+import { TextField, toast } from '../../core';
 import type { Part } from '../service/bookRows';
+import { DialogForm } from '../ui/DialogForm';
 import { FormDialog } from '../ui/FormDialog';
 import { parseCount } from '../ui/progress';
 import { TargetField } from '../ui/TargetField';
@@ -51,12 +52,11 @@ function PartForm({ part, onOpenChange, onSave, onDelete }: PartDialogProps) {
   };
 
   return (
-    <form
-      className="space-y-4"
-      onSubmit={(event) => {
-        event.preventDefault();
-        save();
-      }}
+    <DialogForm
+      onSubmit={save}
+      busy={busy}
+      saveLabel="Save"
+      onDelete={part === null ? undefined : () => void finish(() => onDelete(unlink))}
     >
       <TextField
         label="Part Title"
@@ -66,20 +66,6 @@ function PartForm({ part, onOpenChange, onSave, onDelete }: PartDialogProps) {
       />
       <TargetField value={target} onChange={setTarget} />
       {part !== null && <UnlinkCheckbox noun="part" checked={unlink} onChange={setUnlink} />}
-      <div className="flex justify-end gap-2">
-        {part !== null && (
-          <Button
-            variant="destructive"
-            disabled={busy}
-            onClick={() => void finish(() => onDelete(unlink))}
-          >
-            Delete
-          </Button>
-        )}
-        <Button type="submit" disabled={busy}>
-          {busy ? 'Saving...' : 'Save'}
-        </Button>
-      </div>
-    </form>
+    </DialogForm>
   );
 }

@@ -1,8 +1,9 @@
 // A section's title, status and goal, and its deletion.
 
 import { useState } from 'react';
-import { Button, TextField, toast } from '../../core';
+import { TextField, toast } from '../../core';
 import type { SectionListing } from '../service/bookRows';
+import { DialogForm } from '../ui/DialogForm';
 import { FormDialog } from '../ui/FormDialog';
 import { parseCount } from '../ui/progress';
 import { TargetField } from '../ui/TargetField';
@@ -68,12 +69,11 @@ function SectionForm({
   };
 
   return (
-    <form
-      className="space-y-4"
-      onSubmit={(event) => {
-        event.preventDefault();
-        save();
-      }}
+    <DialogForm
+      onSubmit={save}
+      busy={busy}
+      saveLabel="Save"
+      onDelete={() => void finish(() => onDelete(unlink))}
     >
       <TextField
         label="Section Title"
@@ -104,18 +104,6 @@ function SectionForm({
       </fieldset>
       <TargetField value={target} onChange={setTarget} placeholder="0" />
       <UnlinkCheckbox noun="section" checked={unlink} onChange={setUnlink} />
-      <div className="flex justify-end gap-2">
-        <Button
-          variant="destructive"
-          disabled={busy}
-          onClick={() => void finish(() => onDelete(unlink))}
-        >
-          Delete
-        </Button>
-        <Button type="submit" disabled={busy}>
-          {busy ? 'Saving...' : 'Save'}
-        </Button>
-      </div>
-    </form>
+    </DialogForm>
   );
 }
