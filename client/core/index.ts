@@ -35,6 +35,7 @@ export { useTheme } from './theme/theme';
 export { ThemeToggle } from './theme/ThemeToggle';
 export { Button } from './ui/Button';
 export { Card } from './ui/Card';
+export { FieldFrame } from './ui/FieldFrame';
 export { FullWindowMessage } from './ui/FullWindowMessage';
 export { TextField } from './ui/TextField';
 export type { Profile } from './profile/profile';

@@ -1,7 +1,7 @@
 // The book's metadata and cover, for its owner only; others get nothing rendered.
 
-import { useId, useState } from 'react';
-import { ImageField, TextField, toast, useImageUpload } from '../../core';
+import { useState } from 'react';
+import { FieldFrame, ImageField, TextField, toast, useImageUpload } from '../../core';
 import { BookTypeChoice } from '../create/BookTypeChoice';
 import { useBookPermissions, useUpdateBook } from '../service/bookQueries';
 import type { Book, BookType } from '../service/bookRows';
@@ -48,7 +48,6 @@ function SettingsForm({ book, onClose }: { book: Book; onClose: () => void }) {
   const [description, setDescription] = useState(book.description ?? '');
   const [target, setTarget] = useState(String(book.target_word_count));
   const [typeChanged, setTypeChanged] = useState(false);
-  const descriptionId = useId();
 
   const save = async () => {
     try {
@@ -121,19 +120,18 @@ function SettingsForm({ book, onClose }: { book: Book; onClose: () => void }) {
         emptyOption="Select a genre"
         options={genresByType[bookType].map((name) => ({ value: name, label: name }))}
       />
-      <div className="space-y-1.5">
-        <label htmlFor={descriptionId} className="block text-sm font-medium">
-          Description
-        </label>
-        <textarea
-          id={descriptionId}
-          rows={4}
-          placeholder="Brief description of your book"
-          className="w-full rounded-md border border-border bg-background p-3"
-          value={description}
-          onChange={(event) => setDescription(event.target.value)}
-        />
-      </div>
+      <FieldFrame label="Description">
+        {(id) => (
+          <textarea
+            id={id}
+            rows={4}
+            placeholder="Brief description of your book"
+            className="w-full rounded-md border border-border bg-background p-3"
+            value={description}
+            onChange={(event) => setDescription(event.target.value)}
+          />
+        )}
+      </FieldFrame>
       <TargetField value={target} onChange={setTarget} />
     </DialogForm>
   );

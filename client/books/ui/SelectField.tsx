@@ -1,4 +1,4 @@
-import { useId } from 'react';
+import { FieldFrame } from '../../core';
 
 export interface SelectFieldProps {
   label: string;
@@ -18,26 +18,26 @@ export function SelectField({
   options,
   hint,
 }: SelectFieldProps) {
-  const id = useId();
   return (
-    <div className="space-y-1.5">
-      <label htmlFor={id} className="block text-sm font-medium">
-        {label}
-      </label>
-      <select
-        id={id}
-        className="h-10 w-full rounded-md border border-border bg-background px-3"
-        value={value}
-        onChange={(event) => onChange(event.target.value)}
-      >
-        <option value="">{emptyOption}</option>
-        {options.map((option) => (
-          <option key={option.value} value={option.value}>
-            {option.label}
-          </option>
-        ))}
-      </select>
-      {hint !== undefined && <p className="text-xs text-muted-foreground">{hint}</p>}
-    </div>
+    <FieldFrame
+      label={label}
+      below={hint !== undefined && <p className="text-xs text-muted-foreground">{hint}</p>}
+    >
+      {(id) => (
+        <select
+          id={id}
+          className="h-10 w-full rounded-md border border-border bg-background px-3"
+          value={value}
+          onChange={(event) => onChange(event.target.value)}
+        >
+          <option value="">{emptyOption}</option>
+          {options.map((option) => (
+            <option key={option.value} value={option.value}>
+              {option.label}
+            </option>
+          ))}
+        </select>
+      )}
+    </FieldFrame>
   );
 }

@@ -1,4 +1,5 @@
-import { useId, type InputHTMLAttributes, type ReactNode } from 'react';
+import type { InputHTMLAttributes, ReactNode } from 'react';
+import { FieldFrame } from './FieldFrame';
 
 export interface TextFieldProps extends InputHTMLAttributes<HTMLInputElement> {
   label: string;
@@ -7,18 +8,15 @@ export interface TextFieldProps extends InputHTMLAttributes<HTMLInputElement> {
 }
 
 export function TextField({ label, below, className = '', ...input }: TextFieldProps) {
-  const id = useId();
   return (
-    <div className="space-y-1.5">
-      <label htmlFor={id} className="block text-sm font-medium">
-        {label}
-      </label>
-      <input
-        id={id}
-        className={`h-10 w-full rounded-md border border-border bg-background px-3 disabled:opacity-50 ${className}`}
-        {...input}
-      />
-      {below}
-    </div>
+    <FieldFrame label={label} below={below}>
+      {(id) => (
+        <input
+          id={id}
+          className={`h-10 w-full rounded-md border border-border bg-background px-3 disabled:opacity-50 ${className}`}
+          {...input}
+        />
+      )}
+    </FieldFrame>
   );
 }
