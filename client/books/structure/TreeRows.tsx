@@ -94,6 +94,51 @@ function NodeCounts({ words, target }: { words: number; target: number }) {
   );
 }
 
+/** The goal's bar under a row; nothing without a goal. */
+function GoalBar({ words, target, thin }: { words: number; target: number; thin?: boolean }) {
+  return target > 0 ? <ProgressBar thin={thin} percent={progressPercent(words, target)} /> : null;
+}
+
+/** A part or a chapter: a row that opens and closes on what it holds. */
+function GroupRow(props: {
+  node: TreeNodeRef;
+  group: Pick<Part, 'title' | 'word_count' | 'target_word_count'>;
+  className: string;
+  titleClassName: string;
+  open: boolean;
+  canEdit: boolean;
+  onToggle: () => void;
+  onTitleClick: () => void;
+  settingsLabel: string;
+  onSettings: () => void;
+}) {
+  const { title, word_count: words, target_word_count: target } = props.group;
+  return (
+    <TreeRow node={props.node} canEdit={props.canEdit} className={props.className}>
+      {(handle) => (
+        <>
+          <div className="flex items-center gap-1">
+            <ExpandArrow open={props.open} onToggle={props.onToggle} label={title} />
+            {handle}
+            <button
+              type="button"
+              className={`flex-1 text-left ${props.titleClassName}`}
+              onClick={props.onTitleClick}
+            >
+              {title}
+            </button>
+            <NodeCounts words={words} target={target} />
+            {props.canEdit && (
+              <SettingsButton label={props.settingsLabel} onClick={props.onSettings} />
+            )}
+          </div>
+          <GoalBar words={words} target={target} />
+        </>
+      )}
+    </TreeRow>
+  );
+}
+
 export function PartRow(props: {
   part: Part;
   open: boolean;
@@ -103,32 +148,15 @@ export function PartRow(props: {
 }) {
   const { part } = props;
   return (
-    <TreeRow
+    <GroupRow
+      {...props}
       node={{ kind: 'part', id: part.id, parentId: null }}
-      canEdit={props.canEdit}
+      group={part}
       className="p-1"
-    >
-      {(handle) => (
-        <>
-          <div className="flex items-center gap-1">
-            <ExpandArrow open={props.open} onToggle={props.onToggle} label={part.title} />
-            {handle}
-            <button
-              type="button"
-              className="flex-1 truncate text-left font-bold"
-              onClick={props.onToggle}
-            >
-              {part.title}
-            </button>
-            <NodeCounts words={part.word_count} target={part.target_word_count} />
-            {props.canEdit && <SettingsButton label="Part settings" onClick={props.onSettings} />}
-          </div>
-          {part.target_word_count > 0 && (
-            <ProgressBar percent={progressPercent(part.word_count, part.target_word_count)} />
-          )}
-        </>
-      )}
-    </TreeRow>
+      titleClassName="truncate font-bold"
+      onTitleClick={props.onToggle}
+      settingsLabel="Part settings"
+    />
   );
 }
 
@@ -142,34 +170,14 @@ export function ChapterRow(props: {
 }) {
   const { chapter } = props;
   return (
-    <TreeRow
+    <GroupRow
+      {...props}
       node={{ kind: 'chapter', id: chapter.id, parentId: chapter.part_id }}
-      canEdit={props.canEdit}
+      group={chapter}
       className={`border-l-4 p-1 ${statusLook(chapter.status).rowClass}`}
-    >
-      {(handle) => (
-        <>
-          <div className="flex items-center gap-1">
-            <ExpandArrow open={props.open} onToggle={props.onToggle} label={chapter.title} />
-            {handle}
-            <button
-              type="button"
-              className="line-clamp-2 flex-1 text-left"
-              onClick={props.onTitleClick}
-            >
-              {chapter.title}
-            </button>
-            <NodeCounts words={chapter.word_count} target={chapter.target_word_count} />
-            {props.canEdit && (
-              <SettingsButton label="Chapter settings" onClick={props.onSettings} />
-            )}
-          </div>
-          {chapter.target_word_count > 0 && (
-            <ProgressBar percent={progressPercent(chapter.word_count, chapter.target_word_count)} />
-          )}
-        </>
-      )}
-    </TreeRow>
+      titleClassName="line-clamp-2"
+      settingsLabel="Chapter settings"
+    />
   );
 }
 
@@ -243,12 +251,7 @@ export function SectionRow(props: {
               <SettingsButton label="Section settings" onClick={props.onSettings} />
             )}
           </div>
-          {section.target_word_count > 0 && (
-            <ProgressBar
-              thin
-              percent={progressPercent(section.word_count, section.target_word_count)}
-            />
-          )}
+          <GoalBar thin words={section.word_count} target={section.target_word_count} />
         </>
       )}
     </TreeRow>
