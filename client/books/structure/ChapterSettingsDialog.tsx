@@ -4,10 +4,10 @@ import { useState } from 'react';
 import { TextField } from '../../core';
 import type { Chapter, Part } from '../service/bookRows';
 import { DialogForm } from '../ui/DialogForm';
-import { FormDialog } from '../ui/FormDialog';
 import { parseCount } from '../ui/progress';
 import { TargetField } from '../ui/TargetField';
 import { SelectField } from '../ui/SelectField';
+import { NodeDialog } from './NodeDialog';
 import { UnlinkCheckbox } from './UnlinkCheckbox';
 import { useDialogWrite } from './useDialogWrite';
 
@@ -27,16 +27,14 @@ export interface ChapterSettingsDialogProps {
 
 export function ChapterSettingsDialog(props: ChapterSettingsDialogProps) {
   return (
-    <FormDialog
-      open={props.chapter !== null}
-      onOpenChange={(open) => !open && props.onClose()}
+    <NodeDialog
+      node={props.chapter}
+      onClose={props.onClose}
       title="Chapter Settings"
       description="Customize your chapter name and set a word count goal"
     >
-      {props.chapter !== null && (
-        <ChapterForm key={props.chapter.id} {...props} chapter={props.chapter} />
-      )}
-    </FormDialog>
+      {(chapter) => <ChapterForm {...props} chapter={chapter} />}
+    </NodeDialog>
   );
 }
 

@@ -4,9 +4,9 @@ import { useState } from 'react';
 import { TextField, toast } from '../../core';
 import type { SectionListing } from '../service/bookRows';
 import { DialogForm } from '../ui/DialogForm';
-import { FormDialog } from '../ui/FormDialog';
 import { parseCount } from '../ui/progress';
 import { TargetField } from '../ui/TargetField';
+import { NodeDialog } from './NodeDialog';
 import { isSectionStatus, sectionStatuses, type SectionStatus } from './sectionStatus';
 import { StatusBadge } from './StatusBadge';
 import { UnlinkCheckbox } from './UnlinkCheckbox';
@@ -27,16 +27,14 @@ export interface SectionSettingsDialogProps {
 
 export function SectionSettingsDialog(props: SectionSettingsDialogProps) {
   return (
-    <FormDialog
-      open={props.section !== null}
-      onOpenChange={(open) => !open && props.onClose()}
+    <NodeDialog
+      node={props.section}
+      onClose={props.onClose}
       title="Edit Section"
       description="Update the section title and sync with Plotweave."
     >
-      {props.section !== null && (
-        <SectionForm key={props.section.id} {...props} section={props.section} />
-      )}
-    </FormDialog>
+      {(section) => <SectionForm {...props} section={section} />}
+    </NodeDialog>
   );
 }
 
