@@ -5,14 +5,9 @@ import { randomUUID } from 'node:crypto';
 import { describe, it } from 'node:test';
 import { URL } from 'node:url';
 import { signIn } from './accountSteps.mjs';
-import { useLumeric, waitForPath, waitUntil } from './harness.mjs';
+import { must, useLumeric, waitForPath, waitUntil } from './harness.mjs';
 
 const app = useLumeric();
-
-function must({ data, error }) {
-  if (error) throw new Error(`unexpected error: ${JSON.stringify(error)}`);
-  return data;
-}
 
 function sqlText(value) {
   return `'${String(value).replaceAll("'", "''")}'`;
@@ -21,10 +16,7 @@ function sqlText(value) {
 /** An onboarded author and a backend client acting as them, for setting up and checking rows. */
 async function author() {
   const account = await app.createAccount({ onboarded: true });
-  const client = app.server.client({
-    ...account,
-    token: app.server.mintToken({ sub: account.id, email: account.email }),
-  });
+  const client = app.clientAs(account);
   return { account, client };
 }
 

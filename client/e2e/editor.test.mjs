@@ -5,14 +5,9 @@ import { randomUUID } from 'node:crypto';
 import { describe, it } from 'node:test';
 import { URL } from 'node:url';
 import { signIn } from './accountSteps.mjs';
-import { useLumeric, waitForPath, waitUntil } from './harness.mjs';
+import { must, useLumeric, waitForPath, waitUntil } from './harness.mjs';
 
 const app = useLumeric();
-
-function must({ data, error }) {
-  if (error) throw new Error(`unexpected error: ${JSON.stringify(error)}`);
-  return data;
-}
 
 /**
  * An onboarded author with one book, one chapter and its sections of text: "Opening" first, then
@@ -20,10 +15,7 @@ function must({ data, error }) {
  */
 async function authorWithSection({ more = [] } = {}) {
   const account = await app.createAccount({ onboarded: true });
-  const owner = app.server.client({
-    ...account,
-    token: app.server.mintToken({ sub: account.id, email: account.email }),
-  });
+  const owner = app.clientAs(account);
   const book = must(await owner.from('books').insert({ title: 'The Long Road' }).select().single());
   const chapter = must(
     await owner.from('chapters').insert({ book_id: book.id, title: 'Chapter 1' }).select().single(),

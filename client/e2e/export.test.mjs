@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { signIn } from './accountSteps.mjs';
-import { useLumeric } from './harness.mjs';
+import { must, useLumeric } from './harness.mjs';
 
 const app = useLumeric();
 let downloads;
@@ -17,18 +17,10 @@ before(async () => {
 });
 after(() => rm(downloads, { recursive: true, force: true }));
 
-function must({ data, error }) {
-  if (error) throw new Error(`unexpected error: ${JSON.stringify(error)}`);
-  return data;
-}
-
 /** An onboarded author with a book of one chapter holding one section of text. */
 async function authorWithBook() {
   const account = await app.createAccount({ onboarded: true });
-  const owner = app.server.client({
-    ...account,
-    token: app.server.mintToken({ sub: account.id, email: account.email }),
-  });
+  const owner = app.clientAs(account);
   const book = must(await owner.from('books').insert({ title: 'The Long Road' }).select().single());
   const chapter = must(
     await owner.from('chapters').insert({ book_id: book.id, title: 'Chapter 1' }).select().single(),

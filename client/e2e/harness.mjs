@@ -15,6 +15,8 @@ import { fileURLToPath, URL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { TestServer } from '../../tests/protocol/lib/server.js';
 
+export { must } from '../../tests/protocol/lib/world.js';
+
 const clientDir = fileURLToPath(new URL('../dist/', import.meta.url));
 const chromiumBinary = process.env.LUMERIC_CHROMIUM ?? '/usr/bin/chromium';
 
@@ -56,6 +58,8 @@ export function uniqueEmail(label = 'author') {
  *   createAccount()      an account made by sign-up through the backend client library:
  *                        { email, password, id }; `{ onboarded: true }` also marks its onboarding
  *                        done, for journeys that start past it
+ *   clientAs(account)    a backend client acting as `account`, for rows a journey writes or
+ *                        reads behind the page's back
  */
 export function useLumeric() {
   let server = null;
@@ -125,6 +129,13 @@ export function useLumeric() {
       }
       await client.auth.signOut();
       return { email, password, id: user.id };
+    },
+
+    clientAs(account) {
+      return server.client({
+        ...account,
+        token: server.mintToken({ sub: account.id, email: account.email }),
+      });
     },
   };
 }

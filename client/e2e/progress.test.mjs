@@ -4,22 +4,14 @@
 import { randomUUID } from 'node:crypto';
 import { describe, it } from 'node:test';
 import { signIn } from './accountSteps.mjs';
-import { useLumeric } from './harness.mjs';
+import { must, useLumeric } from './harness.mjs';
 
 const app = useLumeric();
-
-function must({ data, error }) {
-  if (error) throw new Error(`unexpected error: ${JSON.stringify(error)}`);
-  return data;
-}
 
 /** An onboarded author with a book of one chapter and two sections. */
 async function authorWithTwoSections() {
   const account = await app.createAccount({ onboarded: true });
-  const owner = app.server.client({
-    ...account,
-    token: app.server.mintToken({ sub: account.id, email: account.email }),
-  });
+  const owner = app.clientAs(account);
   const book = must(
     await owner
       .from('books')
