@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "documents/section_html.h"
@@ -59,6 +60,14 @@ std::string NumberedWords(int from, int count) {
   return text;
 }
 
+// Pages of pdftotext's output, split at its form feeds.
+std::vector<std::string> Pages(const std::string& text) {
+  std::vector<std::string> pages;
+  std::stringstream paged(text);
+  for (std::string page; std::getline(paged, page, '\f');) pages.push_back(page);
+  return pages;
+}
+
 Document LongBook() {
   Document book{
       .title_page = {.title = "Lantern", .subtitle = "Stories", .author = "Ines Oyelaran"}};
@@ -93,9 +102,7 @@ TEST(PdfWriterTest, HoldsEveryWordInReadingOrderOnPagesOfItsOwn) {
   EXPECT_TRUE(InOrder(expected, Words(text)));
 
   // Pages are separated by form feeds: the title page alone, then each opening on a fresh page.
-  std::vector<std::string> pages;
-  std::stringstream paged(text);
-  for (std::string page; std::getline(paged, page, '\f');) pages.push_back(page);
+  const std::vector<std::string> pages = Pages(text);
   ASSERT_GT(pages.size(), 6u);
   EXPECT_EQ(Words(pages[0]), (std::vector<std::string>{"Lantern", "Stories", "Ines", "Oyelaran"}));
   EXPECT_EQ(Words(pages[1]).front(), "Opening");
@@ -119,12 +126,59 @@ TEST(PdfWriterTest, HoldsEveryWordInReadingOrderOnPagesOfItsOwn) {
   EXPECT_EQ(Words(pages[3]).back(), "4");
 }
 
+TEST(PdfWriterTest, HeadsEachRightHandPageWithItsOwnChapter) {
+  // Chapters of different lengths, so that some end on a right-hand page and some on a left-hand
+  // one, and so that chapters are set on several threads where there are cores for them.
+  Document book{.title_page = {.title = "Heads"}};
+  const std::vector<std::string> titles = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"};
+  std::vector<int> first_words;
+  int next_word = 0;
+  for (size_t c = 0; c < titles.size(); ++c) {
+    first_words.push_back(next_word);
+    std::string html;
+    for (size_t paragraph = 0; paragraph < 8 + 5 * c; ++paragraph) {
+      html += "<p>" + NumberedWords(next_word, 50) + "</p>";
+      next_word += 50;
+    }
+    book.chapters_outside_parts.push_back(
+        {.title = titles[c], .sections = {{.blocks = BlocksFromHtml(html)}}});
+  }
+  auto pdf = WritePdf(book);
+  ASSERT_TRUE(pdf.ok());
+  const std::vector<std::string> pages = Pages(Poppler("pdftotext -enc UTF-8", *pdf, "-"));
+  int right_hand_chapter_ends = 0;
+  for (size_t index = 1; index < pages.size(); ++index) {
+    const std::vector<std::string> words = Words(pages[index]);
+    const auto first_text = std::find_if(words.begin(), words.end(), [](const std::string& word) {
+      return word.size() > 1 && word[0] == 'w' && std::isdigit(word[1]);
+    });
+    if (first_text == words.end() ||
+        std::find(titles.begin(), titles.end(), words.front()) == titles.end()) {
+      continue;  // a left-hand page (the book's title heads it) or an opening
+    }
+    const int word = std::stoi(first_text->substr(1));
+    const size_t chapter =
+        std::upper_bound(first_words.begin(), first_words.end(), word) - first_words.begin() - 1;
+    const bool last_of_chapter =
+        std::find(words.begin(), words.end(),
+                  "w" + std::to_string(chapter + 1 < titles.size() ? first_words[chapter + 1] - 1
+                                                                   : next_word - 1)) != words.end();
+    EXPECT_EQ(words.front(), titles[chapter]) << "page " << index + 1;
+    if (last_of_chapter) ++right_hand_chapter_ends;
+  }
+  EXPECT_GT(right_hand_chapter_ends, 0);
+}
+
 TEST(PdfWriterTest, EmbedsSubsetFontsForEveryScript) {
+  // Several chapters, so that where there are cores they are set on more than one thread.
   Document book{.title_page = {.title = "Fonts"}};
-  book.chapters_outside_parts.push_back(
-      {.title = "One",
-       .sections = {{.blocks = BlocksFromHtml("<p>Latin <em>italic</em> <strong>bold</strong> "
-                                              "\u0627\u0644\u0639\u0631\u0628\u064A\u0629</p>")}}});
+  for (const char* title : {"One", "Two", "Three", "Four", "Five", "Six"}) {
+    book.chapters_outside_parts.push_back(
+        {.title = title,
+         .sections = {
+             {.blocks = BlocksFromHtml("<p>Latin <em>italic</em> <strong>bold</strong> "
+                                       "\u0627\u0644\u0639\u0631\u0628\u064A\u0629</p>")}}});
+  }
   auto pdf = WritePdf(book);
   ASSERT_TRUE(pdf.ok());
   const std::string fonts = Poppler("pdffonts", *pdf);
@@ -139,6 +193,15 @@ TEST(PdfWriterTest, EmbedsSubsetFontsForEveryScript) {
     EXPECT_TRUE(std::regex_search(line, std::regex(R"(\s+yes\s+yes\s+yes\s+)"))) << line;
   }
   EXPECT_GE(font_lines, 3);
+  // Each face once, whichever thread set the text drawn with it.
+  std::set<std::string> faces;
+  std::istringstream names(fonts);
+  for (std::string name; std::getline(names, name);) {
+    const size_t subset_tag = name.find('+');
+    if (subset_tag == std::string::npos) continue;
+    const std::string face = name.substr(subset_tag + 1, name.find(' ') - subset_tag - 1);
+    EXPECT_TRUE(faces.insert(face).second) << "embedded twice: " << face << "\n" << fonts;
+  }
   // The serif body face, and a face that has Arabic.
   EXPECT_NE(fonts.find("NotoSerif-Regular"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("NotoNaskhArabic"), std::string::npos) << fonts;
