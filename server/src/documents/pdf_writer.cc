@@ -80,6 +80,10 @@ class Contexts {
     pango_cairo_update_context(cairo_, context);
     // Cairo's PDF user space is in points; Pango would otherwise scale sizes to 96 dpi.
     pango_cairo_context_set_resolution(context, 72);
+    // Pango rounds glyph positions to device pixels, which at 72 dpi are whole points: letters
+    // would sit up to half a point off their advances, each glyph then needing its own offset
+    // in the content stream. A PDF has no pixels to snap to.
+    pango_context_set_round_glyph_positions(context, FALSE);
     return context;
   }
 
