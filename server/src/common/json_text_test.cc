@@ -21,6 +21,7 @@ TEST(JsonTextTest, EscapesAsPostgresWritesJson) {
       {"named controls", "\b\f\n\r\t", R"("\b\f\n\r\t")"},
       {"other controls", std::string("\0\x01\x1f", 3), R"("\u0000\u0001\u001f")"},
       {"delete and UTF-8 kept", "\x7f\xC3\xA9", "\"\x7f\xC3\xA9\""},
+      {"escapes at both ends of plain runs", "\"one\ntwo\t", R"("\"one\ntwo\t")"},
   };
   for (const auto& c : cases) {
     std::string out = "[";

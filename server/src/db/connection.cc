@@ -53,12 +53,24 @@ class ConnectionTransaction final : public Transaction {
     return results;
   }
 
+  void RunBeforeCommit(std::vector<SqlStatement> statements) override {
+    for (auto& statement : statements) before_commit_.push_back(std::move(statement));
+  }
+
   bool aborted() const { return aborted_; }
+
+  // The queued statements and the COMMIT, in one batch.
+  std::vector<SqlStatement> CommitBatch() && {
+    std::vector<SqlStatement> batch = std::move(before_commit_);
+    batch.push_back({"COMMIT", {}});
+    return batch;
+  }
 
  private:
   Connection& connection_;
   Engine engine_;
   bool aborted_ = false;
+  std::vector<SqlStatement> before_commit_;
 };
 
 }  // namespace
@@ -94,9 +106,10 @@ Result<bool, DbError> RunTransaction(Connection& connection, Engine engine,
     (void)connection.Execute("ROLLBACK", {});
     return false;
   }
-  auto committed = connection.Execute("COMMIT", {});
+  auto committed = connection.ExecuteBatch(std::move(transaction).CommitBatch());
   if (committed.ok()) return true;
-  // SQLite keeps the transaction open when COMMIT fails (a deferred constraint); end it.
+  // SQLite keeps the transaction open when COMMIT fails (a deferred constraint), and PostgreSQL
+  // skips the COMMIT after a queued statement failed; either way, end it.
   (void)connection.Execute("ROLLBACK", {});
   return committed.error();
 }

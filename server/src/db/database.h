@@ -58,6 +58,11 @@ class Transaction {
   // is then aborted, as after any failed statement); else the rows of each, in order.
   virtual Result<std::vector<SqlRows>, DbError> ExecuteBatch(
       const std::vector<SqlStatement>& statements) = 0;
+  // Queues `statements` to run last, just before COMMIT and on PostgreSQL in the COMMIT's round
+  // trip, so the rows they lock stay locked only while the engine runs them. For work that
+  // nothing later in the transaction reads. When one fails the transaction is rolled back and
+  // InTransaction answers that error; when the body returns false they never run.
+  virtual void RunBeforeCommit(std::vector<SqlStatement> statements) = 0;
 };
 
 enum class TxMode {

@@ -172,6 +172,38 @@ TEST_P(DatabaseTest, FailedBatchStatementAbortsTheTransaction) {
   }
 }
 
+// Statements queued for the commit run after the body, in order, and only when it commits; one
+// that fails rolls back everything, the body's own statements too, and is the transaction's error.
+TEST_P(DatabaseTest, StatementsQueuedForTheCommitRunOnlyWithIt) {
+  const std::string insert = "INSERT INTO items (id, label) VALUES (" + P(1) + ", 'x')";
+  const std::string relabel = "UPDATE items SET label = 'queued' WHERE id = " + P(1);
+  auto queued = db().InTransaction(TxMode::kWrite, [&](Transaction& tx) {
+    tx.RunBeforeCommit({{insert, {int64_t{2}}}, {relabel, {int64_t{2}}}});
+    return Insert(tx, 1).ok();
+  });
+  ASSERT_TRUE(queued.ok() && *queued);
+  auto labels = Run("SELECT id, label FROM items ORDER BY id");
+  ASSERT_TRUE(labels.ok());
+  EXPECT_EQ(labels->rows, (std::vector<Cells>{{"1", "x"}, {"2", "queued"}}));
+
+  auto discarded = db().InTransaction(TxMode::kWrite, [&](Transaction& tx) {
+    tx.RunBeforeCommit({{insert, {int64_t{3}}}});
+    return false;
+  });
+  ASSERT_TRUE(discarded.ok());
+  EXPECT_FALSE(*discarded);
+
+  auto failed = db().InTransaction(TxMode::kWrite, [&](Transaction& tx) {
+    tx.RunBeforeCommit({{insert, {int64_t{1}}}});
+    return Insert(tx, 4).ok();
+  });
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().sqlstate, "23505");
+  EXPECT_EQ(Count(), 2);
+  // The connection is usable afterwards.
+  EXPECT_TRUE(Run(insert, {int64_t{5}}).ok());
+}
+
 TEST_P(DatabaseTest, RollbackToSavepointRecoversTheTransaction) {
   auto ran = db().InTransaction(TxMode::kWrite, [&](Transaction& tx) {
     EXPECT_TRUE(Insert(tx, 1).ok());

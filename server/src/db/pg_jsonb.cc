@@ -53,6 +53,10 @@ std::string_view NumericValue(std::string_view text) {
   return text;
 }
 
+bool IsStringSpecial(char c) {
+  return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+}
+
 class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text) {}
@@ -209,13 +213,14 @@ class Parser {
   bool ParseString(std::string& out) {
     ++pos_;
     while (!AtEnd()) {
+      // Copy the run up to the next quote, backslash or control character in one piece.
+      const std::size_t run_from = pos_;
+      while (!AtEnd() && !IsStringSpecial(text_[pos_])) ++pos_;
+      out.append(text_, run_from, pos_ - run_from);
+      if (AtEnd()) break;
       const char c = text_[pos_++];
       if (c == '"') return true;
       if (static_cast<unsigned char>(c) < 0x20) return Fail();
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
       switch (AtEnd() ? '\0' : text_[pos_++]) {
         case '"':
           out += '"';

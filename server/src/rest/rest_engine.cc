@@ -68,15 +68,19 @@ Result<RestReply, ApiError> ReadReply(const RestCall& call, const AcceptSpec& ac
 }
 
 // A write in its transaction, and its answer.
+WriteKind WriteKindOf(const RestCall& call) {
+  return call.method == "POST"    ? WriteKind::kInsert
+         : call.method == "PATCH" ? WriteKind::kUpdate
+                                  : WriteKind::kDelete;
+}
+
 Result<RestReply, ApiError> Write(const RestCall& call, const AcceptSpec& accept,
                                   const Preferences& prefer, const AccessContext& context,
                                   db::Transaction& tx, const SqlBuilder& builder,
-                                  const ResolvedNode& node, const QueryRequest& query) {
-  const WriteKind kind = call.method == "POST"    ? WriteKind::kInsert
-                         : call.method == "PATCH" ? WriteKind::kUpdate
-                                                  : WriteKind::kDelete;
+                                  const ResolvedNode& node, const WriteBody& body) {
+  const WriteKind kind = WriteKindOf(call);
   WriteExecutor writer(tx, builder, Policies(), context, ProcessClock(), accept.strip_nulls);
-  auto outcome = writer.Run({kind, node, query, prefer, call.body});
+  auto outcome = writer.Run({kind, node, prefer, body});
   if (!outcome.ok()) return outcome.error();
   if (prefer.handling_strict && prefer.max_affected && outcome->affected > *prefer.max_affected) {
     return ApiError{"PGRST124", "Query result exceeds max-affected preference constraint",
@@ -213,6 +217,14 @@ Result<RestReply, ApiError> RestEngine::Handle(const RestCall& call) const {
   if (!query.ok()) return query.error();
   auto node = ResolveQuery(catalogue_, *table.value(), query.value(), Reachable);
   if (!node.ok()) return node.error();
+  // Read before the transaction: on SQLite writes take turns, so each holds the lock briefly.
+  WriteBody body;
+  if (!read) {
+    auto read_body =
+        ReadWriteBody(WriteKindOf(call), *table.value(), query.value(), prefer, call.body);
+    if (!read_body.ok()) return read_body.error();
+    body = std::move(read_body).value();
+  }
 
   Result<RestReply, ApiError> reply = ApiError{};
   auto transaction = database_.InTransaction(
@@ -228,7 +240,7 @@ Result<RestReply, ApiError> RestEngine::Handle(const RestCall& call) const {
           reply = ReadReply(call, accept, std::move(selected).value(), node->offset.value_or(0));
           return true;
         }
-        reply = Write(call, accept, prefer, context, tx, builder, node.value(), query.value());
+        reply = Write(call, accept, prefer, context, tx, builder, node.value(), body);
         return reply.ok() && !prefer.rollback;
       });
   if (!transaction.ok()) return ApiErrorFromDb(transaction.error());

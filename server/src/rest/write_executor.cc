@@ -277,6 +277,34 @@ class Writer {
 
 }  // namespace
 
+Result<WriteBody, ApiError> ReadWriteBody(WriteKind kind, const schema::Table& table,
+                                          const QueryRequest& query, const Preferences& prefer,
+                                          std::string_view text) {
+  WriteBody body;
+  if (kind == WriteKind::kDelete) return body;
+  const auto json = ParseJson(text);
+  if (!json) return InvalidBody("The request body is not valid JSON");
+  const bool insert = kind == WriteKind::kInsert;
+  auto objects = Objects(*json, insert);
+  if (!objects.ok()) return objects.error();
+  auto columns = WrittenColumns(table, insert ? query.columns : std::nullopt, objects.value());
+  if (!columns.ok()) return columns.error();
+  if (insert && prefer.resolution != Resolution::kNone) {
+    auto conflict = ConflictTarget(table, query.on_conflict);
+    if (!conflict.ok()) return conflict.error();
+    body.conflict_target = std::move(conflict).value();
+  }
+  // A bulk insert fills the columns an object lacks with null, unless asked for defaults.
+  const bool missing_is_null = insert && json->is_array() && !prefer.missing_default;
+  for (const auto* object : objects.value()) {
+    auto row = RowOf(*object, columns.value(), missing_is_null);
+    if (!row.ok()) return row.error();
+    body.rows.push_back(std::move(row).value());
+    if (!insert) break;  // an update applies one object
+  }
+  return body;
+}
+
 Result<WriteOutcome, ApiError> WriteExecutor::Run(const WriteRequest& request) const {
   const schema::Table& table = *request.node.table;
   const TablePolicy* policy = policies_.Find(table.name);
@@ -286,44 +314,22 @@ Result<WriteOutcome, ApiError> WriteExecutor::Run(const WriteRequest& request) c
   const bool represent = request.prefer.return_kind == ReturnKind::kRepresentation;
   WriteOutcome outcome;
 
-  if (request.kind == WriteKind::kInsert || request.kind == WriteKind::kUpdate) {
-    const auto body = ParseJson(request.body);
-    if (!body) return InvalidBody("The request body is not valid JSON");
-    const bool insert = request.kind == WriteKind::kInsert;
-    auto objects = Objects(*body, insert);
-    if (!objects.ok()) return objects.error();
-    auto columns =
-        WrittenColumns(table, insert ? request.query.columns : std::nullopt, objects.value());
-    if (!columns.ok()) return columns.error();
-
-    if (insert) {
-      const bool bulk = body->is_array();
-      const bool upsert = request.prefer.resolution != Resolution::kNone;
-      std::vector<std::string> target;
-      if (upsert) {
-        auto conflict = ConflictTarget(table, request.query.on_conflict);
-        if (!conflict.ok()) return conflict.error();
-        target = std::move(conflict).value();
-      }
-      for (const auto* object : objects.value()) {
-        auto row = RowOf(*object, columns.value(), bulk && !request.prefer.missing_default);
-        if (!row.ok()) return row.error();
-        auto written =
-            upsert ? writer.Upsert(row.value(), target,
-                                   request.prefer.resolution == Resolution::kMergeDuplicates)
-                   : writer.Insert(row.value());
-        if (!written.ok()) return written.error();
-      }
-    } else {
-      auto patch = RowOf(*objects->front(), columns.value(), false);
-      if (!patch.ok()) return patch.error();
-      RenderedSelect targets = builder_.Targets(request.node);
-      auto rows = writer.Execute(targets.statement);
-      if (!rows.ok()) return rows.error();
-      for (const auto& cells : rows->rows) {
-        auto written = writer.Update(RowFromCells(targets.layout, cells), patch.value());
-        if (!written.ok()) return written.error();
-      }
+  if (request.kind == WriteKind::kInsert) {
+    const bool upsert = request.prefer.resolution != Resolution::kNone;
+    for (const Row& row : request.body.rows) {
+      auto written = upsert
+                         ? writer.Upsert(row, request.body.conflict_target,
+                                         request.prefer.resolution == Resolution::kMergeDuplicates)
+                         : writer.Insert(row);
+      if (!written.ok()) return written.error();
+    }
+  } else if (request.kind == WriteKind::kUpdate) {
+    RenderedSelect targets = builder_.Targets(request.node);
+    auto rows = writer.Execute(targets.statement);
+    if (!rows.ok()) return rows.error();
+    for (const auto& cells : rows->rows) {
+      auto written = writer.Update(RowFromCells(targets.layout, cells), request.body.rows.front());
+      if (!written.ok()) return written.error();
     }
   } else {
     RenderedSelect targets = builder_.Targets(request.node);
@@ -351,7 +357,9 @@ Result<WriteOutcome, ApiError> WriteExecutor::Run(const WriteRequest& request) c
     }
   }
 
-  auto finished = writer.hooks().Finish();
+  const bool reads_after = represent && request.kind != WriteKind::kDelete;
+  auto finished = writer.hooks().Finish(reads_after ? WriteHooks::FinishAt::kNow
+                                                    : WriteHooks::FinishAt::kCommit);
   if (!finished.ok()) return finished.error();
   outcome.affected = static_cast<int64_t>(writer.keys().size());
   if (represent && request.kind != WriteKind::kDelete && !writer.keys().empty()) {

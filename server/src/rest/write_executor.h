@@ -17,6 +17,7 @@
 #include "rest/json_writer.h"
 #include "rest/query_request.h"
 #include "rest/resolved_query.h"
+#include "rest/row.h"
 #include "rest/sql_builder.h"
 #include "rest/timestamps.h"
 
@@ -24,13 +25,26 @@ namespace lumeric::rest {
 
 enum class WriteKind { kInsert, kUpdate, kDelete };
 
+// A write's body read into canonical rows, before any transaction begins.
+struct WriteBody {
+  std::vector<Row> rows;  // an insert's objects in order; an update's one patch; none to delete
+  std::vector<std::string> conflict_target;  // an upsert's key columns
+};
+
+// Reads `text` for a write of `kind` on `table` (`columns`, `on_conflict` and the preferences
+// shape it). Errors: PGRST102 a body that is not the JSON the write needs; PGRST204 a body key
+// or `columns` entry that names no column; 42703/42P10 an `on_conflict` that names no column or
+// no unique key; 22P02 and friends for values that do not fit their columns.
+Result<WriteBody, ApiError> ReadWriteBody(WriteKind kind, const schema::Table& table,
+                                          const QueryRequest& query, const Preferences& prefer,
+                                          std::string_view text);
+
 struct WriteRequest {
   WriteKind kind = WriteKind::kInsert;
   // The table, the filters of updates and deletes, and the select of the answer's rows.
   const ResolvedNode& node;
-  const QueryRequest& query;  // `columns` and `on_conflict`
   const Preferences& prefer;
-  std::string_view body;
+  const WriteBody& body;
 };
 
 struct WriteOutcome {
@@ -50,10 +64,8 @@ class WriteExecutor {
         clock_(clock),
         strip_nulls_(strip_nulls) {}
 
-  // Errors: PGRST102 a body that is not the JSON the write needs; PGRST204 a body key or
-  // `columns` entry that names no column; 42703/42P10 an `on_conflict` that names no column or
-  // no unique key; 22P02 and friends for values that do not fit their columns; 42501 refusals
-  // of the table's rule; the database's constraint errors (23505, 23503, 23502, 23514).
+  // Errors: 42501 refusals of the table's rule; 22P02 and friends for values the hooks find do
+  // not fit; the database's constraint errors (23505, 23503, 23502, 23514).
   Result<WriteOutcome, ApiError> Run(const WriteRequest& request) const;
 
  private:

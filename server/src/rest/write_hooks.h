@@ -46,8 +46,12 @@ class WriteHooks {
   ApiStatus AfterUpdate(const schema::Table& table, const Row& before, const Row& after);
   ApiStatus AfterDelete(const schema::Table& table, const Row& before);
 
-  // Recomputes every sum the request's writes touched (chapters, then parts, then books).
-  ApiStatus Finish();
+  // Recomputes every sum the request's writes touched (chapters, then parts, then books) and
+  // records writing sessions: now when the request reads rows after its writes, else with the
+  // COMMIT, which keeps the rows every save of a book shares (its book, its session) locked for
+  // the shortest time.
+  enum class FinishAt { kNow, kCommit };
+  ApiStatus Finish(FinishAt when);
 
   // A database error of this table's write, worded for the client (a taken handle).
   static ApiError Explain(const schema::Table& table, ApiError error);
