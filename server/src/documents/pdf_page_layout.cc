@@ -68,31 +68,57 @@ std::pair<std::string, AttrList> TextAndAttributes(const std::vector<Run>& runs)
   return {std::move(text), std::move(attributes)};
 }
 
-// One line of a layout: where it starts across the text block, its height and its baseline from
+// A line of a paragraph: where it starts across the text block, its height and its baseline from
 // its top, in points.
-struct LayoutLine {
-  PangoLayoutLine* line;
+struct SetLine {
+  std::variant<PangoLayoutLine*, GlyphLine> content;
   double x;
   double height;
   double baseline_offset;
 };
 
-std::vector<LayoutLine> Lines(PangoLayout* layout) {
-  std::vector<LayoutLine> lines;
+struct LineHeight {
+  double height;
+  double baseline_offset;
+};
+
+LineHeight Height(PangoLayoutIter* iter) {
+  int top = 0;
+  int bottom = 0;
+  pango_layout_iter_get_line_yrange(iter, &top, &bottom);
+  return {.height = (bottom - top) / double(PANGO_SCALE),
+          .baseline_offset = (pango_layout_iter_get_baseline(iter) - top) / double(PANGO_SCALE)};
+}
+
+std::vector<SetLine> Lines(PangoLayout* layout) {
+  std::vector<SetLine> lines;
   LayoutIter iter(pango_layout_get_iter(layout), pango_layout_iter_free);
   do {
-    int top = 0;
-    int bottom = 0;
-    pango_layout_iter_get_line_yrange(iter.get(), &top, &bottom);
     PangoRectangle extent;
     pango_layout_iter_get_line_extents(iter.get(), nullptr, &extent);
-    lines.push_back({.line = pango_layout_iter_get_line_readonly(iter.get()),
+    const LineHeight height = Height(iter.get());
+    lines.push_back({.content = pango_layout_iter_get_line_readonly(iter.get()),
                      .x = extent.x / double(PANGO_SCALE),
-                     .height = (bottom - top) / double(PANGO_SCALE),
-                     .baseline_offset =
-                         (pango_layout_iter_get_baseline(iter.get()) - top) / double(PANGO_SCALE)});
+                     .height = height.height,
+                     .baseline_offset = height.baseline_offset});
   } while (pango_layout_iter_next_line(iter.get()));
   return lines;
+}
+
+// Whether a paragraph may be shaped once and broken by BreakParagraph: left to right, justified
+// or flush with its start, its runs drawn without decorations, colours or raised baselines
+// (which only Pango's lines draw), and not measured whole for keeping with the next.
+bool BreakableOnce(const std::vector<Run>& runs, const TextFormat& format, Direction direction) {
+  if (direction != Direction::kLeftToRight || format.keep_with_next) return false;
+  if (format.alignment != Alignment::kJustify && format.alignment != Alignment::kStart &&
+      format.alignment != Alignment::kDefault) {
+    return false;
+  }
+  return std::all_of(runs.begin(), runs.end(), [](const Run& run) {
+    return !run.style.underline && !run.style.strike && run.style.color.empty() &&
+           run.style.position == VerticalPosition::kBaseline &&
+           run.text.find('\t') == std::string::npos;
+  });
 }
 
 // Fills pages top to bottom, a new page when the text reaches the foot.
@@ -110,8 +136,7 @@ class PageSetter {
   void TextOut(const std::vector<Run>& runs, const TextFormat& format,
                Direction direction = Direction::kLeftToRight, const std::string& marker = "") {
     const double width = kTextWidth - format.inset_start - format.inset_end;
-    Layout& layout =
-        sequence_.layouts.emplace_back(MakeLayout(context_, runs, format, direction, width));
+    std::vector<SetLine> lines = ParagraphLines(runs, format, direction, width);
     const bool rtl = direction == Direction::kRightToLeft;
     const double left = kMarginInside + (rtl ? format.inset_end : format.inset_start);
 
@@ -119,14 +144,13 @@ class PageSetter {
     double needed = 0;
     if (format.keep_with_next) {
       PangoRectangle logical;
-      pango_layout_get_extents(layout.get(), nullptr, &logical);
+      pango_layout_get_extents(sequence_.layouts.back().get(), nullptr, &logical);
       needed = logical.height / double(PANGO_SCALE) + format.space_after + 3 * 14;
     }
     if (sequence_.pages.empty() || y_ + needed > kTextBottom) StartPage(/*opening=*/false);
 
-    const std::vector<LayoutLine> lines = Lines(layout.get());
     for (size_t i = 0; i < lines.size(); ++i) {
-      const LayoutLine& line = lines[i];
+      SetLine& line = lines[i];
       // No lone first line at a page's foot (orphan) and no lone last line at the next page's
       // head (widow): two lines move over instead.
       const bool orphan = i == 0 && lines.size() >= 2 && y_ + line.height <= kTextBottom &&
@@ -136,7 +160,7 @@ class PageSetter {
       if (y_ + line.height > kTextBottom || orphan || widow) StartPage(/*opening=*/false);
       const double baseline = y_ + line.baseline_offset;
       sequence_.pages.back().lines.push_back(
-          {.line = line.line, .x = left + line.x, .baseline = baseline});
+          {.content = std::move(line.content), .x = left + line.x, .baseline = baseline});
       if (i == 0 && !marker.empty()) MarkerOut(marker, format, rtl, left, width, baseline);
       y_ += line.height;
     }
@@ -149,6 +173,34 @@ class PageSetter {
   }
 
  private:
+  // The paragraph's lines, from a layout the sequence keeps. Shaped once and broken here where it
+  // can be, since Pango's wrapping shapes the text a second time, line by line.
+  std::vector<SetLine> ParagraphLines(const std::vector<Run>& runs, const TextFormat& format,
+                                      Direction direction, double width) {
+    if (BreakableOnce(runs, format, direction)) {
+      Layout unwrapped = MakeLayout(context_, runs, format, direction, std::nullopt);
+      std::optional<std::vector<GlyphLine>> broken = BreakParagraph(
+          unwrapped.get(), width, format.indent, format.alignment == Alignment::kJustify);
+      if (broken) {
+        LayoutIter iter(pango_layout_get_iter(unwrapped.get()), pango_layout_iter_free);
+        const LineHeight height = Height(iter.get());
+        std::vector<SetLine> lines;
+        for (GlyphLine& line : *broken) {
+          const double x = line.x;
+          lines.push_back({.content = std::move(line),
+                           .x = x,
+                           .height = height.height,
+                           .baseline_offset = height.baseline_offset});
+        }
+        sequence_.layouts.push_back(std::move(unwrapped));
+        return lines;
+      }
+    }
+    Layout& layout =
+        sequence_.layouts.emplace_back(MakeLayout(context_, runs, format, direction, width));
+    return Lines(layout.get());
+  }
+
   // A list item's bullet or number, hung before the start edge of its first line.
   void MarkerOut(const std::string& marker, const TextFormat& format, bool rtl, double left,
                  double width, double baseline) {
@@ -161,7 +213,7 @@ class PageSetter {
     const double gap = 5;
     const double x = rtl ? left + width + gap : left - gap - marker_width;
     sequence_.pages.back().lines.push_back(
-        {.line = pango_layout_get_line_readonly(layout.get(), 0), .x = x, .baseline = baseline});
+        {.content = pango_layout_get_line_readonly(layout.get(), 0), .x = x, .baseline = baseline});
   }
 
   PangoContext* context_;
@@ -242,7 +294,7 @@ class ChapterSetter {
 }  // namespace
 
 Layout MakeLayout(PangoContext* context, const std::vector<Run>& runs, const TextFormat& format,
-                  Direction direction, double width) {
+                  Direction direction, std::optional<double> width) {
   pango_context_set_base_dir(
       context, direction == Direction::kRightToLeft ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
   Layout layout(pango_layout_new(context));
@@ -254,7 +306,7 @@ Layout MakeLayout(PangoContext* context, const std::vector<Run>& runs, const Tex
   if (format.italic) pango_font_description_set_style(font.get(), PANGO_STYLE_ITALIC);
   if (format.small_caps) pango_font_description_set_variant(font.get(), PANGO_VARIANT_SMALL_CAPS);
   pango_layout_set_font_description(layout.get(), font.get());
-  pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
+  if (width) pango_layout_set_width(layout.get(), static_cast<int>(*width * PANGO_SCALE));
   pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
   pango_layout_set_line_spacing(layout.get(), static_cast<float>(format.line_spacing));
   pango_layout_set_indent(layout.get(), static_cast<int>(format.indent * PANGO_SCALE));

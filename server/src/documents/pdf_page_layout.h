@@ -7,10 +7,13 @@
 #include <pango/pango.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "documents/document.h"
+#include "documents/pdf_paragraph_lines.h"
 
 namespace lumeric::documents::pdf {
 
@@ -42,13 +45,15 @@ struct TextFormat {
   bool keep_with_next = false;
 };
 
-// `runs` set in `format` across `width` points; the layout keeps a reference to `context`.
+// `runs` set in `format` across `width` points, or on one unbroken line without a width; the
+// layout keeps a reference to `context`.
 Layout MakeLayout(PangoContext* context, const std::vector<Run>& runs, const TextFormat& format,
-                  Direction direction, double width);
+                  Direction direction, std::optional<double> width);
 
-// A laid-out line and where its baseline starts on its page.
+// A laid-out line and where its baseline starts on its page: a line of a layout of the page's
+// PageSequence, or glyph runs of one.
 struct PlacedLine {
-  PangoLayoutLine* line;  // owned by a layout of the page's PageSequence
+  std::variant<PangoLayoutLine*, GlyphLine> content;
   double x;
   double baseline;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <variant>
 
 #include "documents/parallel_chapters.h"
 #include "documents/pdf_page_layout.h"
@@ -160,11 +161,7 @@ class BookPages {
   void PagesOut(const PageSequence& sequence) {
     for (const Page& page : sequence.pages) {
       ++page_number_;
-      for (const PlacedLine& placed : page.lines) {
-        AdoptFonts(placed.line);
-        cairo_move_to(cairo_.get(), placed.x, placed.baseline);
-        pango_cairo_show_layout_line(cairo_.get(), placed.line);
-      }
+      for (const PlacedLine& placed : page.lines) LineOut(placed);
       // Running head (book title on left-hand pages, chapter on right-hand ones) and folio.
       if (!page.opening) {
         DecorationOut(page_number_ % 2 == 0 ? book_title_ : sequence.running_head, kHeadBaseline,
@@ -175,23 +172,39 @@ class BookPages {
     }
   }
 
-  // A line set on a worker thread holds that thread's fonts; drawn with this thread's font of the
-  // same face and size instead, each face is embedded and subset once.
-  void AdoptFonts(PangoLayoutLine* line) {
-    for (GSList* run = line->runs; run != nullptr; run = run->next) {
-      PangoAnalysis& analysis = static_cast<PangoGlyphItem*>(run->data)->item->analysis;
-      if (pango_font_get_font_map(analysis.font) == font_map_) continue;
-      auto [adopted, added] = adopted_fonts_.try_emplace(analysis.font);
-      if (added) {
-        adopted->second.worker.reset(PANGO_FONT(g_object_ref(analysis.font)));
-        FontDescription description(pango_font_describe(analysis.font));
-        adopted->second.own.reset(pango_font_map_load_font(font_map_, context_, description.get()));
+  void LineOut(const PlacedLine& placed) {
+    if (PangoLayoutLine* const* line = std::get_if<PangoLayoutLine*>(&placed.content)) {
+      for (GSList* run = (*line)->runs; run != nullptr; run = run->next) {
+        AdoptFont(static_cast<PangoGlyphItem*>(run->data)->item->analysis);
       }
-      // Without a font of its own for it, the line keeps the worker's (its face embedded twice).
-      if (!adopted->second.own) continue;
-      g_object_unref(analysis.font);
-      analysis.font = PANGO_FONT(g_object_ref(adopted->second.own.get()));
+      cairo_move_to(cairo_.get(), placed.x, placed.baseline);
+      pango_cairo_show_layout_line(cairo_.get(), *line);
+      return;
     }
+    const GlyphLine& line = std::get<GlyphLine>(placed.content);
+    double x = placed.x;
+    for (const GlyphItem& run : line.runs) {
+      AdoptFont(run->item->analysis);
+      cairo_move_to(cairo_.get(), x, placed.baseline);
+      pango_cairo_show_glyph_item(cairo_.get(), line.text, run.get());
+      x += pango_glyph_string_get_width(run->glyphs) / double(PANGO_SCALE);
+    }
+  }
+
+  // A run set on a worker thread holds that thread's font; drawn with this thread's font of the
+  // same face and size instead, each face is embedded and subset once.
+  void AdoptFont(PangoAnalysis& analysis) {
+    if (pango_font_get_font_map(analysis.font) == font_map_) return;
+    auto [adopted, added] = adopted_fonts_.try_emplace(analysis.font);
+    if (added) {
+      adopted->second.worker.reset(PANGO_FONT(g_object_ref(analysis.font)));
+      FontDescription description(pango_font_describe(analysis.font));
+      adopted->second.own.reset(pango_font_map_load_font(font_map_, context_, description.get()));
+    }
+    // Without a font of its own for it, the run keeps the worker's (its face embedded twice).
+    if (!adopted->second.own) return;
+    g_object_unref(analysis.font);
+    analysis.font = PANGO_FONT(g_object_ref(adopted->second.own.get()));
   }
 
   void DecorationOut(const std::string& text, double baseline, bool italic) {

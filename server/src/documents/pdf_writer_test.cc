@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -205,6 +206,69 @@ TEST(PdfWriterTest, EmbedsSubsetFontsForEveryScript) {
   // The serif body face, and a face that has Arabic.
   EXPECT_NE(fonts.find("NotoSerif-Regular"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("NotoNaskhArabic"), std::string::npos) << fonts;
+}
+
+// Each text line of page `page`: its words' left and right edges, top to bottom.
+struct TextLine {
+  double x_min;
+  double x_max;
+  std::string words;
+};
+std::vector<TextLine> TextLines(const std::string& pdf, int page) {
+  const std::string boxes = Poppler(
+      "pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " -bbox", pdf, "-");
+  const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]+)</word>)re");
+  std::map<long, TextLine> lines;
+  for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word);
+       it != std::sregex_iterator(); ++it) {
+    const long top = std::lround(std::stod((*it)[2]));
+    auto [line, added] = lines.try_emplace(top, TextLine{std::stod((*it)[1]), 0, ""});
+    line->second.x_min = std::min(line->second.x_min, std::stod((*it)[1]));
+    line->second.x_max = std::max(line->second.x_max, std::stod((*it)[3]));
+    line->second.words += (added ? "" : " ") + (*it)[4].str();
+  }
+  std::vector<TextLine> ordered;
+  for (auto& [top, line] : lines) ordered.push_back(line);
+  return ordered;
+}
+
+TEST(PdfWriterTest, JustifiesParagraphLinesToBothMarginsButTheLast) {
+  // Styled words end many lines on a change of face, where a line's last space is easily counted
+  // as text; the second paragraph's first line is indented.
+  std::string styled;
+  for (int i = 0; i < 90; ++i) {
+    const std::string word = "w" + std::to_string(i);
+    styled += (i % 7 == 3    ? "<strong>" + word + "</strong>"
+               : i % 11 == 5 ? "<em>" + word + "</em>"
+                             : word) +
+              " ";
+  }
+  Document book{.title_page = {.title = "Measure"}};
+  book.chapters_outside_parts.push_back(
+      {.title = "One",
+       .sections = {{.blocks = BlocksFromHtml("<p>" + styled + "</p><p>" + NumberedWords(90, 60) +
+                                              "</p>")}}});
+  auto pdf = WritePdf(book);
+  ASSERT_TRUE(pdf.ok());
+  const std::vector<TextLine> lines = TextLines(*pdf, 2);
+  const double left = 54;
+  const double right = 432 - 54;
+  const double indent = 16;
+  int paragraph = 0;
+  for (size_t i = 1; i + 1 < lines.size(); ++i) {  // after the title, before the folio
+    const TextLine& line = lines[i];
+    const bool opens = line.words.starts_with("w0 ") || line.words.starts_with("w90 ");
+    const bool closes = line.words.ends_with("w89") || line.words.ends_with("w149");
+    if (opens) ++paragraph;
+    EXPECT_NEAR(line.x_min, left + (opens && paragraph == 2 ? indent : 0), 0.5) << line.words;
+    if (closes) {
+      EXPECT_LT(line.x_max, right - 5) << line.words;
+    } else {
+      EXPECT_NEAR(line.x_max, right, 0.5) << line.words;
+    }
+  }
+  EXPECT_EQ(paragraph, 2);
 }
 
 TEST(PdfWriterTest, LaysRightToLeftParagraphsOutFromTheRight) {
