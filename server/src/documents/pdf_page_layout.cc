@@ -143,6 +143,7 @@ class PageSetter {
     if (!sequence_.pages.empty() && y_ > kTextTop) y_ += format.space_before;
     double needed = 0;
     if (format.keep_with_next) {
+      // Text kept with the next is never broken by BreakParagraph: its wrapped layout is the last.
       PangoRectangle logical;
       pango_layout_get_extents(sequence_.layouts.back().get(), nullptr, &logical);
       needed = logical.height / double(PANGO_SCALE) + format.space_after + 3 * 14;
