@@ -164,7 +164,12 @@ std::optional<std::vector<GlyphLine>> BreakParagraph(PangoLayout* unwrapped, dou
       const char* start = text + rest->item->offset;
       const int split_bytes =
           static_cast<int>(g_utf8_offset_to_pointer(start, range.end - rest_first_char) - start);
-      line.runs.emplace_back(pango_glyph_item_split(rest.get(), text, split_bytes));
+      GlyphItem head(pango_glyph_item_split(rest.get(), text, split_bytes));
+      // A break inside a glyph cluster (a ligature over it) cannot be cut here.
+      if (!head || rest->glyphs->num_glyphs == 0 || rest->glyphs->log_clusters[0] != 0) {
+        return std::nullopt;
+      }
+      line.runs.push_back(std::move(head));
       rest_first_char = range.end;
       break;
     }
