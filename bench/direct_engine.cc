@@ -1,17 +1,23 @@
-// The baseline of the REST benchmarks: the statement a section save runs, executed directly on
-// the engine with no HTTP and no REST engine in between, from `connections` threads for
-// `seconds`. Prints one JSON line: {"rps":…,"p50_ms":…,"p99_ms":…}.
-// Usage: direct_engine sqlite <file> | postgres <url>  <connections> <seconds> <seed.json>
+// The baselines of the REST save benchmark: a section save executed directly on the engine, with
+// no HTTP and no REST engine in between, from `connections` threads for `seconds`.
+//   bare: the UPDATE of the section's content, word count and time stamp alone;
+//   full: the whole transaction a save is by the data model: the section read and updated, the
+//         chapter, part and book sums, and the writer's session (on PostgreSQL in two round
+//         trips, the fewest the reads allow).
+// Prints one JSON line: {"rps":…,"p50_ms":…,"p99_ms":…}.
+// Usage: direct_engine bare|full sqlite <file>|postgres <url> <connections> <seconds> <seed.json>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,17 +28,23 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Seed {
+  std::string book_id;
   std::vector<std::string> section_ids;
   std::string html;
 };
 
-// The seed file is our own JSON of known shape; a regex-free scan is enough here.
+// The seed file is our own JSON of known shape; a scan for its few fields is enough here.
+std::string Field(const std::string& text, const std::string& name) {
+  const auto at = text.find("\"" + name + "\":\"") + name.size() + 4;
+  return text.substr(at, text.find('"', at) - at);
+}
+
 Seed ReadSeed(const std::string& path) {
   std::ifstream in(path);
   std::stringstream buffer;
   buffer << in.rdbuf();
   const std::string text = buffer.str();
-  Seed seed;
+  Seed seed{.book_id = Field(text, "bookId"), .section_ids = {}, .html = Field(text, "html")};
   auto ids_at = text.find("\"sectionIds\":[");
   auto ids_end = text.find(']', ids_at);
   for (auto pos = text.find('"', ids_at + 14); pos < ids_end; pos = text.find('"', pos + 1)) {
@@ -40,14 +52,13 @@ Seed ReadSeed(const std::string& path) {
     seed.section_ids.push_back(text.substr(pos + 1, close - pos - 1));
     pos = close;
   }
-  const auto html_at = text.find("\"html\":\"") + 8;
-  seed.html = text.substr(html_at, text.find('"', html_at) - html_at);
   return seed;
 }
 
-std::string Now() {
-  const auto now = std::chrono::system_clock::now();
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+// Time stamps as the server stores them: ISO 8601 with milliseconds, UTC.
+std::string Timestamp(std::chrono::system_clock::time_point at) {
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
   const std::time_t seconds = ms / 1000;
   std::tm tm{};
   gmtime_r(&seconds, &tm);
@@ -56,6 +67,265 @@ std::string Now() {
                 tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms % 1000));
   return out;
 }
+
+std::string NewUuid(std::mt19937_64& random) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (int i = 0; i < 32; ++i) {
+    if (i == 8 || i == 12 || i == 16 || i == 20) out += '-';
+    const unsigned nibble = i == 12 ? 4 : i == 16 ? 8 + unsigned(random() % 4) : random() % 16;
+    out += kHex[nibble];
+  }
+  return out;
+}
+
+// One save's values.
+struct Save {
+  std::string section_id;
+  std::string content;
+  int words = 0;
+  std::string now;
+  std::string since;  // 30 minutes before `now`: a session idle longer is closed
+  std::string new_session_id;
+};
+
+// The statements of a save, with numbered parameters; `P` renders parameter n with its type.
+struct Statements {
+  std::string read, update, chapter_sum, part_sum, session_update, session_insert, book_sum;
+};
+
+template <typename P>
+Statements SaveStatements(P p) {
+  const std::string section = p(1, "uuid"), content = p(2, "jsonb"), words = p(3, "integer"),
+                    now = p(4, "timestamptz"), growth = p(5, "integer"), user = p(6, "uuid"),
+                    book = p(7, "uuid"), since = p(8, "timestamptz"), session = p(9, "uuid");
+  const std::string chapter =
+      "(SELECT s.chapter_id FROM sections AS s WHERE s.id = " + section + ")";
+  const std::string open_session =
+      "SELECT w.id FROM writing_sessions AS w WHERE w.user_id = " + user +
+      " AND w.book_id = " + book + " AND w.last_activity_at >= " + since;
+  return {
+      .read = "SELECT content, word_count, chapter_id FROM sections WHERE id = " + section,
+      .update = "UPDATE sections SET content = " + content + ", word_count = " + words +
+                ", updated_at = " + now + " WHERE id = " + section,
+      .chapter_sum =
+          "UPDATE chapters SET word_count = (SELECT COALESCE(SUM(s.word_count), 0) "
+          "FROM sections AS s WHERE s.chapter_id = chapters.id) WHERE id = " +
+          chapter,
+      .part_sum =
+          "UPDATE parts SET word_count = (SELECT COALESCE(SUM(c.word_count), 0) FROM "
+          "chapters AS c WHERE c.part_id = parts.id) WHERE id IN (SELECT m.part_id FROM "
+          "chapters AS m WHERE m.id = " +
+          chapter + ")",
+      .session_update = "UPDATE writing_sessions SET words_written = words_written + " + growth +
+                        ", last_activity_at = " + now + " WHERE id = (" + open_session +
+                        " ORDER BY w.last_activity_at DESC LIMIT 1)",
+      .session_insert =
+          "INSERT INTO writing_sessions (id, user_id, book_id, started_at, "
+          "last_activity_at, words_written, created_at) SELECT " +
+          session + ", " + user + ", " + book + ", " + now + ", " + now + ", " + growth + ", " +
+          now + " WHERE NOT EXISTS (" + open_session + ")",
+      .book_sum =
+          "UPDATE books SET current_word_count = (SELECT COALESCE(SUM(s.word_count), 0) "
+          "FROM sections AS s JOIN chapters AS c ON c.id = s.chapter_id WHERE "
+          "c.book_id = books.id), updated_at = " +
+          now + " WHERE id = " + book,
+  };
+}
+
+class Engine {
+ public:
+  virtual ~Engine() = default;
+  virtual bool Bare(const Save& save) = 0;
+  virtual bool Full(const Save& save) = 0;
+};
+
+class SqliteEngine final : public Engine {
+ public:
+  SqliteEngine(const std::string& file, const std::string& book_id) : book_id_(book_id) {
+    sqlite3_open(file.c_str(), &db_);
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON",
+                 nullptr, nullptr, nullptr);
+    const Statements s = SaveStatements([](int n, const char*) { return "?" + std::to_string(n); });
+    for (const std::string* text : {&s.read, &s.update, &s.chapter_sum, &s.part_sum,
+                                    &s.session_update, &s.session_insert, &s.book_sum}) {
+      statements_.push_back(Prepare(*text));
+    }
+    sqlite3_stmt* owner = Prepare("SELECT user_id FROM books WHERE id = ?7");
+    Bind(owner, {});
+    if (sqlite3_step(owner) == SQLITE_ROW) {
+      user_id_ = reinterpret_cast<const char*>(sqlite3_column_text(owner, 0));
+    }
+    sqlite3_finalize(owner);
+  }
+  ~SqliteEngine() override {
+    for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
+    sqlite3_close_v2(db_);
+  }
+
+  bool Bare(const Save& save) override {
+    sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const bool ok = Step(statements_[kUpdate], save);
+    return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+  }
+
+  bool Full(const Save& save) override {
+    sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* read = statements_[kRead];
+    Bind(read, save);
+    const int before = sqlite3_step(read) == SQLITE_ROW ? sqlite3_column_int(read, 1) : 0;
+    sqlite3_reset(read);
+    growth_ = save.words - before;
+    bool ok = true;
+    for (int i : {kUpdate, kChapterSum, kPartSum}) ok = Step(statements_[i], save) && ok;
+    if (growth_ > 0) {
+      for (int i : {kSessionUpdate, kSessionInsert}) ok = Step(statements_[i], save) && ok;
+    }
+    ok = Step(statements_[kBookSum], save) && ok;
+    return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+  }
+
+ private:
+  enum { kRead, kUpdate, kChapterSum, kPartSum, kSessionUpdate, kSessionInsert, kBookSum };
+
+  sqlite3_stmt* Prepare(const std::string& text) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v3(db_, text.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    return statement;
+  }
+
+  // Binds every value by its number; a statement that does not use a number ignores it.
+  void Bind(sqlite3_stmt* statement, const Save& save) {
+    const auto text = [&](int n, const std::string& value) {
+      sqlite3_bind_text(statement, n, value.data(), int(value.size()), SQLITE_TRANSIENT);
+    };
+    text(1, save.section_id);
+    text(2, save.content);
+    sqlite3_bind_int(statement, 3, save.words);
+    text(4, save.now);
+    sqlite3_bind_int(statement, 5, growth_);
+    text(6, user_id_);
+    text(7, book_id_);
+    text(8, save.since);
+    text(9, save.new_session_id);
+  }
+
+  bool Step(sqlite3_stmt* statement, const Save& save) {
+    Bind(statement, save);
+    int status;
+    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(statement);
+    return status == SQLITE_DONE;
+  }
+
+  sqlite3* db_ = nullptr;
+  std::vector<sqlite3_stmt*> statements_;
+  std::string book_id_, user_id_;
+  int growth_ = 0;
+};
+
+class PostgresEngine final : public Engine {
+ public:
+  PostgresEngine(const std::string& url, const std::string& book_id)
+      : connection_(PQconnectdb(url.c_str())), book_id_(book_id) {
+    const Statements s = SaveStatements(
+        [](int n, const char* type) { return "$" + std::to_string(n) + "::" + type; });
+    // Every statement takes all nine values, typed here, so numbers it does not use are allowed.
+    constexpr Oid kUuid = 2950, kJsonb = 3802, kInt4 = 23, kTimestamptz = 1184;
+    const Oid types[] = {kUuid, kJsonb, kInt4,        kTimestamptz, kInt4,
+                         kUuid, kUuid,  kTimestamptz, kUuid};
+    const std::pair<const char*, const std::string*> named[] = {
+        {"read", &s.read},
+        {"update", &s.update},
+        {"chapter_sum", &s.chapter_sum},
+        {"part_sum", &s.part_sum},
+        {"session_update", &s.session_update},
+        {"session_insert", &s.session_insert},
+        {"book_sum", &s.book_sum}};
+    for (const auto& [name, text] : named) {
+      PQclear(PQprepare(connection_.get(), name, text->c_str(), 9, types));
+    }
+    const char* book[] = {book_id.c_str()};
+    PGresult* owner = PQexecParams(connection_.get(), "SELECT user_id FROM books WHERE id = $1", 1,
+                                   nullptr, book, nullptr, nullptr, 0);
+    if (PQntuples(owner) == 1) user_id_ = PQgetvalue(owner, 0, 0);
+    PQclear(owner);
+  }
+
+  bool Bare(const Save& save) override {
+    return Pipeline({{"update", save}}, nullptr);  // one statement: autocommit
+  }
+
+  bool Full(const Save& save) override {
+    int before = 0;
+    if (!Pipeline({{"BEGIN", save}, {"read", save}}, &before)) return false;
+    growth_ = save.words - before;
+    std::vector<std::pair<std::string, const Save&>> rest = {
+        {"update", save}, {"chapter_sum", save}, {"part_sum", save}};
+    if (growth_ > 0) {
+      rest.emplace_back("session_update", save);
+      rest.emplace_back("session_insert", save);
+    }
+    rest.emplace_back("book_sum", save);
+    rest.emplace_back("COMMIT", save);
+    return Pipeline(rest, nullptr);
+  }
+
+ private:
+  struct Closer {
+    void operator()(PGconn* connection) const { PQfinish(connection); }
+  };
+
+  // Sends the statements in one round trip (BEGIN and COMMIT as plain commands); `word_count`
+  // receives the second column of the first row a statement returns.
+  bool Pipeline(const std::vector<std::pair<std::string, const Save&>>& calls, int* word_count) {
+    PGconn* connection = connection_.get();
+    PQenterPipelineMode(connection);
+    for (const auto& [name, save] : calls) {
+      if (name == "BEGIN" || name == "COMMIT") {
+        PQsendQueryParams(connection, name.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        continue;
+      }
+      const std::vector<std::string> values = {save.section_id,
+                                               save.content,
+                                               std::to_string(save.words),
+                                               save.now,
+                                               std::to_string(growth_),
+                                               user_id_,
+                                               book_id_,
+                                               save.since,
+                                               save.new_session_id};
+      std::vector<const char*> pointers;
+      for (const auto& value : values) pointers.push_back(value.c_str());
+      PQsendQueryPrepared(connection, name.c_str(), int(pointers.size()), pointers.data(), nullptr,
+                          nullptr, 0);
+    }
+    PQpipelineSync(connection);
+    bool ok = true;
+    for (;;) {
+      PGresult* result = PQgetResult(connection);
+      if (result == nullptr) continue;  // the end of one statement's results
+      const ExecStatusType status = PQresultStatus(result);
+      if (status == PGRES_PIPELINE_SYNC) {
+        PQclear(result);
+        break;
+      }
+      if (status == PGRES_TUPLES_OK && word_count != nullptr && PQntuples(result) > 0) {
+        *word_count = std::atoi(PQgetvalue(result, 0, 1));
+      }
+      ok = ok && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK);
+      PQclear(result);
+    }
+    PQexitPipelineMode(connection);
+    return ok;
+  }
+
+  std::unique_ptr<PGconn, Closer> connection_;
+  std::string book_id_, user_id_;
+  int growth_ = 0;
+};
 
 struct Recorder {
   std::mutex mutex;
@@ -66,53 +336,18 @@ struct Recorder {
   }
 };
 
-// One save: the update of content, word count and time stamp of one section.
-using SaveFn = bool (*)(void* connection, const std::string& content, int words,
-                        const std::string& id);
-
-bool SqliteSave(void* connection, const std::string& content, int words, const std::string& id) {
-  auto* db = static_cast<sqlite3*>(connection);
-  static thread_local sqlite3_stmt* stmt = nullptr;
-  if (stmt == nullptr) {
-    sqlite3_prepare_v3(db,
-                       "UPDATE sections SET content = ?1, word_count = ?2, updated_at = ?3 "
-                       "WHERE id = ?4 RETURNING id",
-                       -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-  }
-  sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  const std::string now = Now();
-  sqlite3_bind_text(stmt, 1, content.data(), int(content.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_int(stmt, 2, words);
-  sqlite3_bind_text(stmt, 3, now.data(), int(now.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(stmt, 4, id.data(), int(id.size()), SQLITE_TRANSIENT);
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-  }
-  sqlite3_reset(stmt);
-  return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-bool PostgresSave(void* connection, const std::string& content, int words, const std::string& id) {
-  auto* conn = static_cast<PGconn*>(connection);
-  const std::string words_text = std::to_string(words);
-  const std::string now = Now();
-  const char* values[] = {content.c_str(), words_text.c_str(), now.c_str(), id.c_str()};
-  PGresult* result = PQexecPrepared(conn, "save", 4, values, nullptr, nullptr, 0);
-  const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
-  PQclear(result);
-  return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: %s sqlite FILE|postgres URL CONNECTIONS SECONDS SEED\n", argv[0]);
+  if (argc != 7) {
+    std::fprintf(stderr, "usage: %s bare|full sqlite FILE|postgres URL CONNECTIONS SECONDS SEED\n",
+                 argv[0]);
     return 2;
   }
-  const std::string engine = argv[1], target = argv[2];
-  const int connections = std::stoi(argv[3]);
-  const auto duration = std::chrono::seconds(std::stoi(argv[4]));
-  const Seed seed = ReadSeed(argv[5]);
+  const std::string what = argv[1], engine = argv[2], target = argv[3];
+  const int connections = std::stoi(argv[4]);
+  const auto duration = std::chrono::seconds(std::stoi(argv[5]));
+  const Seed seed = ReadSeed(argv[6]);
 
   Recorder recorder;
   std::atomic<long> failures = 0;
@@ -120,41 +355,27 @@ int main(int argc, char** argv) {
   std::vector<std::thread> threads;
   for (int t = 0; t < connections; ++t) {
     threads.emplace_back([&, t] {
-      void* connection = nullptr;
-      SaveFn save = nullptr;
+      std::unique_ptr<Engine> db;
       if (engine == "sqlite") {
-        sqlite3* db = nullptr;
-        sqlite3_open(target.c_str(), &db);
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON",
-                     nullptr, nullptr, nullptr);
-        connection = db;
-        save = SqliteSave;
+        db = std::make_unique<SqliteEngine>(target, seed.book_id);
       } else {
-        PGconn* conn = PQconnectdb(target.c_str());
-        PQclear(PQprepare(conn, "save",
-                          "UPDATE sections SET content = $1::jsonb, word_count = $2::integer, "
-                          "updated_at = $3::timestamptz WHERE id = $4::uuid RETURNING id",
-                          4, nullptr));
-        connection = conn;
-        save = PostgresSave;
+        db = std::make_unique<PostgresEngine>(target, seed.book_id);
       }
+      std::mt19937_64 random(std::random_device{}());
       std::vector<double> mine;
       for (long i = t; Clock::now() < deadline; i += connections) {
-        const std::string content = "{\"html\":\"" + seed.html + std::to_string(i) + "\"}";
+        const auto now = std::chrono::system_clock::now();
+        const Save save{.section_id = seed.section_ids[std::size_t(i) % seed.section_ids.size()],
+                        .content = "{\"html\": \"" + seed.html + std::to_string(i) + "\"}",
+                        .words = 990 + int(i % 7),
+                        .now = Timestamp(now),
+                        .since = Timestamp(now - std::chrono::minutes(30)),
+                        .new_session_id = NewUuid(random)};
         const auto start = Clock::now();
-        if (!save(connection, content, 990 + int(i % 7),
-                  seed.section_ids[std::size_t(i) % seed.section_ids.size()])) {
-          ++failures;
-        }
+        if (!(what == "full" ? db->Full(save) : db->Bare(save))) ++failures;
         mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       }
       recorder.Add(mine);
-      if (engine == "sqlite") {
-        sqlite3_close_v2(static_cast<sqlite3*>(connection));
-      } else {
-        PQfinish(static_cast<PGconn*>(connection));
-      }
     });
   }
   for (auto& thread : threads) thread.join();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # REST engine benchmarks, each measured against a baseline in the same run:
-#  (a) 5 KB section saves through PATCH /rest/v1/sections vs the same UPDATE run directly on the
-#      engine (SQLite WAL: one writer; PostgreSQL: 8 connections);
+#  (a) 5 KB section saves through PATCH /rest/v1/sections vs the same save run directly on the
+#      engine (SQLite WAL: one writer; PostgreSQL: 8 connections): its UPDATE alone, and the whole
+#      transaction a save is (the section, the chapter, part and book sums, the writing session);
 #  (b) a book-tree read (40 chapters, 200 sections, no content);
 #  (c) a one-row GET at 32 connections (p99 latency).
 # Usage: bench/run.sh [seconds per run, default 10]
@@ -54,14 +55,18 @@ for engine in sqlite postgres; do
   kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
 
   if [ "$engine" = postgres ]; then
-    base=$("$direct" postgres "$db_url" 8 "$secs" "$work/seed.json")
+    target=(postgres "$db_url" 8)
   else
-    base=$("$direct" sqlite "$data/lumeric.db" 1 "$secs" "$work/seed.json")
+    target=(sqlite "$data/lumeric.db" 1)
   fi
+  bare=$("$direct" bare "${target[@]}" "$secs" "$work/seed.json")
+  full=$("$direct" full "${target[@]}" "$secs" "$work/seed.json")
   echo "== $engine"
   echo "section save via REST (8 conns):  $save"
-  echo "section save direct on engine:    $base"
-  echo "  REST / direct:                  $(ratio "$save" "$base")"
+  echo "the UPDATE alone, on the engine:  $bare"
+  echo "  REST / UPDATE alone:            $(ratio "$save" "$bare")"
+  echo "the save's whole transaction:     $full"
+  echo "  REST / whole transaction:       $(ratio "$save" "$full")"
   echo "book tree read (8 conns):         $tree"
   echo "one-row GET (32 conns):           $row"
 done

@@ -246,7 +246,7 @@ Status AccountStore::CreateProfileRows(const std::string& user_id, const std::st
     auto noted = hooks.AfterInsert(table, row);
     if (!noted.ok()) return {StatusCode::kInternal, noted.error().message};
   }
-  auto finished = hooks.Finish(rest::WriteHooks::FinishAt::kNow);
+  auto finished = hooks.Finish(rest::WriteHooks::RunAt::kNow);
   if (!finished.ok()) return {StatusCode::kInternal, finished.error().message};
   return Status::Ok();
 }

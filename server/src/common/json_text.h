@@ -13,4 +13,9 @@ namespace lumeric {
 // byte is copied as it is.
 void AppendJsonString(std::string_view text, std::string& out);
 
+// The position of the first byte at or after `from` that a JSON string cannot hold as it is (`"`,
+// `\` or a control character), or `text.size()`. Readers and writers of JSON strings copy the
+// plain run before it in one piece.
+std::size_t NextJsonSpecial(std::string_view text, std::size_t from);
+
 }  // namespace lumeric

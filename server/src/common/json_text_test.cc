@@ -30,5 +30,34 @@ TEST(JsonTextTest, EscapesAsPostgresWritesJson) {
   }
 }
 
+// The word-at-a-time scan against the plain definition, for every byte at every position of a
+// text longer than two words (so the word loop and the tail both see it), behind plain text and
+// behind bytes that are close to special (0x20, 0x7f, UTF-8 lead and trail bytes), from several
+// starting points.
+TEST(JsonTextTest, NextSpecialFindsTheFirstByteToEscape) {
+  const auto reference = [](const std::string& text, size_t from) {
+    for (size_t i = from; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte < 0x20 || byte == '"' || byte == '\\') return i;
+    }
+    return text.size();
+  };
+  for (const std::string& filler :
+       {std::string("abcdefgh"), std::string("\x20\x7f\xC3\xA9\xFF!#[")}) {
+    for (size_t at = 0; at < 19; ++at) {
+      for (int value = 0; value < 256; ++value) {
+        std::string text;
+        while (text.size() < 19) text += filler;
+        text.resize(19);
+        text[at] = static_cast<char>(value);
+        for (size_t from : {size_t{0}, at / 2, at, at + 1}) {
+          ASSERT_EQ(NextJsonSpecial(text, from), reference(text, from))
+              << "byte " << value << " at " << at << " from " << from;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumeric

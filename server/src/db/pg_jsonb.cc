@@ -53,10 +53,6 @@ std::string_view NumericValue(std::string_view text) {
   return text;
 }
 
-bool IsStringSpecial(char c) {
-  return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
-}
-
 class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text) {}
@@ -215,7 +211,7 @@ class Parser {
     while (!AtEnd()) {
       // Copy the run up to the next quote, backslash or control character in one piece.
       const std::size_t run_from = pos_;
-      while (!AtEnd() && !IsStringSpecial(text_[pos_])) ++pos_;
+      pos_ = NextJsonSpecial(text_, pos_);
       out.append(text_, run_from, pos_ - run_from);
       if (AtEnd()) break;
       const char c = text_[pos_++];

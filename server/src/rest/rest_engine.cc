@@ -12,6 +12,7 @@
 #include "rest/sql_builder.h"
 #include "rest/timestamps.h"
 #include "rest/write_executor.h"
+#include "rest/write_hooks.h"
 
 namespace lumeric::rest {
 namespace {
@@ -243,7 +244,10 @@ Result<RestReply, ApiError> RestEngine::Handle(const RestCall& call) const {
         reply = Write(call, accept, prefer, context, tx, builder, node.value(), body);
         return reply.ok() && !prefer.rollback;
       });
-  if (!transaction.ok()) return ApiErrorFromDb(transaction.error());
+  // A write's last statements run with the COMMIT, so their errors arrive here.
+  if (!transaction.ok()) {
+    return WriteHooks::Explain(*table.value(), ApiErrorFromDb(transaction.error()));
+  }
   return reply;
 }
 

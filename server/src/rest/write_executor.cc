@@ -181,7 +181,7 @@ class Writer {
       if (!existing.ok()) return existing.error();
       if (existing.value()) {
         if (!merge) return false;
-        return Update(*existing.value(), sent);
+        return Update(*existing.value(), sent, WriteHooks::RunAt::kNow);
       }
       auto allowed = policy_.CheckInsert(lookups_, row);
       if (!allowed.ok()) return allowed.error();
@@ -193,7 +193,7 @@ class Writer {
   }
 
   // Turns the stored `before` into `before` with `patch` applied, if the rule allows.
-  Result<bool, ApiError> Update(const Row& before, const Row& patch) {
+  Result<bool, ApiError> Update(const Row& before, const Row& patch, WriteHooks::RunAt when) {
     Row after = before;
     for (const auto& [column, value] : patch.cells()) after.Set(column, value);
     auto prepared = hooks_.BeforeUpdate(table_, before, after);
@@ -211,7 +211,9 @@ class Writer {
     auto allowed = policy_.CheckUpdate(lookups_, before, after, changed);
     if (!allowed.ok()) return allowed.error();
     const std::string key(before.Text(table_.primary_key.front()));
-    if (!set.empty()) {
+    if (!set.empty() && when == WriteHooks::RunAt::kCommit) {
+      transaction_.RunBeforeCommit({builder_.Update(table_, set, after, key)});
+    } else if (!set.empty()) {
       auto written = Execute(builder_.Update(table_, set, after, key));
       if (!written.ok()) return written.error();
     }
@@ -312,6 +314,12 @@ Result<WriteOutcome, ApiError> WriteExecutor::Run(const WriteRequest& request) c
   Writer writer(transaction_, builder_, *policy, context_, clock_, table);
   SelectExecutor reader(transaction_, builder_, strip_nulls_);
   const bool represent = request.prefer.return_kind == ReturnKind::kRepresentation;
+  // The last statements may wait for the COMMIT unless the answer reads the rows back or the
+  // transaction will not commit (a rolled-back write still reports what its statements refuse).
+  const auto last_statements =
+      (represent && request.kind != WriteKind::kDelete) || request.prefer.rollback
+          ? WriteHooks::RunAt::kNow
+          : WriteHooks::RunAt::kCommit;
   WriteOutcome outcome;
 
   if (request.kind == WriteKind::kInsert) {
@@ -327,8 +335,12 @@ Result<WriteOutcome, ApiError> WriteExecutor::Run(const WriteRequest& request) c
     RenderedSelect targets = builder_.Targets(request.node);
     auto rows = writer.Execute(targets.statement);
     if (!rows.ok()) return rows.error();
+    // One row (a section save) may go with the COMMIT; with more, each row's rule may read what
+    // the rows before it changed.
+    const auto when = rows->rows.size() == 1 ? last_statements : WriteHooks::RunAt::kNow;
     for (const auto& cells : rows->rows) {
-      auto written = writer.Update(RowFromCells(targets.layout, cells), request.body.rows.front());
+      auto written =
+          writer.Update(RowFromCells(targets.layout, cells), request.body.rows.front(), when);
       if (!written.ok()) return written.error();
     }
   } else {
@@ -357,9 +369,7 @@ Result<WriteOutcome, ApiError> WriteExecutor::Run(const WriteRequest& request) c
     }
   }
 
-  const bool reads_after = represent && request.kind != WriteKind::kDelete;
-  auto finished = writer.hooks().Finish(reads_after ? WriteHooks::FinishAt::kNow
-                                                    : WriteHooks::FinishAt::kCommit);
+  auto finished = writer.hooks().Finish(last_statements);
   if (!finished.ok()) return finished.error();
   outcome.affected = static_cast<int64_t>(writer.keys().size());
   if (represent && request.kind != WriteKind::kDelete && !writer.keys().empty()) {

@@ -204,7 +204,7 @@ TEST_P(WriteTest, BadBodiesAndConstraintErrors) {
     std::string code;
   };
   const std::string book = world_.book;
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"not JSON", {.method = "POST", .path = "parts", .body = R"js({"title": )js"}, "PGRST102"},
       {"not an object", {.method = "PATCH", .path = "parts", .body = "[1]"}, "PGRST102"},
       {"unknown key",
@@ -239,11 +239,32 @@ TEST_P(WriteTest, BadBodiesAndConstraintErrors) {
                 R"js(","part_id":"00000000-0000-4000-8000-00000000ffff","title":"x"})js"},
        "23503"},
   };
+  // A one-row update's statement goes with the COMMIT: its refusal still reaches the answer,
+  // also when the transaction is to be rolled back anyway, and nothing of it stays.
+  const std::string chapter = "id=eq." + world_.chapter;
+  for (const std::string& prefer : {std::string(), std::string("tx=rollback")}) {
+    cases.push_back({"check on update " + prefer,
+                     {.method = "PATCH",
+                      .path = "chapters",
+                      .query = chapter,
+                      .body = R"js({"purpose":")js" + std::string(501, 'p') + R"js("})js",
+                      .prefer = prefer},
+                     "23514"});
+    cases.push_back(
+        {"foreign key on update " + prefer,
+         {.method = "PATCH",
+          .path = "chapters",
+          .query = chapter,
+          .body = R"js({"title":"moved","part_id":"00000000-0000-4000-8000-00000000ffff"})js",
+          .prefer = prefer},
+         "23503"});
+  }
   for (const auto& c : cases) {
     auto reply = Call(owner_, c.request);
     ASSERT_FALSE(reply.ok()) << c.name;
     EXPECT_EQ(reply.error().code, c.code) << c.name << ": " << reply.error().message;
   }
+  EXPECT_EQ(Count("chapters", "&title=eq.moved"), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WriteTest, ::testing::ValuesIn(db::testing::kBothEngines),

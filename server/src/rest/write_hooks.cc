@@ -451,7 +451,7 @@ void WriteHooks::AddWritingSession(const Growth& growth, std::vector<SqlStatemen
 
 // One batch, in an order every request shares so that rows are locked in the same order:
 // chapter sums, part sums, sessions, books. None of them needs an answer of another.
-ApiStatus WriteHooks::Finish(FinishAt when) {
+ApiStatus WriteHooks::Finish(RunAt when) {
   const db::Engine engine = transaction_.engine();
   std::vector<SqlStatement> batch;
   const std::vector<std::string> chapters(dirty_chapters_.begin(), dirty_chapters_.end());
@@ -501,7 +501,7 @@ ApiStatus WriteHooks::Finish(FinishAt when) {
   written_chapters_.clear();
   dirty_books_.clear();
   if (batch.empty()) return Done{};
-  if (when == FinishAt::kCommit) {
+  if (when == RunAt::kCommit) {
     transaction_.RunBeforeCommit(std::move(batch));
     return Done{};
   }

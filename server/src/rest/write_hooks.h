@@ -25,6 +25,9 @@ std::string NewUuid();
 
 class WriteHooks {
  public:
+  // When a write's statements run: at once, or queued to go with the COMMIT (see Finish).
+  enum class RunAt { kNow, kCommit };
+
   WriteHooks(db::Transaction& transaction, const AccessContext& context, ServiceClock& clock)
       : transaction_(transaction), context_(context), clock_(clock) {}
 
@@ -50,8 +53,7 @@ class WriteHooks {
   // records writing sessions: now when the request reads rows after its writes, else with the
   // COMMIT, which keeps the rows every save of a book shares (its book, its session) locked for
   // the shortest time.
-  enum class FinishAt { kNow, kCommit };
-  ApiStatus Finish(FinishAt when);
+  ApiStatus Finish(RunAt when);
 
   // A database error of this table's write, worded for the client (a taken handle).
   static ApiError Explain(const schema::Table& table, ApiError error);

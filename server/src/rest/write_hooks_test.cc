@@ -263,7 +263,7 @@ TEST_P(WriteHooksTest, WritingSessionsFollowGrowthWithAThirtyMinuteGap) {
       auto noted =
           hooks.AfterUpdate(*schema::Catalogue::Current().FindTable("sections"), before, after);
       EXPECT_TRUE(noted.ok()) << noted.error().message;
-      auto finished = hooks.Finish(WriteHooks::FinishAt::kCommit);
+      auto finished = hooks.Finish(WriteHooks::RunAt::kCommit);
       EXPECT_TRUE(finished.ok()) << finished.error().message;
       return noted.ok() && finished.ok();
     });
