@@ -29,7 +29,12 @@ trap cleanup EXIT
 secret=$(head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n')
 key=lmr_pk_bench
 
+best() { python3 -c "import json,sys; print(max(sys.argv[1:], key=lambda r: json.loads(r)['rps']))" "$1" "$2"; }
 ratio() { python3 -c "import json,sys; a=json.loads(sys.argv[1]); b=json.loads(sys.argv[2]); print(f'{a[\"rps\"]/b[\"rps\"]*100:.0f} %')" "$1" "$2"; }
+
+# Each run starts from tables without the dead rows of the run before (PostgreSQL's autovacuum
+# cannot keep up with thousands of 5 KB updates a second).
+settle() { if [ "$engine" = postgres ]; then psql -X -q "$db_url" -c "VACUUM ANALYZE"; fi; }
 
 for engine in sqlite postgres; do
   data=$work/data-$engine
@@ -49,8 +54,11 @@ for engine in sqlite postgres; do
   node bench/seed.mjs "$url" "$key" "$secret" "${sql[@]}" >"$work/seed.json"
 
   export BENCH_FILE=$work/seed.json
+  settle
   save=$(BENCH_MODE=save wrk -t2 -c8 -d"${secs}s" -s bench/rest.lua "$url" | tail -n 1)
+  settle
   tree=$(BENCH_MODE=tree wrk -t2 -c8 -d"${secs}s" -s bench/rest.lua "$url" | tail -n 1)
+  settle
   row=$(BENCH_MODE=row wrk -t2 -c32 -d"${secs}s" -s bench/rest.lua "$url" | tail -n 1)
   kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
 
@@ -59,8 +67,17 @@ for engine in sqlite postgres; do
   else
     target=(sqlite "$data/lumeric.db" 1)
   fi
+  settle
   bare=$("$direct" bare "${target[@]}" "$secs" "$work/seed.json")
+  settle
   full=$("$direct" full "${target[@]}" "$secs" "$work/seed.json")
+  if [ "$engine" = postgres ]; then
+    # Every save of one book locks its book and session rows, so on the engine alone eight
+    # connections queue on those locks; the baseline is the better of eight and one.
+    settle
+    single=$("$direct" full postgres "$db_url" 1 "$secs" "$work/seed.json")
+    full=$(best "$full" "$single")
+  fi
   echo "== $engine"
   echo "section save via REST (8 conns):  $save"
   echo "the UPDATE alone, on the engine:  $bare"

@@ -87,7 +87,7 @@ Result<std::vector<SqlRows>, DbError> Connection::ExecuteBatch(
   return results;
 }
 
-Result<bool, DbError> RunTransaction(Connection& connection, Engine engine,
+Result<bool, DbError> RunTransaction(Connection& connection, Engine engine, TxMode mode,
                                      std::string_view begin_sql,
                                      const std::function<bool(Transaction&)>& body) {
   if (auto error = connection.Begin(begin_sql)) return *std::move(error);
@@ -99,6 +99,10 @@ Result<bool, DbError> RunTransaction(Connection& connection, Engine engine,
     // The connection goes back to its pool; it must not carry the open transaction with it.
     (void)connection.Execute("ROLLBACK", {});
     throw;
+  }
+  if (mode == TxMode::kRead) {
+    connection.EndReadOnly(commit ? "COMMIT" : "ROLLBACK");
+    return commit;
   }
   if (!commit) {
     // A failed rollback leaves nothing committed either (the engine has ended the transaction

@@ -21,12 +21,15 @@ class Connection {
   // Starts a transaction with `begin_sql`. PostgreSQL first replaces a connection the server has
   // dropped, and sends the BEGIN together with the transaction's first statement.
   virtual std::optional<DbError> Begin(std::string_view begin_sql) = 0;
+  // Ends a read-only transaction with `sql` (COMMIT or ROLLBACK). Its answer changes nothing,
+  // so PostgreSQL does not wait for it: the connection's next transaction collects it.
+  virtual void EndReadOnly(std::string_view sql) { (void)Execute(sql, {}); }
 };
 
 // Runs `body` in a transaction on `connection` started with `begin_sql`, with PostgreSQL's rule
 // on both engines: after a failed statement every further one fails with 25P02 until a
 // `ROLLBACK TO SAVEPOINT`, and the transaction is rolled back. Returns whether it committed.
-Result<bool, DbError> RunTransaction(Connection& connection, Engine engine,
+Result<bool, DbError> RunTransaction(Connection& connection, Engine engine, TxMode mode,
                                      std::string_view begin_sql,
                                      const std::function<bool(Transaction&)>& body);
 

@@ -318,6 +318,38 @@ TEST_P(DatabaseTest, StatementsOutliveTheirCacheSlot) {
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, ::testing::ValuesIn(testing::kBothEngines),
                          [](const auto& info) { return EngineName(info.param); });
 
+// A read's end is collected by the connection's next transaction: with one connection, reads
+// (also failed ones) and writes take turns and each sees what committed before it.
+TEST(PostgresDatabaseTest, ReadsAndWritesTakeTurnsOnOneConnection) {
+  auto created = testing::TestDatabase::Create(Engine::kPostgres, 1);
+  ASSERT_TRUE(created.ok()) << created.error().message();
+  if (!created->has_value()) GTEST_SKIP() << "LUMERIC_TEST_PG_URL is not set";
+  Database& db = created.value()->database();
+  auto table = db.InTransaction(TxMode::kWrite, [](Transaction& tx) {
+    return tx.Execute("CREATE TABLE turns (id integer PRIMARY KEY)", {}).ok();
+  });
+  ASSERT_TRUE(table.ok() && *table);
+  for (int i = 1; i <= 3; ++i) {
+    auto written = db.InTransaction(TxMode::kWrite, [&](Transaction& tx) {
+      return tx.Execute("INSERT INTO turns (id) VALUES ($1::integer)", {int64_t{i}}).ok();
+    });
+    ASSERT_TRUE(written.ok() && *written) << i;
+    auto failed = db.InTransaction(TxMode::kRead, [](Transaction& tx) {
+      return tx.Execute("SELECT * FROM no_such_table", {}).ok();
+    });
+    ASSERT_TRUE(failed.ok());
+    EXPECT_FALSE(*failed);
+    std::string count;
+    auto read = db.InTransaction(TxMode::kRead, [&](Transaction& tx) {
+      auto rows = tx.Execute("SELECT count(*) FROM turns", {});
+      if (rows.ok()) count = *rows->rows.at(0).at(0);
+      return rows.ok();
+    });
+    ASSERT_TRUE(read.ok() && *read) << i;
+    EXPECT_EQ(count, std::to_string(i));
+  }
+}
+
 TEST(PostgresDatabaseTest, ReplacesAConnectionTheServerDropped) {
   auto created = testing::TestDatabase::Create(Engine::kPostgres, 1);
   ASSERT_TRUE(created.ok()) << created.error().message();

@@ -129,6 +129,7 @@ Result<std::vector<SqlRows>, DbError> PostgresConnection::Send(const std::vector
 }
 
 Result<std::vector<SqlRows>, DbError> PostgresConnection::Pipeline(const std::vector<Call>& calls) {
+  CollectEnd();  // statements run outside a transaction come here without Begin
   PGconn* connection = connection_.get();
   const std::string begin = std::exchange(pending_begin_, std::string());
   if (PQenterPipelineMode(connection) != 1) return ErrorOf(connection, nullptr);
@@ -227,7 +228,43 @@ Result<std::vector<SqlRows>, DbError> PostgresConnection::Pipeline(const std::ve
   return results;
 }
 
+void PostgresConnection::EndReadOnly(std::string_view sql) {
+  // A transaction that ran nothing has nothing to end.
+  if (!pending_begin_.empty()) {
+    pending_begin_.clear();
+    return;
+  }
+  PGconn* connection = connection_.get();
+  const std::string text(sql);
+  if (PQenterPipelineMode(connection) == 1 &&
+      PQsendQueryParams(connection, text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+      PQpipelineSync(connection) == 1) {
+    end_in_flight_ = true;
+    return;
+  }
+  // Not sent: the connection is broken; the next transaction starts on a new one.
+  (void)Reconnect();
+}
+
+void PostgresConnection::CollectEnd() {
+  if (!std::exchange(end_in_flight_, false)) return;
+  PGconn* connection = connection_.get();
+  // The end's answer, the null that closes it, then the sync's answer. A connection that broke
+  // meanwhile answers nulls only; Begin then reconnects.
+  int nulls = 0;
+  for (;;) {
+    ResultHandle result(PQgetResult(connection));
+    if (result == nullptr) {
+      if (++nulls > 1 || PQstatus(connection) == CONNECTION_BAD) break;
+      continue;
+    }
+    if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) break;
+  }
+  (void)PQexitPipelineMode(connection);
+}
+
 std::optional<DbError> PostgresConnection::Reconnect() {
+  end_in_flight_ = false;
   PQreset(connection_.get());
   statements_.Clear();
   evicted_.clear();
@@ -236,6 +273,7 @@ std::optional<DbError> PostgresConnection::Reconnect() {
 }
 
 std::optional<DbError> PostgresConnection::Begin(std::string_view begin_sql) {
+  CollectEnd();
   if (PQstatus(connection_.get()) != CONNECTION_OK) {
     if (auto error = Reconnect()) return error;
   }

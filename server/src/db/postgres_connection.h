@@ -35,6 +35,7 @@ class PostgresConnection final : public Connection {
   Result<std::vector<SqlRows>, DbError> ExecuteBatch(
       const std::vector<SqlStatement>& statements) override;
   std::optional<DbError> Begin(std::string_view begin_sql) override;
+  void EndReadOnly(std::string_view sql) override;
 
  private:
   static constexpr std::size_t kStatementCacheSize = 256;
@@ -49,6 +50,8 @@ class PostgresConnection final : public Connection {
   Result<std::vector<SqlRows>, DbError> Send(const std::vector<Call>& calls);
   Result<std::vector<SqlRows>, DbError> Pipeline(const std::vector<Call>& calls);
   std::optional<DbError> Reconnect();
+  // Reads the answer of an end EndReadOnly sent, before the connection is used again.
+  void CollectEnd();
 
   Handle connection_;
   LruCache<std::string, std::string> statements_{kStatementCacheSize};  // SQL → statement name
@@ -58,6 +61,9 @@ class PostgresConnection final : public Connection {
   uint64_t statements_prepared_ = 0;
   // The BEGIN of a transaction whose first statement has not been sent yet.
   std::string pending_begin_;
+  // An end sent by EndReadOnly whose answer has not been read (the connection is still in
+  // pipeline mode).
+  bool end_in_flight_ = false;
 };
 
 }  // namespace lumeric::db

@@ -21,7 +21,7 @@ class PostgresDatabase final : public Database {
                                       const std::function<bool(Transaction&)>& body) override {
     auto connection = pool_.Acquire();
     return RunTransaction(
-        *connection, Engine::kPostgres,
+        *connection, Engine::kPostgres, mode,
         mode == TxMode::kWrite ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", body);
   }
 

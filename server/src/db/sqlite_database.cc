@@ -24,10 +24,10 @@ class SqliteDatabase final : public Database {
       // A pool of one is the writer's queue. IMMEDIATE takes the file's write lock up front,
       // so a transaction never fails halfway because another process began writing first.
       auto writer = writer_.Acquire();
-      return RunTransaction(*writer, Engine::kSqlite, "BEGIN IMMEDIATE", body);
+      return RunTransaction(*writer, Engine::kSqlite, TxMode::kWrite, "BEGIN IMMEDIATE", body);
     }
     auto reader = readers_.Acquire();
-    return RunTransaction(*reader, Engine::kSqlite, "BEGIN", body);
+    return RunTransaction(*reader, Engine::kSqlite, TxMode::kRead, "BEGIN", body);
   }
 
  private:
