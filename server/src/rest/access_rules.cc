@@ -75,13 +75,9 @@ void RoleOnBookRow(SqlWriter& sql, const AccessContext& context, std::string_vie
   sql << ")";
 }
 
-// `SELECT phN."book_id" FROM <hop tables joined> WHERE ph1."id" = ` for a path of at least one
-// hop; the caller writes the start id.
-void SelectBookThroughHops(SqlWriter& sql, const BookPath& path) {
-  const size_t n = path.hops.size();
-  sql << "SELECT ";
-  sql.Column("ph" + std::to_string(n), "book_id") << " FROM ";
-  for (size_t i = 0; i < n; ++i) {
+// The hop tables of a path of at least one hop, joined: `"<table>" AS ph1 JOIN … AS phN`.
+void HopTables(SqlWriter& sql, const BookPath& path) {
+  for (size_t i = 0; i < path.hops.size(); ++i) {
     const std::string hop_alias = "ph" + std::to_string(i + 1);
     if (i > 0) sql << " JOIN ";
     sql.Name(path.hops[i].table) << " AS " << hop_alias;
@@ -91,6 +87,16 @@ void SelectBookThroughHops(SqlWriter& sql, const BookPath& path) {
       sql.Column("ph" + std::to_string(i), path.hops[i].column);
     }
   }
+}
+
+std::string LastHop(const BookPath& path) { return "ph" + std::to_string(path.hops.size()); }
+
+// `SELECT phN."book_id" FROM <hop tables joined> WHERE ph1."id" = ` for a path of at least one
+// hop; the caller writes the start id.
+void SelectBookThroughHops(SqlWriter& sql, const BookPath& path) {
+  sql << "SELECT ";
+  sql.Column(LastHop(path), "book_id") << " FROM ";
+  HopTables(sql, path);
   sql << " WHERE ph1.\"id\" = ";
 }
 
@@ -106,13 +112,17 @@ void BookRule(SqlWriter& sql, const AccessContext& context, const BookPath& path
     RoleOnBookRow(sql, context, alias, minimum);
     return;
   }
-  sql << "EXISTS (SELECT 1 FROM \"books\" AS pb WHERE pb.\"id\" = ";
   if (path.hops.empty()) {
+    sql << "EXISTS (SELECT 1 FROM \"books\" AS pb WHERE pb.\"id\" = ";
     sql.Column(alias, "book_id");
   } else {
-    sql << "(";
-    SelectBookThroughHops(sql, path);
-    sql.Column(alias, path.hops.front().column) << ")";
+    // A join rather than a scalar subquery per row, so a read of many rows can join the hop
+    // tables once.
+    sql << "EXISTS (SELECT 1 FROM ";
+    HopTables(sql, path);
+    sql << " JOIN \"books\" AS pb ON pb.\"id\" = ";
+    sql.Column(LastHop(path), "book_id") << " WHERE ph1.\"id\" = ";
+    sql.Column(alias, path.hops.front().column);
   }
   sql << " AND ";
   RoleOnBookRow(sql, context, "pb", minimum);

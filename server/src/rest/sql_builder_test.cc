@@ -53,8 +53,8 @@ TEST_F(SqlBuilderTest, RendersAFilteredPageForEachEngine) {
                       "&title=in.(a,b)&or=(title.ilike.*x*,content->>html.like.a*)"
                       "&order=order_index.asc&limit=10&offset=5");
   const std::string rule_sqlite =
-      "(EXISTS (SELECT 1 FROM \"books\" AS pb WHERE pb.\"id\" = (SELECT ph1.\"book_id\" FROM "
-      "\"chapters\" AS ph1 WHERE ph1.\"id\" = t0.\"chapter_id\") AND (pb.\"user_id\" = "
+      "(EXISTS (SELECT 1 FROM \"chapters\" AS ph1 JOIN \"books\" AS pb ON pb.\"id\" = "
+      "ph1.\"book_id\" WHERE ph1.\"id\" = t0.\"chapter_id\" AND (pb.\"user_id\" = "
       "lumeric_uuid(?2) OR EXISTS (SELECT 1 FROM \"book_collaborators\" AS pc WHERE "
       "pc.\"book_id\" = pb.\"id\" AND pc.\"user_id\" = lumeric_uuid(?2) AND pc.\"role\" IN "
       "('co_author', 'editor', 'viewer')))))";
@@ -86,8 +86,8 @@ TEST_F(SqlBuilderTest, RendersAFilteredPageForEachEngine) {
   EXPECT_EQ(
       postgres.text,
       "SELECT t0.\"title\" AS c0, (t0.\"content\" ->> $1::text) AS c1 FROM \"sections\" AS t0 "
-      "WHERE (EXISTS (SELECT 1 FROM \"books\" AS pb WHERE pb.\"id\" = (SELECT ph1.\"book_id\" FROM "
-      "\"chapters\" AS ph1 WHERE ph1.\"id\" = t0.\"chapter_id\") AND (pb.\"user_id\" = $2::uuid OR "
+      "WHERE (EXISTS (SELECT 1 FROM \"chapters\" AS ph1 JOIN \"books\" AS pb ON pb.\"id\" = "
+      "ph1.\"book_id\" WHERE ph1.\"id\" = t0.\"chapter_id\" AND (pb.\"user_id\" = $2::uuid OR "
       "EXISTS (SELECT 1 FROM \"book_collaborators\" AS pc WHERE pc.\"book_id\" = pb.\"id\" AND "
       "pc.\"user_id\" = $2::uuid AND pc.\"role\" IN ('co_author', 'editor', 'viewer'))))) AND "
       "(t0.\"chapter_id\" = $3::uuid) AND (t0.\"title\" = ANY(ARRAY(SELECT "
