@@ -97,11 +97,6 @@ Result<std::unique_ptr<PostgresConnection>, DbError> PostgresConnection::Open(
 
 Result<SqlRows, DbError> PostgresConnection::Execute(std::string_view sql,
                                                      const std::vector<SqlParam>& params) {
-  // A transaction that ran nothing has nothing to end.
-  if (!pending_begin_.empty() && (sql == "COMMIT" || sql == "ROLLBACK")) {
-    pending_begin_.clear();
-    return SqlRows{};
-  }
   auto results = Send({{sql, &params}});
   if (!results.ok()) return results.error();
   return std::move(results.value().front());
@@ -116,7 +111,16 @@ Result<std::vector<SqlRows>, DbError> PostgresConnection::ExecuteBatch(
   return Send(calls);
 }
 
+bool PostgresConnection::EndsUnsentTransaction(std::string_view sql) {
+  if (pending_begin_.empty() || (sql != "COMMIT" && sql != "ROLLBACK")) return false;
+  pending_begin_.clear();
+  return true;
+}
+
 Result<std::vector<SqlRows>, DbError> PostgresConnection::Send(const std::vector<Call>& calls) {
+  if (calls.size() == 1 && EndsUnsentTransaction(calls.front().sql)) {
+    return std::vector<SqlRows>(1);
+  }
   const std::string begin = pending_begin_;
   auto results = Pipeline(calls);
   if (!results.ok() && !begin.empty() && PQstatus(connection_.get()) == CONNECTION_BAD) {
@@ -229,11 +233,7 @@ Result<std::vector<SqlRows>, DbError> PostgresConnection::Pipeline(const std::ve
 }
 
 void PostgresConnection::EndReadOnly(std::string_view sql) {
-  // A transaction that ran nothing has nothing to end.
-  if (!pending_begin_.empty()) {
-    pending_begin_.clear();
-    return;
-  }
+  if (EndsUnsentTransaction(sql)) return;
   PGconn* connection = connection_.get();
   const std::string text(sql);
   if (PQenterPipelineMode(connection) == 1 &&

@@ -48,6 +48,9 @@ class PostgresConnection final : public Connection {
   // prepared on the way. A transaction's first send that finds the connection dropped by the
   // server is retried once on a new connection: whatever it ran died with the old one.
   Result<std::vector<SqlRows>, DbError> Send(const std::vector<Call>& calls);
+  // A transaction that ran nothing has nothing to end: a COMMIT or ROLLBACK while its BEGIN is
+  // still unsent just drops the BEGIN (and says so).
+  bool EndsUnsentTransaction(std::string_view sql);
   Result<std::vector<SqlRows>, DbError> Pipeline(const std::vector<Call>& calls);
   std::optional<DbError> Reconnect();
   // Reads the answer of an end EndReadOnly sent, before the connection is used again.

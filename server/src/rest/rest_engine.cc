@@ -68,13 +68,13 @@ Result<RestReply, ApiError> ReadReply(const RestCall& call, const AcceptSpec& ac
                        partial ? 206 : 200);
 }
 
-// A write in its transaction, and its answer.
 WriteKind WriteKindOf(const RestCall& call) {
   return call.method == "POST"    ? WriteKind::kInsert
          : call.method == "PATCH" ? WriteKind::kUpdate
                                   : WriteKind::kDelete;
 }
 
+// A write in its transaction, and its answer.
 Result<RestReply, ApiError> Write(const RestCall& call, const AcceptSpec& accept,
                                   const Preferences& prefer, const AccessContext& context,
                                   db::Transaction& tx, const SqlBuilder& builder,

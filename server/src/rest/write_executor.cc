@@ -211,11 +211,9 @@ class Writer {
     auto allowed = policy_.CheckUpdate(lookups_, before, after, changed);
     if (!allowed.ok()) return allowed.error();
     const std::string key(before.Text(table_.primary_key.front()));
-    if (!set.empty() && when == WriteHooks::RunAt::kCommit) {
-      transaction_.RunBeforeCommit({builder_.Update(table_, set, after, key)});
-    } else if (!set.empty()) {
-      auto written = Execute(builder_.Update(table_, set, after, key));
-      if (!written.ok()) return written.error();
+    if (!set.empty()) {
+      auto written = hooks_.RunOrQueue({builder_.Update(table_, set, after, key)}, when);
+      if (!written.ok()) return WriteHooks::Explain(table_, written.error());
     }
     auto noted = hooks_.AfterUpdate(table_, before, after);
     if (!noted.ok()) return noted.error();

@@ -501,11 +501,15 @@ ApiStatus WriteHooks::Finish(RunAt when) {
   written_chapters_.clear();
   dirty_books_.clear();
   if (batch.empty()) return Done{};
+  return RunOrQueue(std::move(batch), when);
+}
+
+ApiStatus WriteHooks::RunOrQueue(std::vector<SqlStatement> statements, RunAt when) {
   if (when == RunAt::kCommit) {
-    transaction_.RunBeforeCommit(std::move(batch));
+    transaction_.RunBeforeCommit(std::move(statements));
     return Done{};
   }
-  auto done = RunBatch(transaction_, batch);
+  auto done = RunBatch(transaction_, statements);
   if (!done.ok()) return done.error();
   return Done{};
 }

@@ -55,6 +55,9 @@ class WriteHooks {
   // the shortest time.
   ApiStatus Finish(RunAt when);
 
+  // Runs `statements` (one round trip on PostgreSQL), or queues them to go with the COMMIT.
+  ApiStatus RunOrQueue(std::vector<SqlStatement> statements, RunAt when);
+
   // A database error of this table's write, worded for the client (a taken handle).
   static ApiError Explain(const schema::Table& table, ApiError error);
 
