@@ -4,15 +4,9 @@
 
 #include <memory>
 
+#include "documents/glib_handles.h"
+
 namespace lumeric::documents {
-
-namespace {
-
-struct ObjectUnref {
-  void operator()(void* object) const { g_object_unref(object); }
-};
-
-}  // namespace
 
 Result<Image> DecodeImage(std::string_view bytes) {
   const Status unreadable{StatusCode::kInvalidArgument, "not a readable image"};

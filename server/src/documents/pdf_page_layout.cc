@@ -20,8 +20,6 @@ constexpr const char* kSerifFamilies =
     "Noto Serif, Noto Naskh Arabic, Noto Serif Hebrew, DejaVu Serif";
 
 using AttrList = std::unique_ptr<PangoAttrList, decltype(&pango_attr_list_unref)>;
-using FontDescription =
-    std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)>;
 using LayoutIter = std::unique_ptr<PangoLayoutIter, decltype(&pango_layout_iter_free)>;
 
 // The text of `runs` as Pango takes it (breaks as line separators) and their attributes.
@@ -300,8 +298,7 @@ Layout MakeLayout(PangoContext* context, const std::vector<Run>& runs, const Tex
       context, direction == Direction::kRightToLeft ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
   Layout layout(pango_layout_new(context));
   pango_layout_set_auto_dir(layout.get(), FALSE);
-  FontDescription font(pango_font_description_from_string(kSerifFamilies),
-                       pango_font_description_free);
+  FontDescription font(pango_font_description_from_string(kSerifFamilies));
   pango_font_description_set_size(font.get(), static_cast<gint>(format.size * PANGO_SCALE));
   if (format.bold) pango_font_description_set_weight(font.get(), PANGO_WEIGHT_BOLD);
   if (format.italic) pango_font_description_set_style(font.get(), PANGO_STYLE_ITALIC);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "documents/document.h"
+#include "documents/glib_handles.h"
 #include "documents/pdf_paragraph_lines.h"
 
 namespace lumeric::documents::pdf {
@@ -24,9 +25,6 @@ inline constexpr double kMarginInside = 54;
 inline constexpr double kTextTop = 66;
 inline constexpr double kTextWidth = kPageWidth - 2 * kMarginInside;
 
-struct ObjectUnref {
-  void operator()(void* object) const { g_object_unref(object); }
-};
 using Layout = std::unique_ptr<PangoLayout, ObjectUnref>;
 
 // How a block's text is set.

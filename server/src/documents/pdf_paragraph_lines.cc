@@ -3,12 +3,11 @@
 #include <string>
 #include <utility>
 
+#include "documents/glib_handles.h"
+
 namespace lumeric::documents::pdf {
 
 namespace {
-
-using FontDescription =
-    std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)>;
 
 // A line's characters, [start, end) in the paragraph.
 struct CharRange {
@@ -17,7 +16,7 @@ struct CharRange {
 };
 
 std::string Family(PangoFont* font) {
-  FontDescription description(pango_font_describe(font), pango_font_description_free);
+  FontDescription description(pango_font_describe(font));
   const char* family = pango_font_description_get_family(description.get());
   return family == nullptr ? "" : family;
 }

@@ -20,18 +20,11 @@ namespace {
 constexpr double kHeadBaseline = 40;
 constexpr double kFolioBaseline = kPageHeight - 32;
 
-template <typename T, void (*Free)(T*)>
-struct Deleter {
-  void operator()(T* pointer) const { Free(pointer); }
-};
-
 using Surface = std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
 using Cairo = std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>>;
 using FontMap = std::unique_ptr<PangoFontMap, ObjectUnref>;
 using Context = std::unique_ptr<PangoContext, ObjectUnref>;
 using Font = std::unique_ptr<PangoFont, ObjectUnref>;
-using FontDescription = std::unique_ptr<PangoFontDescription,
-                                        Deleter<PangoFontDescription, pango_font_description_free>>;
 
 cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
