@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -89,11 +90,28 @@ struct Save {
   std::string new_session_id;
 };
 
-// The statements of a save, with numbered parameters; `P` renders parameter n with its type.
-struct Statements {
-  std::string read, update, chapter_sum, part_sum, session_update, session_insert, book_sum;
+// The statements of a save, in the order they run.
+enum Step : std::size_t {
+  kRead,
+  kUpdate,
+  kChapterSum,
+  kPartSum,
+  kSessionUpdate,
+  kSessionInsert,
+  kBookSum,
+  kStepCount
 };
+using Statements = std::array<std::string, kStepCount>;
 
+// What a save writes after reading the section: the writer's session only when it grew.
+std::vector<Step> WritesAfterRead(int growth) {
+  if (growth > 0) {
+    return {kUpdate, kChapterSum, kPartSum, kSessionUpdate, kSessionInsert, kBookSum};
+  }
+  return {kUpdate, kChapterSum, kPartSum, kBookSum};
+}
+
+// The statements with numbered parameters; `P` renders parameter n with its type.
 template <typename P>
 Statements SaveStatements(P p) {
   const std::string section = p(1, "uuid"), content = p(2, "jsonb"), words = p(3, "integer"),
@@ -104,33 +122,33 @@ Statements SaveStatements(P p) {
   const std::string open_session =
       "SELECT w.id FROM writing_sessions AS w WHERE w.user_id = " + user +
       " AND w.book_id = " + book + " AND w.last_activity_at >= " + since;
-  return {
-      .read = "SELECT content, word_count, chapter_id FROM sections WHERE id = " + section,
-      .update = "UPDATE sections SET content = " + content + ", word_count = " + words +
-                ", updated_at = " + now + " WHERE id = " + section,
-      .chapter_sum =
-          "UPDATE chapters SET word_count = (SELECT COALESCE(SUM(s.word_count), 0) "
-          "FROM sections AS s WHERE s.chapter_id = chapters.id) WHERE id = " +
-          chapter,
-      .part_sum =
-          "UPDATE parts SET word_count = (SELECT COALESCE(SUM(c.word_count), 0) FROM "
-          "chapters AS c WHERE c.part_id = parts.id) WHERE id IN (SELECT m.part_id FROM "
-          "chapters AS m WHERE m.id = " +
-          chapter + ")",
-      .session_update = "UPDATE writing_sessions SET words_written = words_written + " + growth +
-                        ", last_activity_at = " + now + " WHERE id = (" + open_session +
-                        " ORDER BY w.last_activity_at DESC LIMIT 1)",
-      .session_insert =
-          "INSERT INTO writing_sessions (id, user_id, book_id, started_at, "
-          "last_activity_at, words_written, created_at) SELECT " +
-          session + ", " + user + ", " + book + ", " + now + ", " + now + ", " + growth + ", " +
-          now + " WHERE NOT EXISTS (" + open_session + ")",
-      .book_sum =
-          "UPDATE books SET current_word_count = (SELECT COALESCE(SUM(s.word_count), 0) "
-          "FROM sections AS s JOIN chapters AS c ON c.id = s.chapter_id WHERE "
-          "c.book_id = books.id), updated_at = " +
-          now + " WHERE id = " + book,
-  };
+  Statements statements;
+  statements[kRead] = "SELECT content, word_count, chapter_id FROM sections WHERE id = " + section;
+  statements[kUpdate] = "UPDATE sections SET content = " + content + ", word_count = " + words +
+                        ", updated_at = " + now + " WHERE id = " + section;
+  statements[kChapterSum] =
+      "UPDATE chapters SET word_count = (SELECT COALESCE(SUM(s.word_count), 0) "
+      "FROM sections AS s WHERE s.chapter_id = chapters.id) WHERE id = " +
+      chapter;
+  statements[kPartSum] =
+      "UPDATE parts SET word_count = (SELECT COALESCE(SUM(c.word_count), 0) FROM "
+      "chapters AS c WHERE c.part_id = parts.id) WHERE id IN (SELECT m.part_id FROM "
+      "chapters AS m WHERE m.id = " +
+      chapter + ")";
+  statements[kSessionUpdate] = "UPDATE writing_sessions SET words_written = words_written + " +
+                               growth + ", last_activity_at = " + now + " WHERE id = (" +
+                               open_session + " ORDER BY w.last_activity_at DESC LIMIT 1)";
+  statements[kSessionInsert] =
+      "INSERT INTO writing_sessions (id, user_id, book_id, started_at, "
+      "last_activity_at, words_written, created_at) SELECT " +
+      session + ", " + user + ", " + book + ", " + now + ", " + now + ", " + growth + ", " + now +
+      " WHERE NOT EXISTS (" + open_session + ")";
+  statements[kBookSum] =
+      "UPDATE books SET current_word_count = (SELECT COALESCE(SUM(s.word_count), 0) "
+      "FROM sections AS s JOIN chapters AS c ON c.id = s.chapter_id WHERE "
+      "c.book_id = books.id), updated_at = " +
+      now + " WHERE id = " + book;
+  return statements;
 }
 
 class Engine {
@@ -148,10 +166,7 @@ class SqliteEngine final : public Engine {
     sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON",
                  nullptr, nullptr, nullptr);
     const Statements s = SaveStatements([](int n, const char*) { return "?" + std::to_string(n); });
-    for (const std::string* text : {&s.read, &s.update, &s.chapter_sum, &s.part_sum,
-                                    &s.session_update, &s.session_insert, &s.book_sum}) {
-      statements_.push_back(Prepare(*text));
-    }
+    for (const std::string& text : s) statements_.push_back(Prepare(text));
     sqlite3_stmt* owner = Prepare("SELECT user_id FROM books WHERE id = ?7");
     Bind(owner, {});
     if (sqlite3_step(owner) == SQLITE_ROW) {
@@ -166,7 +181,7 @@ class SqliteEngine final : public Engine {
 
   bool Bare(const Save& save) override {
     sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    const bool ok = Step(statements_[kUpdate], save);
+    const bool ok = Run(statements_[kUpdate], save);
     return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
   }
 
@@ -178,17 +193,11 @@ class SqliteEngine final : public Engine {
     sqlite3_reset(read);
     growth_ = save.words - before;
     bool ok = true;
-    for (int i : {kUpdate, kChapterSum, kPartSum}) ok = Step(statements_[i], save) && ok;
-    if (growth_ > 0) {
-      for (int i : {kSessionUpdate, kSessionInsert}) ok = Step(statements_[i], save) && ok;
-    }
-    ok = Step(statements_[kBookSum], save) && ok;
+    for (Step step : WritesAfterRead(growth_)) ok = Run(statements_[step], save) && ok;
     return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
   }
 
  private:
-  enum { kRead, kUpdate, kChapterSum, kPartSum, kSessionUpdate, kSessionInsert, kBookSum };
-
   sqlite3_stmt* Prepare(const std::string& text) {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v3(db_, text.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
@@ -211,7 +220,7 @@ class SqliteEngine final : public Engine {
     text(9, save.new_session_id);
   }
 
-  bool Step(sqlite3_stmt* statement, const Save& save) {
+  bool Run(sqlite3_stmt* statement, const Save& save) {
     Bind(statement, save);
     int status;
     while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -236,16 +245,8 @@ class PostgresEngine final : public Engine {
     constexpr Oid kUuid = 2950, kJsonb = 3802, kInt4 = 23, kTimestamptz = 1184;
     const Oid types[] = {kUuid, kJsonb, kInt4,        kTimestamptz, kInt4,
                          kUuid, kUuid,  kTimestamptz, kUuid};
-    const std::pair<const char*, const std::string*> named[] = {
-        {"read", &s.read},
-        {"update", &s.update},
-        {"chapter_sum", &s.chapter_sum},
-        {"part_sum", &s.part_sum},
-        {"session_update", &s.session_update},
-        {"session_insert", &s.session_insert},
-        {"book_sum", &s.book_sum}};
-    for (const auto& [name, text] : named) {
-      PQclear(PQprepare(connection_.get(), name, text->c_str(), 9, types));
+    for (std::size_t step = 0; step < kStepCount; ++step) {
+      PQclear(PQprepare(connection_.get(), Name(Step(step)).c_str(), s[step].c_str(), 9, types));
     }
     const char* book[] = {book_id.c_str()};
     PGresult* owner = PQexecParams(connection_.get(), "SELECT user_id FROM books WHERE id = $1", 1,
@@ -255,22 +256,14 @@ class PostgresEngine final : public Engine {
   }
 
   bool Bare(const Save& save) override {
-    return Pipeline({{"update", save}}, nullptr);  // one statement: autocommit
+    return Pipeline(save, nullptr, {kUpdate}, nullptr, nullptr);  // one statement: autocommit
   }
 
   bool Full(const Save& save) override {
     int before = 0;
-    if (!Pipeline({{"BEGIN", save}, {"read", save}}, &before)) return false;
+    if (!Pipeline(save, "BEGIN", {kRead}, nullptr, &before)) return false;
     growth_ = save.words - before;
-    std::vector<std::pair<std::string, const Save&>> rest = {
-        {"update", save}, {"chapter_sum", save}, {"part_sum", save}};
-    if (growth_ > 0) {
-      rest.emplace_back("session_update", save);
-      rest.emplace_back("session_insert", save);
-    }
-    rest.emplace_back("book_sum", save);
-    rest.emplace_back("COMMIT", save);
-    return Pipeline(rest, nullptr);
+    return Pipeline(save, nullptr, WritesAfterRead(growth_), "COMMIT", nullptr);
   }
 
  private:
@@ -278,16 +271,19 @@ class PostgresEngine final : public Engine {
     void operator()(PGconn* connection) const { PQfinish(connection); }
   };
 
-  // Sends the statements in one round trip (BEGIN and COMMIT as plain commands); `word_count`
-  // receives the second column of the first row a statement returns.
-  bool Pipeline(const std::vector<std::pair<std::string, const Save&>>& calls, int* word_count) {
+  static std::string Name(Step step) { return "step" + std::to_string(step); }
+
+  // Sends `steps` in one round trip, after `first` and before `last` (plain commands, when
+  // given); `word_count` receives the second column of the first row a statement returns.
+  bool Pipeline(const Save& save, const char* first, const std::vector<Step>& steps,
+                const char* last, int* word_count) {
     PGconn* connection = connection_.get();
     PQenterPipelineMode(connection);
-    for (const auto& [name, save] : calls) {
-      if (name == "BEGIN" || name == "COMMIT") {
-        PQsendQueryParams(connection, name.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-        continue;
-      }
+    const auto command = [&](const char* sql) {
+      PQsendQueryParams(connection, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    };
+    if (first != nullptr) command(first);
+    for (Step step : steps) {
       const std::vector<std::string> values = {save.section_id,
                                                save.content,
                                                std::to_string(save.words),
@@ -299,9 +295,10 @@ class PostgresEngine final : public Engine {
                                                save.new_session_id};
       std::vector<const char*> pointers;
       for (const auto& value : values) pointers.push_back(value.c_str());
-      PQsendQueryPrepared(connection, name.c_str(), int(pointers.size()), pointers.data(), nullptr,
-                          nullptr, 0);
+      PQsendQueryPrepared(connection, Name(step).c_str(), int(pointers.size()), pointers.data(),
+                          nullptr, nullptr, 0);
     }
+    if (last != nullptr) command(last);
     PQpipelineSync(connection);
     bool ok = true;
     for (;;) {
