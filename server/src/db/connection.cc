@@ -59,10 +59,10 @@ class ConnectionTransaction final : public Transaction {
 
   bool aborted() const { return aborted_; }
 
-  // The queued statements and the COMMIT, in one batch.
-  std::vector<SqlStatement> CommitBatch() && {
+  // The queued statements and `end` (the COMMIT or a savepoint's RELEASE), in one batch.
+  std::vector<SqlStatement> EndBatch(std::string end) && {
     std::vector<SqlStatement> batch = std::move(before_commit_);
-    batch.push_back({"COMMIT", {}});
+    batch.push_back({std::move(end), {}});
     return batch;
   }
 
@@ -110,12 +110,42 @@ Result<bool, DbError> RunTransaction(Connection& connection, Engine engine, TxMo
     (void)connection.Execute("ROLLBACK", {});
     return false;
   }
-  auto committed = connection.ExecuteBatch(std::move(transaction).CommitBatch());
+  auto committed = connection.ExecuteBatch(std::move(transaction).EndBatch("COMMIT"));
   if (committed.ok()) return true;
   // SQLite keeps the transaction open when COMMIT fails (a deferred constraint), and PostgreSQL
   // skips the COMMIT after a queued statement failed; either way, end it.
   (void)connection.Execute("ROLLBACK", {});
   return committed.error();
+}
+
+Result<bool, DbError> RunInSavepoint(Connection& connection, Engine engine,
+                                     const std::function<bool(Transaction&)>& body) {
+  constexpr std::string_view kName = "lumeric_turn";
+  if (auto begun = connection.Execute("SAVEPOINT " + std::string(kName), {}); !begun.ok()) {
+    return begun.error();
+  }
+  ConnectionTransaction transaction(connection, engine);
+  // After an error that ended the whole transaction these fail too; the caller sees that.
+  const auto undo = [&] {
+    (void)connection.Execute("ROLLBACK TO " + std::string(kName), {});
+    (void)connection.Execute("RELEASE " + std::string(kName), {});
+  };
+  bool keep = false;
+  try {
+    keep = body(transaction) && !transaction.aborted();
+  } catch (...) {
+    undo();
+    throw;
+  }
+  if (!keep) {
+    undo();
+    return false;
+  }
+  auto released =
+      connection.ExecuteBatch(std::move(transaction).EndBatch("RELEASE " + std::string(kName)));
+  if (released.ok()) return true;
+  undo();
+  return released.error();
 }
 
 }  // namespace lumeric::db

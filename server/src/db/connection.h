@@ -33,4 +33,11 @@ Result<bool, DbError> RunTransaction(Connection& connection, Engine engine, TxMo
                                      std::string_view begin_sql,
                                      const std::function<bool(Transaction&)>& body);
 
+// Runs `body` inside the transaction open on `connection` as a savepoint, by the same rule:
+// released when `body` returns true and nothing failed (its statements queued for the commit run
+// first), else rolled back to, so the transaction can go on with other work. Returns whether it
+// was kept; whether the transaction outlived an error is for the caller to check.
+Result<bool, DbError> RunInSavepoint(Connection& connection, Engine engine,
+                                     const std::function<bool(Transaction&)>& body);
+
 }  // namespace lumeric::db

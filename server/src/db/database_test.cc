@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 #include "db/testing/test_database.h"
@@ -296,6 +298,99 @@ TEST_P(DatabaseTest, ConcurrentWritesAllLand) {
   auto total = Run("SELECT CAST(amount AS integer) FROM items WHERE id = 1");
   ASSERT_TRUE(total.ok());
   EXPECT_EQ(*total->rows.at(0).at(0), std::to_string(kThreads * kIncrements));
+}
+
+// Starts `writes` on threads of their own while a first write holds the writer, so that on
+// SQLite they queue and run as one group; returns each one's answer (none when it threw).
+std::vector<std::optional<Result<bool, DbError>>> RunTogether(
+    Database& db, const std::vector<std::function<bool(Transaction&)>>& writes) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::thread first([&] {
+    (void)db.InTransaction(TxMode::kWrite, [&](Transaction&) {
+      released.wait();
+      return true;
+    });
+  });
+  std::vector<std::optional<Result<bool, DbError>>> answers(writes.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    threads.emplace_back([&, i] {
+      try {
+        answers[i] = db.InTransaction(TxMode::kWrite, writes[i]);
+      } catch (const std::runtime_error&) {
+      }
+    });
+    // Mostly in this order, which the tests do not rely on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // time to queue behind `first`
+  release.set_value();
+  first.join();
+  for (auto& thread : threads) thread.join();
+  return answers;
+}
+
+// Writes that wait together each commit or fail on their own: a refusal, a failed statement,
+// an exception or a failed queued statement takes back only that write's rows.
+TEST_P(DatabaseTest, WritesWaitingTogetherCommitOrFailAlone) {
+  ASSERT_TRUE(Run("INSERT INTO items (id, label) VALUES (1, 'x')").ok());
+  const std::string insert = "INSERT INTO items (id, label) VALUES (" + P(1) + ", 'x')";
+  const auto inserting = [&](int id) {
+    return [&, id](Transaction& tx) { return Insert(tx, id).ok(); };
+  };
+  auto answers = RunTogether(
+      db(), {inserting(10), [&](Transaction& tx) { return Insert(tx, 20).ok() && false; },
+             [&](Transaction& tx) {
+               EXPECT_TRUE(Insert(tx, 30).ok());
+               EXPECT_FALSE(Insert(tx, 1).ok());
+               return true;
+             },
+             [&](Transaction& tx) -> bool {
+               EXPECT_TRUE(Insert(tx, 40).ok());
+               throw std::runtime_error("a bug in the body");
+             },
+             [&](Transaction& tx) {
+               tx.RunBeforeCommit({{insert, {int64_t{1}}}});
+               return Insert(tx, 50).ok();
+             },
+             inserting(60)});
+  ASSERT_TRUE(answers[0] && answers[0]->ok() && answers[0]->value());
+  ASSERT_TRUE(answers[1] && answers[1]->ok());
+  EXPECT_FALSE(answers[1]->value());
+  ASSERT_TRUE(answers[2] && answers[2]->ok());
+  EXPECT_FALSE(answers[2]->value());
+  EXPECT_FALSE(answers[3]);
+  ASSERT_TRUE(answers[4] && !answers[4]->ok());
+  EXPECT_EQ(answers[4]->error().sqlstate, "23505");
+  ASSERT_TRUE(answers[5] && answers[5]->ok() && answers[5]->value());
+  auto ids = Run("SELECT id FROM items ORDER BY id");
+  ASSERT_TRUE(ids.ok());
+  EXPECT_EQ(ids->rows, (std::vector<Cells>{{"1"}, {"10"}, {"60"}}));
+}
+
+// SQLite ends the whole transaction on some errors (a full disk, an I/O error); a write that
+// ends it stands in for them here. Whatever the order the writes queued in, each answer must
+// match what the file holds: writes lost with the transaction are not reported as committed.
+TEST_P(DatabaseTest, AnswersMatchTheFileWhenAWriteEndsTheGroup) {
+  if (engine() != Engine::kSqlite) GTEST_SKIP() << "PostgreSQL runs each write on its own";
+  std::vector<std::function<bool(Transaction&)>> writes;
+  for (int id = 1; id <= 6; ++id) {
+    writes.push_back([&, id](Transaction& tx) {
+      if (id == 5) return tx.Execute("ROLLBACK", {}).ok();
+      return Insert(tx, id).ok();
+    });
+  }
+  auto answers = RunTogether(db(), writes);
+  for (int id = 1; id <= 6; ++id) {
+    if (id == 5) continue;
+    const auto& answer = answers[static_cast<std::size_t>(id - 1)];
+    ASSERT_TRUE(answer);
+    const bool reported = answer->ok() && answer->value();
+    auto stored = Run("SELECT count(*) FROM items WHERE id = " + P(1), {int64_t{id}});
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(reported, *stored->rows.at(0).at(0) == "1") << "write " << id;
+  }
 }
 
 // More distinct statements than a connection keeps prepared: the oldest are dropped and

@@ -24,6 +24,8 @@ class SqliteConnection final : public Connection {
   Result<SqlRows, DbError> Execute(std::string_view sql,
                                    const std::vector<SqlParam>& params) override;
   std::optional<DbError> Begin(std::string_view begin_sql) override;
+  // Whether a transaction is open: SQLite ends one by itself on some errors (a full disk, I/O).
+  bool TransactionOpen() const { return sqlite3_get_autocommit(db_.get()) == 0; }
 
   struct CloseDatabase {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }

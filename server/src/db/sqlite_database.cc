@@ -6,32 +6,28 @@
 
 #include "db/connection_pool.h"
 #include "db/sqlite_connection.h"
+#include "db/sqlite_write_queue.h"
 
 namespace lumeric::db {
 namespace {
 
 class SqliteDatabase final : public Database {
  public:
-  SqliteDatabase(std::vector<std::unique_ptr<SqliteConnection>> writer,
+  SqliteDatabase(std::unique_ptr<SqliteConnection> writer,
                  std::vector<std::unique_ptr<SqliteConnection>> readers)
-      : writer_(std::move(writer)), readers_(std::move(readers)) {}
+      : writes_(std::move(writer)), readers_(std::move(readers)) {}
 
   Engine engine() const override { return Engine::kSqlite; }
 
   Result<bool, DbError> InTransaction(TxMode mode,
                                       const std::function<bool(Transaction&)>& body) override {
-    if (mode == TxMode::kWrite) {
-      // A pool of one is the writer's queue. IMMEDIATE takes the file's write lock up front,
-      // so a transaction never fails halfway because another process began writing first.
-      auto writer = writer_.Acquire();
-      return RunTransaction(*writer, Engine::kSqlite, TxMode::kWrite, "BEGIN IMMEDIATE", body);
-    }
+    if (mode == TxMode::kWrite) return writes_.Run(body);
     auto reader = readers_.Acquire();
     return RunTransaction(*reader, Engine::kSqlite, TxMode::kRead, "BEGIN", body);
   }
 
  private:
-  ConnectionPool<SqliteConnection> writer_;
+  SqliteWriteQueue writes_;
   ConnectionPool<SqliteConnection> readers_;
 };
 
@@ -49,8 +45,7 @@ Result<std::unique_ptr<Database>> OpenSqliteDatabase(const std::string& path, in
     }
     connections.push_back(std::move(opened.value()));
   }
-  std::vector<std::unique_ptr<SqliteConnection>> writer;
-  writer.push_back(std::move(connections.front()));
+  std::unique_ptr<SqliteConnection> writer = std::move(connections.front());
   connections.erase(connections.begin());
   return std::unique_ptr<Database>(
       std::make_unique<SqliteDatabase>(std::move(writer), std::move(connections)));

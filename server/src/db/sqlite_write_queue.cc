@@ -1,0 +1,90 @@
+#include "db/sqlite_write_queue.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace lumeric::db {
+
+SqliteWriteQueue::SqliteWriteQueue(std::unique_ptr<SqliteConnection> writer)
+    : writer_(std::move(writer)) {}
+
+Result<bool, DbError> SqliteWriteQueue::Run(const std::function<bool(Transaction&)>& body) {
+  Write write{.body = &body, .outcome = std::nullopt, .thrown = nullptr};
+  std::unique_lock lock(mutex_);
+  waiting_.push_back(&write);
+  // Whoever finds the connection free runs a group, its own write among the first; the others
+  // wait for a group to take theirs, or for the connection to come free.
+  while (!write.done) {
+    if (running_) {
+      group_done_.wait(lock);
+      continue;
+    }
+    running_ = true;
+    const auto end =
+        waiting_.begin() + static_cast<std::ptrdiff_t>(std::min(waiting_.size(), kMaxGroup));
+    std::vector<Write*> group(waiting_.begin(), end);
+    waiting_.erase(waiting_.begin(), end);
+    lock.unlock();
+    RunGroup(group);
+    lock.lock();
+    for (Write* member : group) member->done = true;
+    running_ = false;
+    group_done_.notify_all();
+  }
+  if (write.thrown) std::rethrow_exception(write.thrown);
+  return std::move(*write.outcome);
+}
+
+void SqliteWriteQueue::RunAlone(Write& write) {
+  try {
+    // IMMEDIATE takes the file's write lock up front, so a transaction never fails halfway
+    // because another process began writing first.
+    write.outcome =
+        RunTransaction(*writer_, Engine::kSqlite, TxMode::kWrite, "BEGIN IMMEDIATE", *write.body);
+  } catch (...) {
+    write.thrown = std::current_exception();
+  }
+}
+
+void SqliteWriteQueue::RunGroup(const std::vector<Write*>& group) {
+  if (group.empty()) return;
+  if (group.size() == 1) {
+    RunAlone(*group.front());
+    return;
+  }
+  if (auto error = writer_->Begin("BEGIN IMMEDIATE")) {
+    for (Write* write : group) write->outcome = *error;
+    return;
+  }
+  std::vector<Write*> kept;  // released savepoints, committed only with the group
+  for (auto it = group.begin(); it != group.end(); ++it) {
+    Write& write = **it;
+    try {
+      write.outcome = RunInSavepoint(*writer_, Engine::kSqlite, *write.body);
+    } catch (...) {
+      write.thrown = std::current_exception();
+    }
+    if (!writer_->TransactionOpen()) {
+      // The engine ended the whole transaction on this write's error (a full disk, an I/O
+      // error): the writes kept before it are gone with it, and the rest start afresh.
+      const DbError lost =
+          write.outcome && !write.outcome->ok()
+              ? write.outcome->error()
+              : DbError{.sqlstate = "40000",
+                        .message =
+                            "the write was rolled back: an error in a write committed "
+                            "with it ended the transaction"};
+      for (Write* earlier : kept) earlier->outcome = lost;
+      RunGroup(std::vector<Write*>(std::next(it), group.end()));
+      return;
+    }
+    if (write.outcome && write.outcome->ok() && write.outcome->value()) kept.push_back(&write);
+  }
+  auto committed = writer_->Execute("COMMIT", {});
+  if (committed.ok()) return;
+  (void)writer_->Execute("ROLLBACK", {});
+  for (Write* write : kept) write->outcome = committed.error();
+}
+
+}  // namespace lumeric::db

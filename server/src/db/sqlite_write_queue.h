@@ -1,0 +1,50 @@
+// SQLite's writes, which take turns on the one writer connection. The write whose turn comes
+// runs every write waiting by then in one transaction, each in its own savepoint: a busy server
+// pays one BEGIN and one COMMIT (the WAL append) for a group of writes instead of one each, and
+// the connection changes hands once per group. Each write still commits or fails on its own.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "db/sqlite_connection.h"
+
+namespace lumeric::db {
+
+class SqliteWriteQueue {
+ public:
+  explicit SqliteWriteQueue(std::unique_ptr<SqliteConnection> writer);
+
+  // Runs `body` as a write transaction and answers as Database::InTransaction does; rethrows
+  // what `body` throws.
+  Result<bool, DbError> Run(const std::function<bool(Transaction&)>& body);
+
+ private:
+  // One waiting write and, once its group has run, how it ended.
+  struct Write {
+    const std::function<bool(Transaction&)>* body;
+    std::optional<Result<bool, DbError>> outcome;
+    std::exception_ptr thrown;
+    bool done = false;
+  };
+
+  // Bounds how long the first write of a group waits for the others behind it.
+  static constexpr std::size_t kMaxGroup = 16;
+
+  void RunGroup(const std::vector<Write*>& group);
+  void RunAlone(Write& write);
+
+  std::unique_ptr<SqliteConnection> writer_;
+  std::mutex mutex_;
+  std::condition_variable group_done_;
+  std::vector<Write*> waiting_;
+  bool running_ = false;
+};
+
+}  // namespace lumeric::db
