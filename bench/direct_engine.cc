@@ -144,9 +144,8 @@ Statements SaveStatements(P p) {
       session + ", " + user + ", " + book + ", " + now + ", " + now + ", " + growth + ", " + now +
       " WHERE NOT EXISTS (" + open_session + ")";
   statements[kBookSum] =
-      "UPDATE books SET current_word_count = (SELECT COALESCE(SUM(s.word_count), 0) "
-      "FROM sections AS s JOIN chapters AS c ON c.id = s.chapter_id WHERE "
-      "c.book_id = books.id), updated_at = " +
+      "UPDATE books SET current_word_count = (SELECT COALESCE(SUM(c.word_count), 0) "
+      "FROM chapters AS c WHERE c.book_id = books.id), updated_at = " +
       now + " WHERE id = " + book;
   return statements;
 }

@@ -122,9 +122,14 @@ TEST_F(SqlBuilderTest, RendersOneBatchedQueryPerEmbedLevel) {
   EXPECT_THAT(postgres.statement.text,
               HasSubstr("WHERE t0.\"book_id\" = ANY(ARRAY(SELECT jsonb_array_elements_text("
                         "$1::jsonb))::uuid[]) AND"));
-  // Any number of parents renders the same text (one cached statement).
-  EXPECT_EQ(Builder(db::Engine::kPostgres).Children(node.embeds[0], {parents[0]}).statement.text,
+  // Any number of parents from two on renders the same text (one cached statement); one parent
+  // is a key look-up.
+  std::vector<std::string> more = parents;
+  more.push_back("00000000-0000-4000-8000-00000000000b");
+  EXPECT_EQ(Builder(db::Engine::kPostgres).Children(node.embeds[0], more).statement.text,
             postgres.statement.text);
+  EXPECT_THAT(Builder(db::Engine::kPostgres).Children(node.embeds[0], {parents[0]}).statement.text,
+              HasSubstr("WHERE t0.\"book_id\" = $1::uuid AND"));
 }
 
 TEST_F(SqlBuilderTest, MasksHiddenColumnsInSelectFilterAndOrder) {
@@ -150,9 +155,7 @@ TEST_F(SqlBuilderTest, RendersWritesWithEveryValueBound) {
       Builder(db::Engine::kPostgres).Update(parts, {"title"}, row, std::string(kMe));
   EXPECT_EQ(update.text, "UPDATE \"parts\" SET \"title\" = $1::text WHERE \"id\" = $2::uuid");
   const auto remove = Builder(db::Engine::kSqlite).Delete(parts, {std::string(kMe)});
-  EXPECT_EQ(
-      remove.text,
-      "DELETE FROM \"parts\" WHERE \"id\" IN (SELECT lumeric_uuid(value) FROM json_each(?1))");
+  EXPECT_EQ(remove.text, "DELETE FROM \"parts\" WHERE \"id\" = lumeric_uuid(?1)");
   const auto upsert = Builder(db::Engine::kSqlite).Insert(parts, {"id", "title"}, row, {{"id"}});
   EXPECT_EQ(upsert.text,
             "INSERT INTO \"parts\" (\"id\", \"title\") VALUES (lumeric_uuid(?1), ?2) ON CONFLICT "

@@ -52,6 +52,12 @@ SqlWriter& SqlWriter::SharedParam(const std::string& key, schema::ColumnType typ
 
 SqlWriter& SqlWriter::InList(std::string_view lhs, schema::ColumnType type,
                              const std::vector<std::string>& values) {
+  if (values.size() == 1) {
+    // The usual case (one save's chapter, part, book), which an engine plans as a key look-up.
+    text_ += lhs;
+    text_ += " = ";
+    return TypedParam(type, values.front());
+  }
   const std::string placeholder = Bind(JsonStringArray(values));
   text_ += lhs;
   if (postgres()) {

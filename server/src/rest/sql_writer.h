@@ -52,8 +52,8 @@ class SqlWriter {
   // placeholder on later uses (the caller's id appears in many predicates of one query).
   SqlWriter& SharedParam(const std::string& key, schema::ColumnType type,
                          const std::string& canonical_text);
-  // `<lhs> IN <list>` with the whole list bound as ONE JSON-array parameter, so a list of any
-  // length keeps the statement text (and its cached plan) the same: SQLite
+  // `<lhs> IN <list>`. One value is `<lhs> = <value>`; more are bound as ONE JSON-array
+  // parameter, so a list of any length keeps the statement text (and its cached plan): SQLite
   // `lhs IN (SELECT value FROM json_each(?n))`, PostgreSQL
   // `lhs = ANY(ARRAY(SELECT jsonb_array_elements_text($n::jsonb))::uuid[])`. `values` are
   // canonical texts of `type` (value_codec.h); `lhs` is SQL already written by the caller.

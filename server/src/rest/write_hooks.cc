@@ -349,6 +349,17 @@ void AddIfSet(std::set<std::string>& set, const std::optional<std::string>& valu
   if (value) set.insert(*value);
 }
 
+// `"id"` is one of the parents (`parent_column`) of the chapters `chapters`: with one chapter a
+// key look-up, which engines plan better than a list.
+void IdOfChaptersParent(SqlWriter& sql, std::string_view parent_column,
+                        const std::set<std::string>& chapters) {
+  sql << (chapters.size() == 1 ? "\"id\" = " : "\"id\" IN ") << "(SELECT m.";
+  sql.Name(parent_column);
+  sql << " FROM \"chapters\" AS m WHERE ";
+  sql.InList("m.\"id\"", ColumnType::kUuid, {chapters.begin(), chapters.end()});
+  sql << ")";
+}
+
 bool Differs(ColumnType type, const Row& before, const Row& after, std::string_view column) {
   return !SameValue(type, before.Get(column), after.Get(column));
 }
@@ -467,26 +478,27 @@ ApiStatus WriteHooks::Finish(RunAt when) {
     SqlWriter sql(engine);
     sql << "UPDATE \"parts\" SET \"word_count\" = (SELECT COALESCE(SUM(c.\"word_count\"), 0) "
            "FROM \"chapters\" AS c WHERE c.\"part_id\" = \"parts\".\"id\") WHERE ";
-    sql.InList("\"id\"", ColumnType::kUuid, {dirty_parts_.begin(), dirty_parts_.end()});
-    sql << " OR \"id\" IN (SELECT m.\"part_id\" FROM \"chapters\" AS m WHERE ";
-    sql.InList("m.\"id\"", ColumnType::kUuid, chapters);
-    sql << ")";
+    if (!dirty_parts_.empty()) {
+      sql.InList("\"id\"", ColumnType::kUuid, {dirty_parts_.begin(), dirty_parts_.end()});
+      if (!chapters.empty()) sql << " OR ";
+    }
+    if (!chapters.empty()) IdOfChaptersParent(sql, "part_id", dirty_chapters_);
     batch.push_back(std::move(sql).Finish());
   }
   // Sessions before the book, so the busiest rows (session, book) are held the shortest time.
   for (const Growth& growth : growth_) AddWritingSession(growth, batch);
+  // The sum of the chapters' sums, stored above: the same total as over every section, without
+  // visiting each section of the book on every save.
   constexpr std::string_view kBookTotal =
-      "\"current_word_count\" = (SELECT COALESCE(SUM(s.\"word_count\"), 0) FROM \"sections\" AS "
-      "s JOIN \"chapters\" AS c ON c.\"id\" = s.\"chapter_id\" WHERE c.\"book_id\" = "
-      "\"books\".\"id\")";
+      "\"current_word_count\" = (SELECT COALESCE(SUM(c.\"word_count\"), 0) FROM \"chapters\" AS "
+      "c WHERE c.\"book_id\" = \"books\".\"id\")";
   if (!written_chapters_.empty()) {
     // Section writes count as work on the book: its total and its updated_at.
     SqlWriter sql(engine);
     sql << "UPDATE \"books\" SET " << kBookTotal << ", \"updated_at\" = ";
     sql.TypedParam(ColumnType::kTimestamptz, FormatTimestampMillis(clock_.NextMillis()));
-    sql << " WHERE \"id\" IN (SELECT w.\"book_id\" FROM \"chapters\" AS w WHERE ";
-    sql.InList("w.\"id\"", ColumnType::kUuid, {written_chapters_.begin(), written_chapters_.end()});
-    sql << ")";
+    sql << " WHERE ";
+    IdOfChaptersParent(sql, "book_id", written_chapters_);
     batch.push_back(std::move(sql).Finish());
   }
   if (!dirty_books_.empty()) {
