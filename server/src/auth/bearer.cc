@@ -38,9 +38,22 @@ rest::ApiError Unverifiable(std::string message) { return Refusal("PGRST301", st
 
 }  // namespace
 
+std::optional<VerifiedTokens::Entry> VerifiedTokens::Find(std::string_view token) {
+  std::lock_guard lock(mutex_);
+  const Entry* entry = entries_.Find(std::string(token));
+  if (entry == nullptr) return std::nullopt;
+  return *entry;
+}
+
+void VerifiedTokens::Add(std::string_view token, Entry entry) {
+  std::lock_guard lock(mutex_);
+  if (entries_.Find(std::string(token)) == nullptr) entries_.Insert(std::string(token), entry);
+}
+
 Result<Caller, rest::ApiError> CallerFromBearer(std::string_view authorization_header,
                                                 std::string_view apikey_header,
-                                                const Secrets& secrets, const Clock& clock) {
+                                                const Secrets& secrets, VerifiedTokens& verified,
+                                                const Clock& clock) {
   if (authorization_header.empty()) {
     if (apikey_header.empty() || IsPublishableKey(apikey_header, secrets)) return Caller{};
     return Unverifiable("Invalid API key");
@@ -50,6 +63,10 @@ Result<Caller, rest::ApiError> CallerFromBearer(std::string_view authorization_h
   }
   const std::string_view token = authorization_header.substr(kBearerScheme.size());
   if (IsPublishableKey(token, secrets)) return Caller{};
+  if (auto known = verified.Find(token)) {
+    if (clock.NowSeconds() >= known->expires_at) return Refusal("PGRST303", "JWT expired");
+    return std::move(known->caller);
+  }
 
   Result<AccessTokenClaims, TokenError> claims =
       VerifyAccessToken(token, secrets.jwt_secret, clock);
@@ -62,10 +79,12 @@ Result<Caller, rest::ApiError> CallerFromBearer(std::string_view authorization_h
   if (claims->role != "authenticated" || claims->user_id.empty()) {
     return Refusal("PGRST303", "JWT must name a user with the role authenticated");
   }
-  return Caller{.role = Caller::Role::kAuthenticated,
+  Caller caller{.role = Caller::Role::kAuthenticated,
                 .user_id = claims->user_id,
                 .email = claims->email,
                 .session_id = claims->session_id};
+  verified.Add(token, {.caller = caller, .expires_at = claims->expires_at});
+  return caller;
 }
 
 }  // namespace lumeric::auth

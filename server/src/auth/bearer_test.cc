@@ -38,7 +38,8 @@ class CallerFromBearerTest : public ::testing::TestWithParam<BearerCase> {};
 TEST_P(CallerFromBearerTest, DecidesTheCaller) {
   const BearerCase& c = GetParam();
   FakeClock clock(kNow);
-  auto caller = CallerFromBearer(c.authorization, c.apikey, kSecrets, clock);
+  VerifiedTokens verified;
+  auto caller = CallerFromBearer(c.authorization, c.apikey, kSecrets, verified, clock);
   if (!c.error_code.empty()) {
     ASSERT_FALSE(caller.ok());
     EXPECT_EQ(caller.error().code, c.error_code) << caller.error().message;
@@ -75,6 +76,31 @@ INSTANTIATE_TEST_SUITE_P(
         {"TokenWithoutSubject", "Bearer " + Token("authenticated", kNow + 60, ""), "", "PGRST303"},
     }),
     [](const auto& info) { return info.param.name; });
+
+// A token verified once is known by its exact text afterwards, and still expires on time.
+TEST(VerifiedTokensTest, AKnownTokenStillExpiresAndOnlyItsExactTextIsKnown) {
+  FakeClock clock(kNow);
+  VerifiedTokens verified;
+  const std::string token = Token("authenticated", kNow + 60);
+  const std::string header = "Bearer " + token;
+  ASSERT_TRUE(CallerFromBearer(header, "", kSecrets, verified, clock).ok());
+  auto again = CallerFromBearer(header, "", kSecrets, verified, clock);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->user_id, test_support::kTestUserId);
+
+  std::string tampered = header;
+  char& signature_char = tampered[tampered.size() - 10];  // all six bits are signature bits
+  signature_char = signature_char == 'A' ? 'B' : 'A';
+  auto refused = CallerFromBearer(tampered, "", kSecrets, verified, clock);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().code, "PGRST301");
+
+  clock.Set(kNow + 60);
+  auto expired = CallerFromBearer(header, "", kSecrets, verified, clock);
+  ASSERT_FALSE(expired.ok());
+  EXPECT_EQ(expired.error().code, "PGRST303");
+  EXPECT_EQ(expired.error().message, "JWT expired");
+}
 
 }  // namespace
 }  // namespace lumeric::auth

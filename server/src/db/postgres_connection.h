@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/lru_cache.h"
 #include "db/connection.h"
-#include "db/lru_cache.h"
 
 namespace lumeric::db {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "common/lru_cache.h"
 #include "db/connection.h"
-#include "db/lru_cache.h"
 
 namespace lumeric::db {
 

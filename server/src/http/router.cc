@@ -135,7 +135,7 @@ HttpResponse Router::ClientConfig(const HttpRequest&) const {
 
 Result<Caller, rest::ApiError> Router::CallerOf(const HttpRequest& request) const {
   return auth::CallerFromBearer(request.Header("authorization"), request.Header("apikey"),
-                                config_.secrets, clock_);
+                                config_.secrets, verified_tokens_, clock_);
 }
 
 HttpResponse Router::Rest(const HttpRequest& request) const {

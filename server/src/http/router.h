@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "accounts/auth_api.h"
+#include "auth/bearer.h"
 #include "auth/clock.h"
 #include "auth/secrets.h"
 #include "functions/function_registry.h"
@@ -61,6 +62,7 @@ class Router {
   RouterConfig config_;
   const rest::RestHandler& rest_;
   const auth::Clock& clock_;
+  mutable auth::VerifiedTokens verified_tokens_;  // thread-safe
 };
 
 }  // namespace lumeric::http

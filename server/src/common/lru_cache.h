@@ -1,6 +1,5 @@
-// A bounded map that forgets its least recently used entry when full: the per-connection cache of
-// prepared statements. Not thread-safe (a connection is used by one thread at a time); knows
-// nothing of SQL.
+// A bounded map that forgets its least recently used entry when full (a connection's prepared
+// statements, the verified access tokens). Not thread-safe: its owner serialises the calls.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace lumeric::db {
+namespace lumeric {
 
 template <typename Key, typename Value>
 class LruCache {
@@ -47,4 +46,4 @@ class LruCache {
   std::unordered_map<Key, typename Entries::iterator> index_;
 };
 
-}  // namespace lumeric::db
+}  // namespace lumeric
