@@ -1,6 +1,8 @@
 #include "db/connection.h"
 
 #include <cctype>
+#include <cstddef>
+#include <optional>
 
 namespace lumeric::db {
 namespace {
@@ -26,8 +28,10 @@ DbError Aborted() {
 // to PostgreSQL's rule keeps code that only ever ran on SQLite from breaking on PostgreSQL.
 class ConnectionTransaction final : public Transaction {
  public:
-  ConnectionTransaction(Connection& connection, Engine engine)
-      : connection_(connection), engine_(engine) {}
+  // `statement_limit` bounds how many statements may run (a single-statement read's one).
+  ConnectionTransaction(Connection& connection, Engine engine,
+                        std::optional<std::size_t> statement_limit = std::nullopt)
+      : connection_(connection), engine_(engine), statements_left_(statement_limit) {}
 
   Engine engine() const override { return engine_; }
 
@@ -37,6 +41,7 @@ class ConnectionTransaction final : public Transaction {
     if (aborted_ && !recovers) {
       return Aborted();
     }
+    if (!Spend(1)) return BeyondLimit();
     auto result = connection_.Execute(sql, params);
     // Success here means the transaction was healthy or a savepoint rollback just repaired it.
     aborted_ = !result.ok();
@@ -48,6 +53,7 @@ class ConnectionTransaction final : public Transaction {
     if (aborted_) {
       return Aborted();
     }
+    if (!Spend(statements.size())) return BeyondLimit();
     auto results = connection_.ExecuteBatch(statements);
     aborted_ = !results.ok();
     return results;
@@ -67,8 +73,22 @@ class ConnectionTransaction final : public Transaction {
   }
 
  private:
+  // Counts `count` statements against the limit; false when they would pass it.
+  bool Spend(std::size_t count) {
+    if (!statements_left_) return true;
+    if (*statements_left_ < count) return false;
+    *statements_left_ -= count;
+    return true;
+  }
+
+  static DbError BeyondLimit() {
+    return DbError{.sqlstate = "XX000",
+                   .message = "a single-statement read ran more than one statement"};
+  }
+
   Connection& connection_;
   Engine engine_;
+  std::optional<std::size_t> statements_left_;
   bool aborted_ = false;
   std::vector<SqlStatement> before_commit_;
 };
@@ -90,16 +110,21 @@ Result<std::vector<SqlRows>, DbError> Connection::ExecuteBatch(
 Result<bool, DbError> RunTransaction(Connection& connection, Engine engine, TxMode mode,
                                      std::string_view begin_sql,
                                      const std::function<bool(Transaction&)>& body) {
-  if (auto error = connection.Begin(begin_sql)) return *std::move(error);
-  ConnectionTransaction transaction(connection, engine);
+  const bool single = mode == TxMode::kSingleRead;
+  if (auto error = connection.Begin(single ? std::string_view() : begin_sql)) {
+    return *std::move(error);
+  }
+  ConnectionTransaction transaction(connection, engine,
+                                    single ? std::optional<std::size_t>(1) : std::nullopt);
   bool commit = false;
   try {
     commit = body(transaction) && !transaction.aborted();
   } catch (...) {
     // The connection goes back to its pool; it must not carry the open transaction with it.
-    (void)connection.Execute("ROLLBACK", {});
+    if (!single) (void)connection.Execute("ROLLBACK", {});
     throw;
   }
+  if (single) return commit;
   if (mode == TxMode::kRead) {
     connection.EndReadOnly(commit ? "COMMIT" : "ROLLBACK");
     return commit;

@@ -19,7 +19,8 @@ class Connection {
   virtual Result<std::vector<SqlRows>, DbError> ExecuteBatch(
       const std::vector<SqlStatement>& statements);
   // Starts a transaction with `begin_sql`. PostgreSQL first replaces a connection the server has
-  // dropped, and sends the BEGIN together with the transaction's first statement.
+  // dropped, and sends the BEGIN together with the transaction's first statement. An empty
+  // `begin_sql` readies the connection without starting one (a statement run on its own).
   virtual std::optional<DbError> Begin(std::string_view begin_sql) = 0;
   // Ends a read-only transaction with `sql` (COMMIT or ROLLBACK). Its answer changes nothing,
   // so PostgreSQL does not wait for it: the connection's next transaction collects it.

@@ -66,7 +66,10 @@ class Transaction {
 };
 
 enum class TxMode {
-  kRead,   // may run beside other reads; sees one snapshot
+  kRead,  // may run beside other reads; sees one snapshot
+  // A read whose body runs one statement: it runs on its own, without BEGIN and COMMIT (one
+  // statement sees one snapshot anyway). A second statement fails (XX000).
+  kSingleRead,
   kWrite,  // serialised with other writes on SQLite
 };
 

@@ -300,6 +300,37 @@ TEST_P(DatabaseTest, ConcurrentWritesAllLand) {
   EXPECT_EQ(*total->rows.at(0).at(0), std::to_string(kThreads * kIncrements));
 }
 
+// A single-statement read runs its one statement outside any transaction, sees what was
+// committed before it, leaves the connection ready for transactions, and refuses a second one.
+TEST_P(DatabaseTest, ASingleStatementReadRunsExactlyOne) {
+  const auto count = [&] {
+    int64_t seen = -1;
+    auto ran = db().InTransaction(TxMode::kSingleRead, [&](Transaction& tx) {
+      auto counted = tx.Execute("SELECT count(*) FROM items", {});
+      if (counted.ok()) seen = std::stoll(*counted->rows.at(0).at(0));
+      return counted.ok();
+    });
+    EXPECT_TRUE(ran.ok() && *ran);
+    return seen;
+  };
+  EXPECT_EQ(count(), 0);
+  ASSERT_TRUE(Run("INSERT INTO items (id) VALUES (1)").ok());
+  EXPECT_EQ(count(), 1);
+
+  std::optional<DbError> refused;
+  auto ran = db().InTransaction(TxMode::kSingleRead, [&](Transaction& tx) {
+    EXPECT_TRUE(tx.Execute("SELECT 1", {}).ok());
+    auto second = tx.Execute("SELECT 2", {});
+    if (!second.ok()) refused = second.error();
+    return second.ok();
+  });
+  ASSERT_TRUE(ran.ok());
+  EXPECT_FALSE(*ran);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->sqlstate, "XX000");
+  EXPECT_EQ(count(), 1);
+}
+
 // Starts `writes` on threads of their own while a first write holds the writer, so that on
 // SQLite they queue and run as one group; returns each one's answer (none when it threw).
 std::vector<std::optional<Result<bool, DbError>>> RunTogether(
@@ -450,29 +481,31 @@ TEST(PostgresDatabaseTest, ReplacesAConnectionTheServerDropped) {
   ASSERT_TRUE(created.ok()) << created.error().message();
   if (!created->has_value()) GTEST_SKIP() << "LUMERIC_TEST_PG_URL is not set";
   Database& db = created.value()->database();
-  const auto backend = [&db] {
-    std::string pid;
-    auto ran = db.InTransaction(TxMode::kRead, [&](Transaction& tx) {
-      auto selected = tx.Execute("SELECT pg_backend_pid()", {});
-      if (selected.ok()) pid = *selected->rows.at(0).at(0);
-      return selected.ok();
+  for (const TxMode mode : {TxMode::kRead, TxMode::kSingleRead}) {
+    const auto backend = [&db, mode] {
+      std::string pid;
+      auto ran = db.InTransaction(mode, [&](Transaction& tx) {
+        auto selected = tx.Execute("SELECT pg_backend_pid()", {});
+        if (selected.ok()) pid = *selected->rows.at(0).at(0);
+        return selected.ok();
+      });
+      EXPECT_TRUE(ran.ok()) << ran.error().message;
+      return pid;
+    };
+    const std::string before = backend();
+    ASSERT_FALSE(before.empty());
+
+    auto admin = OpenDatabase(created.value()->url(), 1);
+    ASSERT_TRUE(admin.ok());
+    auto killed = admin.value()->InTransaction(TxMode::kWrite, [&](Transaction& tx) {
+      return tx.Execute("SELECT pg_terminate_backend($1::integer)", {before}).ok();
     });
-    EXPECT_TRUE(ran.ok()) << ran.error().message;
-    return pid;
-  };
-  const std::string before = backend();
-  ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(killed.ok() && *killed);
 
-  auto admin = OpenDatabase(created.value()->url(), 1);
-  ASSERT_TRUE(admin.ok());
-  auto killed = admin.value()->InTransaction(TxMode::kWrite, [&](Transaction& tx) {
-    return tx.Execute("SELECT pg_terminate_backend($1::integer)", {before}).ok();
-  });
-  ASSERT_TRUE(killed.ok() && *killed);
-
-  const std::string after = backend();
-  EXPECT_FALSE(after.empty());
-  EXPECT_NE(after, before);
+    const std::string after = backend();
+    EXPECT_FALSE(after.empty());
+    EXPECT_NE(after, before);
+  }
 }
 
 }  // namespace

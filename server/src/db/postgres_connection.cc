@@ -122,9 +122,10 @@ Result<std::vector<SqlRows>, DbError> PostgresConnection::Send(const std::vector
     return std::vector<SqlRows>(1);
   }
   const std::string begin = pending_begin_;
+  const bool first = std::exchange(first_send_, false);
   auto results = Pipeline(calls);
-  if (!results.ok() && !begin.empty() && PQstatus(connection_.get()) == CONNECTION_BAD) {
-    // The server dropped the connection while it sat in the pool; its transaction is gone.
+  if (!results.ok() && first && PQstatus(connection_.get()) == CONNECTION_BAD) {
+    // The server dropped the connection while it sat in the pool; nothing ran on it yet.
     if (auto error = Reconnect()) return *std::move(error);
     pending_begin_ = begin;
     results = Pipeline(calls);
@@ -285,6 +286,7 @@ std::optional<DbError> PostgresConnection::Begin(std::string_view begin_sql) {
     ResultHandle ignored(PQexec(connection_.get(), deallocate.c_str()));
   }
   pending_begin_ = std::string(begin_sql);
+  first_send_ = true;
   return std::nullopt;
 }
 

@@ -64,6 +64,7 @@ class PostgresConnection final : public Connection {
   uint64_t statements_prepared_ = 0;
   // The BEGIN of a transaction whose first statement has not been sent yet.
   std::string pending_begin_;
+  bool first_send_ = false;  // since Begin: what goes out next is the first use, safe to retry
   // An end sent by EndReadOnly whose answer has not been read (the connection is still in
   // pipeline mode).
   bool end_in_flight_ = false;

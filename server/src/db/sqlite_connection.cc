@@ -145,6 +145,7 @@ Result<SqlRows, DbError> SqliteConnection::Execute(std::string_view sql,
 }
 
 std::optional<DbError> SqliteConnection::Begin(std::string_view begin_sql) {
+  if (begin_sql.empty()) return std::nullopt;
   auto begun = Execute(begin_sql, {});
   if (!begun.ok()) return begun.error();
   return std::nullopt;

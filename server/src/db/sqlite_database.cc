@@ -23,7 +23,7 @@ class SqliteDatabase final : public Database {
                                       const std::function<bool(Transaction&)>& body) override {
     if (mode == TxMode::kWrite) return writes_.Run(body);
     auto reader = readers_.Acquire();
-    return RunTransaction(*reader, Engine::kSqlite, TxMode::kRead, "BEGIN", body);
+    return RunTransaction(*reader, Engine::kSqlite, mode, "BEGIN", body);
   }
 
  private:

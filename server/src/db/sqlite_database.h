@@ -1,6 +1,7 @@
 // The SQLite engine: one database file in WAL mode, one writer connection for which write
-// transactions queue (committed in groups, see sqlite_write_queue.h) and a pool of reader connections (deferred BEGIN; under
-// WAL a reader never waits for the writer). Creating tables is schema/'s work.
+// transactions queue (committed in groups, see sqlite_write_queue.h) and a pool of reader
+// connections (deferred BEGIN; under WAL a reader never waits for the writer). Creating tables is
+// schema/'s work.
 #pragma once
 
 #include <memory>

@@ -227,23 +227,26 @@ Result<RestReply, ApiError> RestEngine::Handle(const RestCall& call) const {
     body = std::move(read_body).value();
   }
 
+  // A read without embeds or a count is one statement, which needs no transaction around it.
+  const db::TxMode mode = !read                                   ? db::TxMode::kWrite
+                          : node->embeds.empty() && !prefer.count ? db::TxMode::kSingleRead
+                                                                  : db::TxMode::kRead;
   Result<RestReply, ApiError> reply = ApiError{};
-  auto transaction = database_.InTransaction(
-      read ? db::TxMode::kRead : db::TxMode::kWrite, [&](db::Transaction& tx) {
-        SqlBuilder builder(tx.engine(), Policies(), context);
-        if (read) {
-          SelectExecutor reader(tx, builder, accept.strip_nulls);
-          auto selected = reader.Run(node.value(), {}, prefer.count.has_value());
-          if (!selected.ok()) {
-            reply = selected.error();
-            return false;
-          }
-          reply = ReadReply(call, accept, std::move(selected).value(), node->offset.value_or(0));
-          return true;
-        }
-        reply = Write(call, accept, prefer, context, tx, builder, node.value(), body);
-        return reply.ok() && !prefer.rollback;
-      });
+  auto transaction = database_.InTransaction(mode, [&](db::Transaction& tx) {
+    SqlBuilder builder(tx.engine(), Policies(), context);
+    if (read) {
+      SelectExecutor reader(tx, builder, accept.strip_nulls);
+      auto selected = reader.Run(node.value(), {}, prefer.count.has_value());
+      if (!selected.ok()) {
+        reply = selected.error();
+        return false;
+      }
+      reply = ReadReply(call, accept, std::move(selected).value(), node->offset.value_or(0));
+      return true;
+    }
+    reply = Write(call, accept, prefer, context, tx, builder, node.value(), body);
+    return reply.ok() && !prefer.rollback;
+  });
   // A write's last statements run with the COMMIT, so their errors arrive here.
   if (!transaction.ok()) {
     return WriteHooks::Explain(*table.value(), ApiErrorFromDb(transaction.error()));
