@@ -1,7 +1,6 @@
 #include "db/sqlite_write_queue.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace lumeric::db {
@@ -21,10 +20,8 @@ Result<bool, DbError> SqliteWriteQueue::Run(const std::function<bool(Transaction
       continue;
     }
     running_ = true;
-    const auto end =
-        waiting_.begin() + static_cast<std::ptrdiff_t>(std::min(waiting_.size(), kMaxGroup));
-    std::vector<Write*> group(waiting_.begin(), end);
-    waiting_.erase(waiting_.begin(), end);
+    std::vector<Write*> group;
+    TakeWaiting(group);
     lock.unlock();
     RunGroup(group);
     lock.lock();
@@ -36,55 +33,58 @@ Result<bool, DbError> SqliteWriteQueue::Run(const std::function<bool(Transaction
   return std::move(*write.outcome);
 }
 
-void SqliteWriteQueue::RunAlone(Write& write) {
-  try {
-    // IMMEDIATE takes the file's write lock up front, so a transaction never fails halfway
-    // because another process began writing first.
-    write.outcome =
-        RunTransaction(*writer_, Engine::kSqlite, TxMode::kWrite, "BEGIN IMMEDIATE", *write.body);
-  } catch (...) {
-    write.thrown = std::current_exception();
-  }
+void SqliteWriteQueue::TakeWaiting(std::vector<Write*>& group) {
+  const std::size_t room = kMaxGroup - std::min(group.size(), kMaxGroup);
+  const auto end = waiting_.begin() + static_cast<std::ptrdiff_t>(std::min(waiting_.size(), room));
+  group.insert(group.end(), waiting_.begin(), end);
+  waiting_.erase(waiting_.begin(), end);
 }
 
-void SqliteWriteQueue::RunGroup(const std::vector<Write*>& group) {
-  if (group.empty()) return;
-  if (group.size() == 1) {
-    RunAlone(*group.front());
-    return;
-  }
-  if (auto error = writer_->Begin("BEGIN IMMEDIATE")) {
-    for (Write* write : group) write->outcome = *error;
-    return;
-  }
-  std::vector<Write*> kept;  // released savepoints, committed only with the group
-  for (auto it = group.begin(); it != group.end(); ++it) {
-    Write& write = **it;
-    try {
-      write.outcome = RunInSavepoint(*writer_, Engine::kSqlite, *write.body);
-    } catch (...) {
-      write.thrown = std::current_exception();
-    }
-    if (!writer_->TransactionOpen()) {
-      // The engine ended the whole transaction on this write's error (a full disk, an I/O
-      // error): the writes kept before it are gone with it, and the rest start afresh.
-      const DbError lost =
-          write.outcome && !write.outcome->ok()
-              ? write.outcome->error()
-              : DbError{.sqlstate = "40000",
-                        .message =
-                            "the write was rolled back: an error in a write committed "
-                            "with it ended the transaction"};
-      for (Write* earlier : kept) earlier->outcome = lost;
-      RunGroup(std::vector<Write*>(std::next(it), group.end()));
+void SqliteWriteQueue::RunGroup(std::vector<Write*>& group) {
+  std::size_t next = 0;
+  while (next < group.size()) {
+    // IMMEDIATE takes the file's write lock up front, so a transaction never fails halfway
+    // because another process began writing first.
+    if (auto error = writer_->Begin("BEGIN IMMEDIATE")) {
+      for (; next < group.size(); ++next) group[next]->outcome = *error;
       return;
     }
-    if (write.outcome && write.outcome->ok() && write.outcome->value()) kept.push_back(&write);
+    std::vector<Write*> kept;  // released savepoints, committed only with the group
+    bool ended = false;
+    while (next < group.size() && !ended) {
+      Write& write = *group[next++];
+      try {
+        write.outcome = RunInSavepoint(*writer_, Engine::kSqlite, *write.body);
+      } catch (...) {
+        write.thrown = std::current_exception();
+      }
+      ended = !writer_->TransactionOpen();
+      if (ended) {
+        // The engine ended the whole transaction on this write's error (a full disk, an I/O
+        // error): the writes kept before it are gone with it, and the rest start afresh.
+        const DbError lost =
+            write.outcome && !write.outcome->ok()
+                ? write.outcome->error()
+                : DbError{.sqlstate = "40000",
+                          .message =
+                              "the write was rolled back: an error in a write committed "
+                              "with it ended the transaction"};
+        for (Write* earlier : kept) earlier->outcome = lost;
+      } else if (write.outcome && write.outcome->ok() && write.outcome->value()) {
+        kept.push_back(&write);
+      }
+      if (next == group.size()) {
+        // Writes that queued meanwhile join before the COMMIT rather than wait for the next one.
+        std::lock_guard lock(mutex_);
+        TakeWaiting(group);
+      }
+    }
+    if (ended) continue;
+    auto committed = writer_->Execute("COMMIT", {});
+    if (committed.ok()) continue;
+    (void)writer_->Execute("ROLLBACK", {});
+    for (Write* write : kept) write->outcome = committed.error();
   }
-  auto committed = writer_->Execute("COMMIT", {});
-  if (committed.ok()) return;
-  (void)writer_->Execute("ROLLBACK", {});
-  for (Write* write : kept) write->outcome = committed.error();
 }
 
 }  // namespace lumeric::db

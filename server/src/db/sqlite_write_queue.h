@@ -1,7 +1,8 @@
 // SQLite's writes, which take turns on the one writer connection. The write whose turn comes
-// runs every write waiting by then in one transaction, each in its own savepoint: a busy server
-// pays one BEGIN and one COMMIT (the WAL append) for a group of writes instead of one each, and
-// the connection changes hands once per group. Each write still commits or fails on its own.
+// runs every write waiting by then, and those that queue while it runs, in one transaction, each
+// in its own savepoint: a busy server pays one BEGIN and one COMMIT (the WAL append) for a group
+// of writes instead of one each, and the connection changes hands once per group. Each write
+// still commits or fails on its own.
 #pragma once
 
 #include <condition_variable>
@@ -37,8 +38,11 @@ class SqliteWriteQueue {
   // Bounds how long the first write of a group waits for the others behind it.
   static constexpr std::size_t kMaxGroup = 16;
 
-  void RunGroup(const std::vector<Write*>& group);
-  void RunAlone(Write& write);
+  // Moves waiting writes into `group`, up to its bound. Called with `mutex_` held.
+  void TakeWaiting(std::vector<Write*>& group);
+  // Runs `group`, and the writes that join it while it runs, in as few transactions as errors
+  // allow (one, unless the engine ends one), and stores each write's outcome.
+  void RunGroup(std::vector<Write*>& group);
 
   std::unique_ptr<SqliteConnection> writer_;
   std::mutex mutex_;
