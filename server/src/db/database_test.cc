@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <stdexcept>
@@ -422,6 +423,25 @@ TEST_P(DatabaseTest, AnswersMatchTheFileWhenAWriteEndsTheGroup) {
     ASSERT_TRUE(stored.ok());
     EXPECT_EQ(reported, *stored->rows.at(0).at(0) == "1") << "write " << id;
   }
+}
+
+// What is committed reaches the database file itself, not only the WAL, without a checkpoint
+// being asked for (SQLite's automatic checkpoints are replaced by a thread of our own).
+TEST_P(DatabaseTest, CommittedPagesReachTheDatabaseFile) {
+  if (engine() != Engine::kSqlite) GTEST_SKIP() << "a SQLite file";
+  const std::string path = test_database().url().substr(std::string_view("sqlite:").size());
+  const std::string filler(3000, 'x');
+  for (int id = 1; id <= 2000; ++id) {  // about 1,500 pages, past the checkpoint threshold
+    ASSERT_TRUE(Run("INSERT INTO items (id, note) VALUES (" + P(1) + ", " + P(2) + ")",
+                    {int64_t{id}, filler})
+                    .ok());
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::filesystem::file_size(path) < 4'000'000 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_GE(std::filesystem::file_size(path), 4'000'000u);
 }
 
 // More distinct statements than a connection keeps prepared: the oldest are dropped and

@@ -144,6 +144,19 @@ Result<SqlRows, DbError> SqliteConnection::Execute(std::string_view sql,
   return rows;
 }
 
+void SqliteConnection::OnCommit(std::function<bool(int wal_pages)> hook) {
+  on_commit_ = std::move(hook);
+  sqlite3_wal_hook(db_.get(), &WalHook, this);
+}
+
+int SqliteConnection::WalHook(void* self, sqlite3* db, const char* name, int wal_pages) {
+  if (static_cast<SqliteConnection*>(self)->on_commit_(wal_pages)) {
+    // What SQLite's own automatic checkpoint does; a busy reader only leaves some pages for later.
+    (void)sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+  return SQLITE_OK;
+}
+
 std::optional<DbError> SqliteConnection::Begin(std::string_view begin_sql) {
   if (begin_sql.empty()) return std::nullopt;
   auto begun = Execute(begin_sql, {});

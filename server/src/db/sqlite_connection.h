@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,9 @@ class SqliteConnection final : public Connection {
   std::optional<DbError> Begin(std::string_view begin_sql) override;
   // Whether a transaction is open: SQLite ends one by itself on some errors (a full disk, I/O).
   bool TransactionOpen() const { return sqlite3_get_autocommit(db_.get()) == 0; }
+  // Replaces SQLite's automatic checkpoints: after each commit `hook` gets the WAL's size in
+  // pages and answers whether this connection should checkpoint (PASSIVE) before going on.
+  void OnCommit(std::function<bool(int wal_pages)> hook);
 
   struct CloseDatabase {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -46,7 +50,10 @@ class SqliteConnection final : public Connection {
   // The cached statement for `sql`, prepared on first use; null for SQL with no statement in it.
   Result<sqlite3_stmt*, DbError> Prepare(std::string_view sql);
 
+  static int WalHook(void* self, sqlite3* db, const char* name, int wal_pages);
+
   std::unique_ptr<sqlite3, CloseDatabase> db_;  // declared first: outlives its statements
+  std::function<bool(int)> on_commit_;
   LruCache<std::string, StatementHandle> statements_{kStatementCacheSize};
 };
 
