@@ -14,6 +14,8 @@ namespace lumeric::db::pg {
 // Lower-case `xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx`. Accepts upper case, braces and a hyphen
 // after any group of four digits, as PostgreSQL does. 22P02 otherwise.
 Result<std::string, DbError> CanonicalUuid(std::string_view text);
+// Whether `text` is already that canonical form.
+bool IsCanonicalUuid(std::string_view text);
 
 // true/false from PostgreSQL's boolean literals (t, true, yes, on, 1, prefixes, any case).
 Result<bool, DbError> ParseBoolean(std::string_view text);

@@ -47,6 +47,17 @@ void CastFunction(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) 
   SetResult(context, converted.value());
 }
 
+// Ids nearly always arrive canonical (a statement compares many rows with one), and those pass
+// through without being rebuilt.
+void UuidFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+    const std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
+    if (pg::IsCanonicalUuid(text)) return sqlite3_result_value(context, argv[0]);
+  }
+  CastFunction<&pg::CanonicalUuid>(context, argc, argv);
+}
+
 Result<std::string, DbError> CanonicalJsonb(std::string_view text) {
   auto parsed = pg::ParseJsonb(text);
   if (!parsed.ok()) return parsed.error();
@@ -177,7 +188,7 @@ struct FunctionDefinition {
 };
 
 constexpr FunctionDefinition kFunctions[] = {
-    {"lumeric_uuid", 1, &CastFunction<&pg::CanonicalUuid>},
+    {"lumeric_uuid", 1, &UuidFunction},
     {"lumeric_boolean", 1, &CastFunction<&pg::ParseBoolean>},
     {"lumeric_integer", 1, &CastFunction<&pg::ParseInteger>},
     {"lumeric_numeric", 1, &CastFunction<&pg::ParseNumeric>},

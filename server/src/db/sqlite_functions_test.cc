@@ -70,6 +70,33 @@ TEST_P(SqliteFunctionsTest, JsonContainsAsJsonbDoes) {
   EXPECT_EQ(bad.error().sqlstate, "22P02");
 }
 
+TEST_P(SqliteFunctionsTest, UuidsReadAsPostgresReadsThem) {
+  const std::string canonical = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
+  struct Case {
+    std::string name, text;
+    std::optional<std::string> expected;  // none: 22P02
+  };
+  const std::vector<Case> cases = {
+      {"canonical passes through", canonical, canonical},
+      {"upper case", "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D", canonical},
+      {"braces, no hyphens", "{0a1b2c3d4e5f4a6b8c7d9e0f1a2b3c4d}", canonical},
+      {"hyphen misplaced", "0a1b2c3d4-e5f-4a6b-8c7d-9e0f1a2b3c4d", std::nullopt},
+      {"too short", canonical.substr(1), std::nullopt},
+      {"not hex", "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4g", std::nullopt},
+  };
+  const std::string sql = Either("SELECT $1::uuid::text", "SELECT lumeric_uuid(?1)");
+  for (const Case& c : cases) {
+    auto answer = Select(sql, {c.text});
+    if (!c.expected) {
+      ASSERT_FALSE(answer.ok()) << c.name;
+      EXPECT_EQ(answer.error().sqlstate, "22P02") << c.name;
+      continue;
+    }
+    ASSERT_TRUE(answer.ok()) << c.name << ": " << answer.error().message;
+    EXPECT_EQ(*answer, *c.expected) << c.name;
+  }
+}
+
 TEST_P(SqliteFunctionsTest, RegexpMatchesAsTheTildeOperators) {
   struct Case {
     std::string name, pattern, text;
