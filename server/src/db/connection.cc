@@ -145,15 +145,14 @@ Result<bool, DbError> RunTransaction(Connection& connection, Engine engine, TxMo
 
 Result<bool, DbError> RunInSavepoint(Connection& connection, Engine engine,
                                      const std::function<bool(Transaction&)>& body) {
-  constexpr std::string_view kName = "lumeric_turn";
-  if (auto begun = connection.Execute("SAVEPOINT " + std::string(kName), {}); !begun.ok()) {
+  if (auto begun = connection.Execute("SAVEPOINT lumeric_write", {}); !begun.ok()) {
     return begun.error();
   }
   ConnectionTransaction transaction(connection, engine);
   // After an error that ended the whole transaction these fail too; the caller sees that.
   const auto undo = [&] {
-    (void)connection.Execute("ROLLBACK TO " + std::string(kName), {});
-    (void)connection.Execute("RELEASE " + std::string(kName), {});
+    (void)connection.Execute("ROLLBACK TO lumeric_write", {});
+    (void)connection.Execute("RELEASE lumeric_write", {});
   };
   bool keep = false;
   try {
@@ -166,8 +165,7 @@ Result<bool, DbError> RunInSavepoint(Connection& connection, Engine engine,
     undo();
     return false;
   }
-  auto released =
-      connection.ExecuteBatch(std::move(transaction).EndBatch("RELEASE " + std::string(kName)));
+  auto released = connection.ExecuteBatch(std::move(transaction).EndBatch("RELEASE lumeric_write"));
   if (released.ok()) return true;
   undo();
   return released.error();
