@@ -82,7 +82,9 @@ class Database {
   // errors of statements inside reach `body` through Execute and are `body`'s to handle.
   // Both engines follow PostgreSQL's rule: after a failed statement every further one fails
   // with 25P02 (until `ROLLBACK TO SAVEPOINT`) and the transaction is rolled back even if `body`
-  // returns true. The value is whether it committed.
+  // returns true. The value is whether it committed. SQLite may commit writes that waited
+  // together in one engine transaction, each in a savepoint of its own: each is still kept or
+  // rolled back alone, and is answered once it is committed.
   // Blocking: call it from a worker thread, never from an I/O thread. Do not nest calls.
   virtual Result<bool, DbError> InTransaction(TxMode mode,
                                               const std::function<bool(Transaction&)>& body) = 0;
