@@ -329,6 +329,134 @@ void AppendJsonbText(const JsonValue& value, std::string& out) {
   }
 }
 
+// Reads the grammar AppendJsonbText writes, and nothing else.
+class JsonbTextCheck {
+ public:
+  explicit JsonbTextCheck(std::string_view text) : text_(text) {}
+
+  bool Run() { return IsValidUtf8(text_) && Value(0) && pos_ == text_.size(); }
+
+ private:
+  // Far below the parser's limit: deeper values take the parser's path.
+  static constexpr int kMaxDepth = 64;
+
+  bool Next(std::string_view word) {
+    if (text_.substr(pos_, word.size()) != word) return false;
+    pos_ += word.size();
+    return true;
+  }
+
+  bool IsDigit(std::size_t at) const {
+    return at < text_.size() && text_[at] >= '0' && text_[at] <= '9';
+  }
+
+  bool Value(int depth) {
+    if (pos_ >= text_.size()) return false;
+    switch (text_[pos_]) {
+      case '{':
+        return depth < kMaxDepth && Object(depth + 1);
+      case '[':
+        return depth < kMaxDepth && Array(depth + 1);
+      case '"':
+        return String(nullptr);
+      case 't':
+        return Next("true");
+      case 'f':
+        return Next("false");
+      case 'n':
+        return Next("null");
+      default:
+        return Number();
+    }
+  }
+
+  bool Array(int depth) {
+    ++pos_;
+    if (Next("]")) return true;
+    do {
+      if (!Value(depth)) return false;
+    } while (Next(", "));
+    return Next("]");
+  }
+
+  bool Object(int depth) {
+    ++pos_;
+    if (Next("}")) return true;
+    std::optional<std::string_view> previous;
+    do {
+      std::string_view key;
+      if (pos_ >= text_.size() || text_[pos_] != '"' || !String(&key) || !Next(": ")) return false;
+      // Strictly increasing: in jsonb's order and no key twice.
+      if (previous && !KeyLess(*previous, key)) return false;
+      previous = key;
+      if (!Value(depth)) return false;
+    } while (Next(", "));
+    return Next("}");
+  }
+
+  // A string as AppendJsonString writes it. A key (`key` given) must hold no escape, so that its
+  // text is its value and can be ordered as it stands.
+  bool String(std::string_view* key) {
+    const std::size_t from = ++pos_;
+    for (;;) {
+      pos_ = NextJsonSpecial(text_, pos_);
+      if (pos_ >= text_.size()) return false;
+      if (text_[pos_] == '"') {
+        if (key != nullptr) *key = text_.substr(from, pos_ - from);
+        ++pos_;
+        return true;
+      }
+      if (text_[pos_] != '\\' || key != nullptr || !Escape()) return false;
+    }
+  }
+
+  // At a backslash: a named escape, or \u00xx (lower-case hex) for a control character that has
+  // no name. Never \u0000, which jsonb refuses.
+  bool Escape() {
+    if (pos_ + 1 >= text_.size()) return false;
+    const char name = text_[pos_ + 1];
+    if (std::string_view("\"\\bfnrt").find(name) != std::string_view::npos) {
+      pos_ += 2;
+      return true;
+    }
+    if (name != 'u' || text_.substr(pos_ + 2, 2) != "00" || pos_ + 6 > text_.size()) return false;
+    const char high = text_[pos_ + 4];
+    const char low = text_[pos_ + 5];
+    if (high != '0' && high != '1') return false;
+    int unit = (high - '0') * 16;
+    if (low >= '0' && low <= '9') {
+      unit += low - '0';
+    } else if (low >= 'a' && low <= 'f') {
+      unit += low - 'a' + 10;
+    } else {
+      return false;
+    }
+    if (unit == 0 ||
+        std::string_view("\b\f\n\r\t").find(static_cast<char>(unit)) != std::string_view::npos) {
+      return false;
+    }
+    pos_ += 6;
+    return true;
+  }
+
+  // -?(0|[1-9][0-9]*)(.[0-9]*[1-9])?, and never -0.
+  bool Number() {
+    const bool negative = Next("-");
+    const bool zero = Next("0");
+    if (!zero) {
+      if (!IsDigit(pos_)) return false;
+      while (IsDigit(pos_)) ++pos_;
+    }
+    if (!Next(".")) return !(negative && zero);
+    const std::size_t from = pos_;
+    while (IsDigit(pos_)) ++pos_;
+    return pos_ > from && text_[pos_ - 1] != '0';
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
 bool IsContainer(const JsonValue& value) {
   return value.kind == Kind::kArray || value.kind == Kind::kObject;
 }
@@ -373,6 +501,8 @@ std::string JsonbText(const JsonValue& value) {
   AppendJsonbText(value, out);
   return out;
 }
+
+bool IsJsonbText(std::string_view text) { return JsonbTextCheck(text).Run(); }
 
 bool JsonbContains(const JsonValue& container, const JsonValue& contained) {
   if ((container.kind == Kind::kObject) != (contained.kind == Kind::kObject)) return false;

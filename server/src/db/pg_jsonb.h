@@ -32,6 +32,13 @@ Result<JsonValue, DbError> ParseJsonb(std::string_view text);
 // jsonb's text: `{"a": 1, "b": [true, null]}`.
 std::string JsonbText(const JsonValue& value);
 
+// True when `text` is jsonb's own text of its value with each number in its one shortest form (no
+// trailing fraction zeros, no exponent): then JsonbText(ParseJsonb(text)) is `text`, and two such
+// texts are equal exactly when their values are. It errs only towards false: `1.50`, keys with
+// escapes and deep nesting are refused although jsonb may print them so. A linear scan that
+// allocates nothing, for values that are nearly always stored as they arrive.
+bool IsJsonbText(std::string_view text);
+
 // `container @> contained`.
 bool JsonbContains(const JsonValue& container, const JsonValue& contained);
 

@@ -47,15 +47,17 @@ void CastFunction(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) 
   SetResult(context, converted.value());
 }
 
-// Ids nearly always arrive canonical (a statement compares many rows with one), and those pass
-// through without being rebuilt.
-void UuidFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+// Like CastFunction, but text already in the canonical form `IsCanonical` recognises passes
+// through without being rebuilt. Ids nearly always arrive canonical (a statement compares many
+// rows with one), and so do jsonb values written through the REST engine (a section's content).
+template <auto IsCanonical, auto Convert>
+void PassCanonicalFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
     const std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
                                 static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
-    if (pg::IsCanonicalUuid(text)) return sqlite3_result_value(context, argv[0]);
+    if (IsCanonical(text)) return sqlite3_result_value(context, argv[0]);
   }
-  CastFunction<&pg::CanonicalUuid>(context, argc, argv);
+  CastFunction<Convert>(context, argc, argv);
 }
 
 Result<std::string, DbError> CanonicalJsonb(std::string_view text) {
@@ -188,13 +190,13 @@ struct FunctionDefinition {
 };
 
 constexpr FunctionDefinition kFunctions[] = {
-    {"lumeric_uuid", 1, &UuidFunction},
+    {"lumeric_uuid", 1, &PassCanonicalFunction<&pg::IsCanonicalUuid, &pg::CanonicalUuid>},
     {"lumeric_boolean", 1, &CastFunction<&pg::ParseBoolean>},
     {"lumeric_integer", 1, &CastFunction<&pg::ParseInteger>},
     {"lumeric_numeric", 1, &CastFunction<&pg::ParseNumeric>},
     {"lumeric_timestamptz", 1, &CastFunction<&pg::CanonicalTimestamptz>},
     {"lumeric_date", 1, &CastFunction<&pg::CanonicalDate>},
-    {"lumeric_jsonb", 1, &CastFunction<&CanonicalJsonb>},
+    {"lumeric_jsonb", 1, &PassCanonicalFunction<&pg::IsJsonbText, &CanonicalJsonb>},
     {"lumeric_text_array", 1, &CastFunction<&ArrayText<false>>},
     {"lumeric_uuid_array", 1, &CastFunction<&ArrayText<true>>},
     {"lumeric_float_text", 1, &CastFunction<&Float8Text>},

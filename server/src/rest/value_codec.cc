@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "db/pg_jsonb.h"
 #include "rest/json_canonical.h"
 #include "rest/timestamps.h"
 #include "schema/ddl.h"
@@ -167,6 +168,15 @@ bool JsonHasNul(const boost::json::value& value) {
   }
 }
 
+// jsonb's own text, the form both engines store, so that a value written as it is stored passes
+// the engine's cast and comparisons with the stored value without being parsed again.
+Result<std::string, ApiError> JsonbCanonical(const boost::json::value& value) {
+  if (JsonHasNul(value)) return NulError();
+  std::string canonical;
+  AppendCanonicalJson(value, canonical, {.spaced = true});
+  return canonical;
+}
+
 // `{a,"b c",NULL}` → ["a","b c",null]; one dimension only.
 std::optional<boost::json::array> ParseArrayLiteral(std::string_view raw) {
   const std::string_view text = Trim(raw);
@@ -286,10 +296,7 @@ Result<std::string, ApiError> CanonicalFromText(ColumnType type, std::string_vie
     case ColumnType::kJsonb: {
       const auto value = ParseJson(text);
       if (!value) return InvalidInput(type, text);
-      if (JsonHasNul(*value)) return NulError();
-      std::string canonical;
-      AppendCanonicalJson(*value, canonical);
-      return canonical;
+      return JsonbCanonical(*value);
     }
     case ColumnType::kTextArray:
     case ColumnType::kUuidArray: {
@@ -302,12 +309,7 @@ Result<std::string, ApiError> CanonicalFromText(ColumnType type, std::string_vie
 }
 
 Result<std::string, ApiError> CanonicalFromJson(ColumnType type, const boost::json::value& value) {
-  if (type == ColumnType::kJsonb) {
-    if (JsonHasNul(value)) return NulError();
-    std::string canonical;
-    AppendCanonicalJson(value, canonical);
-    return canonical;
-  }
+  if (type == ColumnType::kJsonb) return JsonbCanonical(value);
   if (value.is_string()) return CanonicalFromText(type, value.get_string());
   std::string text;
   AppendCanonicalJson(value, text);
@@ -352,6 +354,9 @@ bool SameValue(ColumnType type, const std::optional<std::string>& a,
     case ColumnType::kNumeric:
       return std::strtod(a->c_str(), nullptr) == std::strtod(b->c_str(), nullptr);
     case ColumnType::kJsonb: {
+      // Both sides are nearly always in jsonb's own text (a body's value and a stored one), where
+      // different texts are different values; a 5 KB section need not be parsed twice.
+      if (db::pg::IsJsonbText(*a) && db::pg::IsJsonbText(*b)) return false;
       const auto left = CanonicalJson(*a);
       const auto right = CanonicalJson(*b);
       return left && right && *left == *right;

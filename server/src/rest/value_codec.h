@@ -6,7 +6,8 @@
 //
 // Canonical text per type: uuid lower-case `8-4-4-4-12`; integer and numeric decimal; boolean
 // `true`/`false`; timestamptz `YYYY-MM-DDTHH:MM:SS.mmm+00:00` (UTC); date `YYYY-MM-DD`; jsonb
-// canonical JSON (json_canonical.h); text[] and uuid[] a canonical JSON array of strings (or null).
+// canonical JSON (json_canonical.h) spaced as jsonb prints it (`{"a": 1, "b": [2, 3]}`), the text
+// both engines store; text[] and uuid[] a canonical JSON array of strings (or null).
 #pragma once
 
 #include <boost/json/value.hpp>

@@ -493,9 +493,12 @@ ApiStatus WriteHooks::Finish(RunAt when) {
       "\"current_word_count\" = (SELECT COALESCE(SUM(c.\"word_count\"), 0) FROM \"chapters\" AS "
       "c WHERE c.\"book_id\" = \"books\".\"id\")";
   if (!written_chapters_.empty()) {
-    // Section writes count as work on the book: its total and its updated_at.
+    // Section writes count as work on the book: its updated_at, and its total when a chapter's
+    // sum was stored again (a save that keeps its word count leaves every total as it was).
     SqlWriter sql(engine);
-    sql << "UPDATE \"books\" SET " << kBookTotal << ", \"updated_at\" = ";
+    sql << "UPDATE \"books\" SET ";
+    if (!chapters.empty()) sql << kBookTotal << ", ";
+    sql << "\"updated_at\" = ";
     sql.TypedParam(ColumnType::kTimestamptz, FormatTimestampMillis(clock_.NextMillis()));
     sql << " WHERE ";
     IdOfChaptersParent(sql, "book_id", written_chapters_);

@@ -110,6 +110,8 @@ TEST_P(DdlTest, ValuesComeBackInOneCanonicalText) {
        "[100, 0, 0.0, 0.010, 12345678901234567890]"},
       {"jsonb scalar", "a_jsonb", "  \"just text\"  ", "\"just text\""},
       {"jsonb null is a value", "a_jsonb", "null", "null"},
+      {"jsonb already in stored form", "a_jsonb", R"({"a": [-0.5, "é\n"], "bb": {"c": null}})",
+       R"({"a": [-0.5, "é\n"], "bb": {"c": null}})"},
       {"text array", "a_text_array", R"(["a", "b \"q\"", null])", R"(["a","b \"q\"",null])"},
       {"text array empty", "a_text_array", "[]", "[]"},
       {"text array of non-strings", "a_text_array", "[1, true]", R"(["1","true"])"},
