@@ -34,6 +34,12 @@ TEST(Utf8Test, FollowsTable37) {
       {"bad third byte", "\xE2\x82\x41", false},
       {"bad fourth byte", "\xF0\x9F\x98\xC0", false},
       {"valid then invalid", "\xC3\xA9\xFF", false},
+      // Long runs, which are read eight bytes at a time.
+      {"sequence across a run's end", std::string(7, 'a') + "\xE2\x82\xAC" + std::string(9, 'b'),
+       true},
+      {"bad byte after a run", std::string(16, 'a') + "\xFF" + std::string(8, 'b'), false},
+      {"nul inside a run", std::string(16, '\0'), true},
+      {"truncated after a run", std::string(9, 'a') + "\xE2\x82", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.name;
