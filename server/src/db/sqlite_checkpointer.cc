@@ -1,5 +1,6 @@
 #include "db/sqlite_checkpointer.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace lumeric::db {
@@ -23,13 +24,16 @@ SqliteCheckpointer::~SqliteCheckpointer() {
 
 bool SqliteCheckpointer::AfterCommit(int wal_pages) {
   if (wal_pages >= kWriterCheckpointPages) return true;
-  if (wal_pages >= kCheckpointPages) {
-    {
-      std::lock_guard lock(mutex_);
-      wanted_ = true;
-    }
-    wanted_changed_.notify_one();
+  {
+    std::lock_guard lock(mutex_);
+    // A WAL that shrank, or is shorter than what was checkpointed, has started afresh.
+    if (wal_pages < last_wal_pages_ || wal_pages < checkpointed_pages_) checkpointed_pages_ = 0;
+    last_wal_pages_ = wal_pages;
+    const int unchecked = wal_pages - checkpointed_pages_;
+    if (unchecked < kCheckpointPages || wanted_) return false;
+    wanted_ = true;
   }
+  wanted_changed_.notify_one();
   return false;
 }
 
@@ -41,8 +45,12 @@ void SqliteCheckpointer::Loop() {
     wanted_ = false;
     lock.unlock();
     // PASSIVE waits for no one: frames a reader still needs are copied by a later checkpoint.
-    (void)connection_->Execute("PRAGMA wal_checkpoint(PASSIVE)", {});
+    // Its row: busy, pages in the WAL, pages checkpointed.
+    auto ran = connection_->Execute("PRAGMA wal_checkpoint(PASSIVE)", {});
     lock.lock();
+    if (ran.ok() && !ran->rows.empty() && ran->rows.front().size() == 3 && ran->rows.front()[2]) {
+      checkpointed_pages_ = std::atoi(ran->rows.front()[2]->c_str());
+    }
   }
 }
 

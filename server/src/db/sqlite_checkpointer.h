@@ -23,9 +23,13 @@ class SqliteCheckpointer {
   SqliteCheckpointer& operator=(const SqliteCheckpointer&) = delete;
 
  private:
-  // SQLite's own threshold for an automatic checkpoint.
+  // SQLite's own threshold for an automatic checkpoint; here counted from where the last
+  // checkpoint stopped. Under a steady stream of writes the WAL never empties (frames keep
+  // arriving while a checkpoint copies), and checkpointing whenever it held this many pages
+  // copied a few frames, with two fsyncs, after nearly every commit.
   static constexpr int kCheckpointPages = 1000;
-  // Beyond this the writer checkpoints in its commit, as SQLite would (about 64 MB of WAL).
+  // Beyond this the writer checkpoints in its commit, as SQLite would (about 64 MB of WAL): the
+  // frames copied by then are few, and the WAL starts afresh with the next write.
   static constexpr int kWriterCheckpointPages = 16 * kCheckpointPages;
 
   bool AfterCommit(int wal_pages);
@@ -37,7 +41,9 @@ class SqliteCheckpointer {
   std::condition_variable wanted_changed_;
   bool wanted_ = false;
   bool stopping_ = false;
-  std::thread thread_;  // last: starts once the members above exist
+  int checkpointed_pages_ = 0;  // of the WAL as the last checkpoint found it
+  int last_wal_pages_ = 0;      // at the last commit
+  std::thread thread_;          // last: starts once the members above exist
 };
 
 }  // namespace lumeric::db
