@@ -40,14 +40,14 @@ rest::ApiError Unverifiable(std::string message) { return Refusal("PGRST301", st
 
 std::optional<VerifiedTokens::Entry> VerifiedTokens::Find(std::string_view token) {
   std::lock_guard lock(mutex_);
-  const Entry* entry = entries_.Find(std::string(token));
+  const Entry* entry = entries_.Find(token);
   if (entry == nullptr) return std::nullopt;
   return *entry;
 }
 
 void VerifiedTokens::Add(std::string_view token, Entry entry) {
   std::lock_guard lock(mutex_);
-  if (entries_.Find(std::string(token)) == nullptr) entries_.Insert(std::string(token), entry);
+  if (entries_.Find(token) == nullptr) entries_.Insert(std::string(token), entry);
 }
 
 Result<Caller, rest::ApiError> CallerFromBearer(std::string_view authorization_header,

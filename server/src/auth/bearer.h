@@ -36,7 +36,7 @@ class VerifiedTokens {
 
  private:
   std::mutex mutex_;
-  LruCache<std::string, Entry> entries_;
+  LruCache<Entry> entries_;
 };
 
 // - `Bearer <publishable key>`, or no Authorization with the publishable key (or nothing) as

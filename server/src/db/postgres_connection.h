@@ -57,7 +57,7 @@ class PostgresConnection final : public Connection {
   void CollectEnd();
 
   Handle connection_;
-  LruCache<std::string, std::string> statements_{kStatementCacheSize};  // SQL → statement name
+  LruCache<std::string> statements_{kStatementCacheSize};  // SQL → statement name
   // Pushed out of the cache; deallocated before the next transaction, since a statement inside
   // an aborted transaction could not do it.
   std::vector<std::string> evicted_;

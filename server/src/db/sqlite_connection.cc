@@ -67,8 +67,7 @@ Result<std::unique_ptr<SqliteConnection>, DbError> SqliteConnection::Open(const 
 }
 
 Result<sqlite3_stmt*, DbError> SqliteConnection::Prepare(std::string_view sql) {
-  const std::string key(sql);
-  if (StatementHandle* cached = statements_.Find(key)) return cached->get();
+  if (StatementHandle* cached = statements_.Find(sql)) return cached->get();
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
   const int prepared = sqlite3_prepare_v3(db_.get(), sql.data(), static_cast<int>(sql.size()),
@@ -83,7 +82,7 @@ Result<sqlite3_stmt*, DbError> SqliteConnection::Prepare(std::string_view sql) {
   }
   if (statement == nullptr) return static_cast<sqlite3_stmt*>(nullptr);
   sqlite3_stmt* handle = statement.get();
-  statements_.Insert(key, std::move(statement));
+  statements_.Insert(std::string(sql), std::move(statement));
   return handle;
 }
 

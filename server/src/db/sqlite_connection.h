@@ -54,7 +54,7 @@ class SqliteConnection final : public Connection {
 
   std::unique_ptr<sqlite3, CloseDatabase> db_;  // declared first: outlives its statements
   std::function<bool(int)> on_commit_;
-  LruCache<std::string, StatementHandle> statements_{kStatementCacheSize};
+  LruCache<StatementHandle> statements_{kStatementCacheSize};
 };
 
 }  // namespace lumeric::db
