@@ -281,6 +281,24 @@ Result<std::string, DbError> CanonicalTimestamptz(std::string_view text) {
   return std::string(out);
 }
 
+bool IsCanonicalTimestamptz(std::string_view text) {
+  constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd.ddd+00:00";
+  if (text.size() != kShape.size()) return false;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return false;
+  }
+  const auto number = [text](std::size_t at, std::size_t length) {
+    unsigned value = 0;
+    for (std::size_t i = at; i < at + length; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  const chrono::year_month_day date{chrono::year{static_cast<int>(number(0, 4))},
+                                    chrono::month{number(5, 2)}, chrono::day{number(8, 2)}};
+  return number(0, 4) >= 1 && date.ok() && number(11, 2) < 24 && number(14, 2) < 60 &&
+         number(17, 2) < 60;
+}
+
 Result<std::string, DbError> CanonicalDate(std::string_view text) {
   auto parsed = ParseDateTime(text);
   if (!parsed.ok()) {

@@ -34,6 +34,8 @@ std::string FormatFloat8(double value);
 // and `HH:MM[:SS[.fraction]]`, optionally `Z`, `±HH`, `±HHMM` or `±HH:MM` (none means UTC).
 // Rounds to milliseconds as timestamptz(3) does. 22007 bad syntax, 22008 impossible values.
 Result<std::string, DbError> CanonicalTimestamptz(std::string_view text);
+// Whether `text` is already that canonical form (a day that exists, a time within the day).
+bool IsCanonicalTimestamptz(std::string_view text);
 
 // `YYYY-MM-DD`: the date as written in a date or timestamp text (time and offset ignored).
 Result<std::string, DbError> CanonicalDate(std::string_view text);

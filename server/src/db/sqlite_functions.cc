@@ -49,7 +49,8 @@ void CastFunction(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) 
 
 // Like CastFunction, but text already in the canonical form `IsCanonical` recognises passes
 // through without being rebuilt. Ids nearly always arrive canonical (a statement compares many
-// rows with one), and so do jsonb values written through the REST engine (a section's content).
+// rows with one), and so do the service's time stamps and jsonb values written through the REST
+// engine (a section's content).
 template <auto IsCanonical, auto Convert>
 void PassCanonicalFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
@@ -194,7 +195,8 @@ constexpr FunctionDefinition kFunctions[] = {
     {"lumeric_boolean", 1, &CastFunction<&pg::ParseBoolean>},
     {"lumeric_integer", 1, &CastFunction<&pg::ParseInteger>},
     {"lumeric_numeric", 1, &CastFunction<&pg::ParseNumeric>},
-    {"lumeric_timestamptz", 1, &CastFunction<&pg::CanonicalTimestamptz>},
+    {"lumeric_timestamptz", 1,
+     &PassCanonicalFunction<&pg::IsCanonicalTimestamptz, &pg::CanonicalTimestamptz>},
     {"lumeric_date", 1, &CastFunction<&pg::CanonicalDate>},
     {"lumeric_jsonb", 1, &PassCanonicalFunction<&pg::IsJsonbText, &CanonicalJsonb>},
     {"lumeric_text_array", 1, &CastFunction<&ArrayText<false>>},
