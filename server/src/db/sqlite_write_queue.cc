@@ -9,14 +9,14 @@ SqliteWriteQueue::SqliteWriteQueue(std::unique_ptr<SqliteConnection> writer)
     : writer_(std::move(writer)) {}
 
 Result<bool, DbError> SqliteWriteQueue::Run(const std::function<bool(Transaction&)>& body) {
-  Write write{.body = &body, .outcome = std::nullopt, .thrown = nullptr};
+  Write write(body);
   std::unique_lock lock(mutex_);
   waiting_.push_back(&write);
   // Whoever finds the connection free runs a group, its own write among the first; the others
-  // wait for a group to take theirs, or for the connection to come free.
+  // wait for a group to take theirs, or for their turn to lead the next one.
   while (!write.done) {
     if (running_) {
-      group_done_.wait(lock);
+      write.wake.wait(lock);
       continue;
     }
     running_ = true;
@@ -25,9 +25,14 @@ Result<bool, DbError> SqliteWriteQueue::Run(const std::function<bool(Transaction
     lock.unlock();
     RunGroup(group);
     lock.lock();
-    for (Write* member : group) member->done = true;
     running_ = false;
-    group_done_.notify_all();
+    // Under the lock, so no woken write can return (and take its condition with it) before
+    // the last notification is out.
+    for (Write* member : group) {
+      member->done = true;
+      member->wake.notify_one();
+    }
+    if (!waiting_.empty()) waiting_.front()->wake.notify_one();
   }
   if (write.thrown) std::rethrow_exception(write.thrown);
   return std::move(*write.outcome);

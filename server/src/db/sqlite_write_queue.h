@@ -29,10 +29,14 @@ class SqliteWriteQueue {
  private:
   // One waiting write and, once its group has run, how it ended.
   struct Write {
+    explicit Write(const std::function<bool(Transaction&)>& run) : body(&run) {}
+
     const std::function<bool(Transaction&)>* body;
     std::optional<Result<bool, DbError>> outcome;
     std::exception_ptr thrown;
     bool done = false;
+    // Its thread is woken alone: when its group has run, or when its turn to lead comes.
+    std::condition_variable wake;
   };
 
   // Bounds how long the first write of a group waits for the others behind it.
@@ -46,7 +50,6 @@ class SqliteWriteQueue {
 
   std::unique_ptr<SqliteConnection> writer_;
   std::mutex mutex_;
-  std::condition_variable group_done_;
   std::vector<Write*> waiting_;
   bool running_ = false;
 };
