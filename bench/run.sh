@@ -5,12 +5,16 @@
 #      transaction a save is (the section, the chapter, part and book sums, the writing session);
 #  (b) a book-tree read (40 chapters, 200 sections, no content);
 #  (c) a one-row GET at 32 connections (p99 latency).
+# The machine's speed drifts (by up to 2x on shared hosts), so the saves and their whole-transaction
+# baseline run in alternating rounds and the save ratio reported is the median of the rounds'.
 # Usage: bench/run.sh [seconds per run, default 10]
-# LUMERIC_BENCH_BUILD names an already built build directory to measure instead of build/release.
+# LUMERIC_BENCH_BUILD names an already built build directory to measure instead of build/release;
+# LUMERIC_BENCH_ROUNDS the number of save rounds (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 secs=${1:-10}
+rounds=${LUMERIC_BENCH_ROUNDS:-3}
 build=${LUMERIC_BENCH_BUILD:-}
 if [ -z "$build" ]; then
   scripts/install-deps.sh >/dev/null
@@ -31,6 +35,7 @@ key=lmr_pk_bench
 
 best() { python3 -c "import json,sys; print(max(sys.argv[1:], key=lambda r: json.loads(r)['rps']))" "$1" "$2"; }
 ratio() { python3 -c "import json,sys; a=json.loads(sys.argv[1]); b=json.loads(sys.argv[2]); print(f'{a[\"rps\"]/b[\"rps\"]*100:.0f} %')" "$1" "$2"; }
+median() { printf '%s\n' "$@" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)] " %"}'; }
 
 # Each run starts from tables without the dead rows of the run before (PostgreSQL's autovacuum
 # cannot keep up with thousands of 5 KB updates a second).
@@ -54,36 +59,45 @@ for engine in sqlite postgres; do
   node bench/seed.mjs "$url" "$key" "$secret" "${sql[@]}" >"$work/seed.json"
 
   export BENCH_FILE=$work/seed.json
-  settle
-  save=$(BENCH_MODE=save wrk -t2 -c8 -d"${secs}s" -s bench/rest.lua "$url" | tail -n 1)
-  settle
-  tree=$(BENCH_MODE=tree wrk -t2 -c8 -d"${secs}s" -s bench/rest.lua "$url" | tail -n 1)
-  settle
-  row=$(BENCH_MODE=row wrk -t2 -c32 -d"${secs}s" -s bench/rest.lua "$url" | tail -n 1)
-  kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
-
   if [ "$engine" = postgres ]; then
     target=(postgres "$db_url" 8)
   else
     target=(sqlite "$data/lumeric.db" 1)
   fi
+  # The save's whole transaction run directly on the engine. Every save of one book locks its
+  # book and session rows, so on PostgreSQL eight connections queue on those locks; there the
+  # baseline is the better of eight and one.
+  whole() {
+    settle
+    local result; result=$("$direct" full "${target[@]}" "$secs" "$work/seed.json")
+    if [ "$engine" = postgres ]; then
+      settle
+      result=$(best "$result" "$("$direct" full postgres "$db_url" 1 "$secs" "$work/seed.json")")
+    fi
+    echo "$result"
+  }
+  rounds_out=(); ratios=()
+  for round in $(seq "$rounds"); do
+    settle
+    save=$(BENCH_MODE=save wrk -t2 -c8 -d"${secs}s" -s bench/rest.lua "$url" | tail -n 1)
+    full=$(whole)
+    ratios+=("$(ratio "$save" "$full" | cut -d' ' -f1)")
+    rounds_out+=("  round $round: REST $save"$'\n'"           whole transaction $full → ${ratios[-1]} %")
+  done
+  settle
+  tree=$(BENCH_MODE=tree wrk -t2 -c8 -d"${secs}s" -s bench/rest.lua "$url" | tail -n 1)
+  settle
+  row=$(BENCH_MODE=row wrk -t2 -c32 -d"${secs}s" -s bench/rest.lua "$url" | tail -n 1)
+  kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
   settle
   bare=$("$direct" bare "${target[@]}" "$secs" "$work/seed.json")
-  settle
-  full=$("$direct" full "${target[@]}" "$secs" "$work/seed.json")
-  if [ "$engine" = postgres ]; then
-    # Every save of one book locks its book and session rows, so on the engine alone eight
-    # connections queue on those locks; the baseline is the better of eight and one.
-    settle
-    single=$("$direct" full postgres "$db_url" 1 "$secs" "$work/seed.json")
-    full=$(best "$full" "$single")
-  fi
+
   echo "== $engine"
-  echo "section save via REST (8 conns):  $save"
+  echo "section saves via REST (8 conns) against the save's whole transaction on the engine:"
+  printf '%s\n' "${rounds_out[@]}"
+  echo "  REST / whole transaction, median of $rounds rounds: $(median "${ratios[@]}")"
   echo "the UPDATE alone, on the engine:  $bare"
-  echo "  REST / UPDATE alone:            $(ratio "$save" "$bare")"
-  echo "the save's whole transaction:     $full"
-  echo "  REST / whole transaction:       $(ratio "$save" "$full")"
+  echo "  last round's REST / UPDATE alone: $(ratio "$save" "$bare")"
   echo "book tree read (8 conns):         $tree"
   echo "one-row GET (32 conns):           $row"
 done
