@@ -53,23 +53,27 @@ Result<BookRole, ApiError> AccessLookups::RoleOnBookAt(
     book_id(sql);
     auto rows = Run(transaction_, std::move(sql).Finish());
     if (!rows.ok()) return rows.error();
-    if (!rows->rows.empty()) {
-      const auto& row = rows->rows.front();
-      const auto& collaborator = row[1];
-      // A collaborator row with role "owner" grants nothing (OD-31).
-      if (row[0] && *row[0] == me()) {
-        role = BookRole::kOwner;
-      } else if (collaborator && *collaborator == "co_author") {
-        role = BookRole::kCoAuthor;
-      } else if (collaborator && *collaborator == "editor") {
-        role = BookRole::kEditor;
-      } else if (collaborator && *collaborator == "viewer") {
-        role = BookRole::kViewer;
-      }
-    }
+    if (!rows->rows.empty()) role = RoleFrom(rows->rows.front()[0], rows->rows.front()[1]);
   }
   roles_.emplace(cache_key, role);
   return role;
+}
+
+void AccessLookups::KnowRole(std::string cache_key, const std::optional<std::string>& owner,
+                             const std::optional<std::string>& collaborator_role) {
+  roles_.emplace(std::move(cache_key),
+                 context_.signed_in() ? RoleFrom(owner, collaborator_role) : BookRole::kNone);
+}
+
+BookRole AccessLookups::RoleFrom(const std::optional<std::string>& owner,
+                                 const std::optional<std::string>& collaborator_role) const {
+  // A collaborator row with role "owner" grants nothing (OD-31).
+  if (owner && *owner == me()) return BookRole::kOwner;
+  if (!collaborator_role) return BookRole::kNone;
+  if (*collaborator_role == "co_author") return BookRole::kCoAuthor;
+  if (*collaborator_role == "editor") return BookRole::kEditor;
+  if (*collaborator_role == "viewer") return BookRole::kViewer;
+  return BookRole::kNone;
 }
 
 Result<bool, ApiError> AccessLookups::IsAdmin() {
@@ -148,6 +152,25 @@ ApiStatus TablePolicy::CheckDelete(AccessLookups& lookups, const Row& before) co
   if (lookups.context().bypass()) return Done{};
   return Delete(lookups, before);
 }
+
+std::size_t TablePolicy::RenderStanding(SqlWriter& sql, const AccessContext& context,
+                                        std::string_view alias) const {
+  // The service's checks look nothing up; an anonymous caller has no standing to read.
+  if (context.bypass() || !context.signed_in()) return 0;
+  return Standing(sql, context, alias);
+}
+
+void TablePolicy::KnowStanding(AccessLookups& lookups, const Row& row,
+                               const std::vector<std::optional<std::string>>& cells) const {
+  if (!cells.empty()) KnowStandingOf(lookups, row, cells);
+}
+
+std::size_t TablePolicy::Standing(SqlWriter&, const AccessContext&, std::string_view) const {
+  return 0;
+}
+
+void TablePolicy::KnowStandingOf(AccessLookups&, const Row&,
+                                 const std::vector<std::optional<std::string>>&) const {}
 
 const AccessPolicies& AccessPolicies::Default() {
   static const AccessPolicies policies = [] {

@@ -53,6 +53,10 @@ class AccessLookups {
   // a row's parent) yields; `cache_key` names that book for the rest of the request.
   Result<BookRole, ApiError> RoleOnBookAt(const std::string& cache_key,
                                           const std::function<void(SqlWriter&)>& book_id);
+  // Records the role on the book `cache_key` names, read with the row it belongs to: the book's
+  // owner and the caller's collaborator role (either null), as RoleOnBookAt would read them.
+  void KnowRole(std::string cache_key, const std::optional<std::string>& owner,
+                const std::optional<std::string>& collaborator_role);
   Result<bool, ApiError> IsAdmin();
   // The caller's confirmed account e-mail, lower-cased (empty when unknown).
   Result<std::string, ApiError> MyEmail();
@@ -60,6 +64,9 @@ class AccessLookups {
   Result<std::optional<std::string>, ApiError> Scalar(SqlStatement statement);
 
  private:
+  BookRole RoleFrom(const std::optional<std::string>& owner,
+                    const std::optional<std::string>& collaborator_role) const;
+
   db::Transaction& transaction_;
   const AccessContext& context_;
   std::map<std::string, BookRole, std::less<>> roles_;
@@ -90,6 +97,15 @@ class TablePolicy {
   // May the caller delete the visible row `before`?
   ApiStatus CheckDelete(AccessLookups& lookups, const Row& before) const;
 
+  // What the checks of an update or delete would look up about each target row (the caller's
+  // standing on its book), read with the row instead: appends `, <cell>…` to the select list
+  // over the row at `alias` and returns the number of cells (none when the checks need nothing).
+  std::size_t RenderStanding(SqlWriter& sql, const AccessContext& context,
+                             std::string_view alias) const;
+  // Hands those cells of the target row `row` to `lookups`, which the checks then consult.
+  void KnowStanding(AccessLookups& lookups, const Row& row,
+                    const std::vector<std::optional<std::string>>& cells) const;
+
  protected:
   virtual void Visible(SqlWriter& sql, const AccessContext& context,
                        std::string_view alias) const = 0;
@@ -100,6 +116,11 @@ class TablePolicy {
   virtual ApiStatus Update(AccessLookups& lookups, const Row& before, const Row& after,
                            const std::vector<std::string>& changed) const = 0;
   virtual ApiStatus Delete(AccessLookups& lookups, const Row& before) const = 0;
+  // Default: none.
+  virtual std::size_t Standing(SqlWriter& sql, const AccessContext& context,
+                               std::string_view alias) const;
+  virtual void KnowStandingOf(AccessLookups& lookups, const Row& row,
+                              const std::vector<std::optional<std::string>>& cells) const;
 };
 
 // Every table's policy, by table name.

@@ -154,21 +154,62 @@ Result<bool, ApiError> OwnsSeries(AccessLookups& lookups,
   return found.value().has_value();
 }
 
-Result<BookRole, ApiError> RoleVia(AccessLookups& lookups, const BookPath& path, const Row& row) {
+namespace {
+
+// The cell of `row` that leads to its book: its own id, its book_id, or its first hop's column.
+const std::optional<std::string>& BookLink(const BookPath& path, const Row& row) {
+  if (path.is_book) return row.Get("id");
+  if (path.hops.empty()) return row.Get("book_id");
+  return row.Get(path.hops.front().column);
+}
+
+// How the request's look-ups name the book the non-null link `link` leads to.
+std::string RoleKey(const BookPath& path, const std::string& link) {
+  if (path.is_book || path.hops.empty()) return link;  // the book's id, as RoleOnBook keys it
+  return path.hops.front().table + ":" + link;
+}
+
+// The id of the book of the row at `alias`, as SQL.
+void BookOfRow(SqlWriter& sql, const BookPath& path, std::string_view alias) {
   if (path.is_book || path.hops.empty()) {
-    const auto& book = row.Get(path.is_book ? "id" : "book_id");
-    if (!book) return BookRole::kNone;
-    return lookups.RoleOnBook(*book);
+    sql.Column(alias, path.is_book ? "id" : "book_id");
+    return;
   }
+  sql << "(";
+  SelectBookThroughHops(sql, path);
+  sql.Column(alias, path.hops.front().column) << ")";
+}
+
+}  // namespace
+
+Result<BookRole, ApiError> RoleVia(AccessLookups& lookups, const BookPath& path, const Row& row) {
+  const auto& link = BookLink(path, row);
+  if (!link) return BookRole::kNone;
+  if (path.is_book || path.hops.empty()) return lookups.RoleOnBook(*link);
   // One statement from the row's parent to the caller's role, however many hops away.
-  const auto& start = row.Get(path.hops.front().column);
-  if (!start) return BookRole::kNone;
-  return lookups.RoleOnBookAt(path.hops.front().table + ":" + *start, [&](SqlWriter& sql) {
+  return lookups.RoleOnBookAt(RoleKey(path, *link), [&](SqlWriter& sql) {
     sql << "(";
     SelectBookThroughHops(sql, path);
-    sql.TypedParam(ColumnType::kUuid, *start);
+    sql.TypedParam(ColumnType::kUuid, *link);
     sql << ")";
   });
+}
+
+void StandingCells(SqlWriter& sql, const AccessContext& context, const BookPath& path,
+                   std::string_view alias) {
+  sql << "(SELECT sb.\"user_id\" FROM \"books\" AS sb WHERE sb.\"id\" = ";
+  BookOfRow(sql, path, alias);
+  sql << "), (SELECT sc.\"role\" FROM \"book_collaborators\" AS sc WHERE sc.\"book_id\" = ";
+  BookOfRow(sql, path, alias);
+  sql << " AND sc.\"user_id\" = ";
+  Me(sql, context);
+  sql << ")";
+}
+
+void KnowStanding(AccessLookups& lookups, const BookPath& path, const Row& row,
+                  const std::vector<std::optional<std::string>>& cells) {
+  const auto& link = BookLink(path, row);
+  if (link) lookups.KnowRole(RoleKey(path, *link), cells.at(0), cells.at(1));
 }
 
 ApiStatus OnlyColumns(const std::vector<std::string>& changed,
@@ -222,6 +263,18 @@ ApiStatus BookTablePolicy::Update(AccessLookups& lookups, const Row& before, con
     if (moved_to.value() < write_) return RowRefused(table_);
   }
   return Allow();
+}
+
+std::size_t BookTablePolicy::Standing(SqlWriter& sql, const AccessContext& context,
+                                      std::string_view alias) const {
+  sql << ", ";
+  StandingCells(sql, context, path_, alias);
+  return 2;
+}
+
+void BookTablePolicy::KnowStandingOf(AccessLookups& lookups, const Row& row,
+                                     const std::vector<std::optional<std::string>>& cells) const {
+  access::KnowStanding(lookups, path_, row, cells);
 }
 
 ApiStatus BookTablePolicy::Delete(AccessLookups& lookups, const Row& before) const {

@@ -44,6 +44,13 @@ Result<std::optional<std::string>, ApiError> BookIdOf(AccessLookups& lookups, co
                                                       const Row& row);
 // The caller's role on the row's book.
 Result<BookRole, ApiError> RoleVia(AccessLookups& lookups, const BookPath& path, const Row& row);
+// Two cells over the row at `alias` with what RoleVia looks up: the owner of the row's book and
+// the caller's collaborator role on it.
+void StandingCells(SqlWriter& sql, const AccessContext& context, const BookPath& path,
+                   std::string_view alias);
+// Records those cells of `row` for RoleVia.
+void KnowStanding(AccessLookups& lookups, const BookPath& path, const Row& row,
+                  const std::vector<std::optional<std::string>>& cells);
 
 // Refuses the first of `changed` not in `allowed`.
 ApiStatus OnlyColumns(const std::vector<std::string>& changed,
@@ -80,6 +87,10 @@ class BookTablePolicy : public TablePolicy {
   ApiStatus Update(AccessLookups& lookups, const Row& before, const Row& after,
                    const std::vector<std::string>& changed) const override;
   ApiStatus Delete(AccessLookups& lookups, const Row& before) const override;
+  std::size_t Standing(SqlWriter& sql, const AccessContext& context,
+                       std::string_view alias) const override;
+  void KnowStandingOf(AccessLookups& lookups, const Row& row,
+                      const std::vector<std::optional<std::string>>& cells) const override;
 
   const std::string& table() const { return table_; }
   const BookPath& path() const { return path_; }

@@ -522,6 +522,10 @@ RenderedSelect SqlBuilder::Targets(const ResolvedNode& node) const {
   const std::string alias = renderer.NewAlias();
   sql << "SELECT ";
   SelectLayout layout = RawColumns(renderer, *node.table, alias);
+  layout.standing = layout.width;
+  if (const TablePolicy* policy = policies_.Find(node.table->name)) {
+    layout.width += policy->RenderStanding(sql, context_, alias);
+  }
   sql << " FROM ";
   sql.Name(node.table->name) << " AS " << alias << " WHERE ";
   renderer.Where(node, alias, true);

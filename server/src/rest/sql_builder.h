@@ -26,6 +26,9 @@ struct SelectLayout {
   std::map<std::string, size_t, std::less<>> keys;
   // Child queries: the cell holding the key of the parent row each row belongs to.
   std::optional<size_t> group;
+  // Targets: the cells [standing, width) the table's policy reads with each row
+  // (TablePolicy::RenderStanding).
+  size_t standing = 0;
   size_t width = 0;
 };
 

@@ -156,6 +156,15 @@ class Writer {
 
   std::vector<std::string>& keys() { return keys_; }
   WriteHooks& hooks() { return hooks_; }
+  // A row the write targets (from SqlBuilder::Targets); the policy keeps what it read with the
+  // row for the row's checks.
+  Row Target(const SelectLayout& layout, const std::vector<std::optional<std::string>>& cells) {
+    Row row = RowFromCells(layout, cells);
+    policy_.KnowStanding(lookups_, row,
+                         {cells.begin() + static_cast<std::ptrdiff_t>(layout.standing),
+                          cells.begin() + static_cast<std::ptrdiff_t>(layout.width)});
+    return row;
+  }
 
   Result<bool, ApiError> Insert(const Row& sent) {
     Row row = sent;
@@ -338,7 +347,7 @@ Result<WriteOutcome, ApiError> WriteExecutor::Run(const WriteRequest& request) c
     const auto when = rows->rows.size() == 1 ? last_statements : WriteHooks::RunAt::kNow;
     for (const auto& cells : rows->rows) {
       auto written =
-          writer.Update(RowFromCells(targets.layout, cells), request.body.rows.front(), when);
+          writer.Update(writer.Target(targets.layout, cells), request.body.rows.front(), when);
       if (!written.ok()) return written.error();
     }
   } else {
@@ -347,7 +356,7 @@ Result<WriteOutcome, ApiError> WriteExecutor::Run(const WriteRequest& request) c
     if (!rows.ok()) return rows.error();
     std::vector<Row> befores;
     for (const auto& cells : rows->rows) {
-      befores.push_back(RowFromCells(targets.layout, cells));
+      befores.push_back(writer.Target(targets.layout, cells));
       auto allowed = writer.CheckDelete(befores.back());
       if (!allowed.ok()) return allowed.error();
     }
