@@ -1,5 +1,6 @@
 #include "rest/rest_engine.h"
 
+#include <optional>
 #include <set>
 
 #include "rest/access_policy.h"
@@ -78,10 +79,11 @@ WriteKind WriteKindOf(const RestCall& call) {
 Result<RestReply, ApiError> Write(const RestCall& call, const AcceptSpec& accept,
                                   const Preferences& prefer, const AccessContext& context,
                                   db::Transaction& tx, const SqlBuilder& builder,
-                                  const ResolvedNode& node, const WriteBody& body) {
+                                  const ResolvedNode& node, const WriteBody& body,
+                                  const std::optional<RenderedSelect>& targets) {
   const WriteKind kind = WriteKindOf(call);
   WriteExecutor writer(tx, builder, Policies(), context, ProcessClock(), accept.strip_nulls);
-  auto outcome = writer.Run({kind, node, prefer, body});
+  auto outcome = writer.Run({kind, node, prefer, body, targets});
   if (!outcome.ok()) return outcome.error();
   if (prefer.handling_strict && prefer.max_affected && outcome->affected > *prefer.max_affected) {
     return ApiError{"PGRST124", "Query result exceeds max-affected preference constraint",
@@ -218,13 +220,17 @@ Result<RestReply, ApiError> RestEngine::Handle(const RestCall& call) const {
   if (!query.ok()) return query.error();
   auto node = ResolveQuery(catalogue_, *table.value(), query.value(), Reachable);
   if (!node.ok()) return node.error();
-  // Read before the transaction: on SQLite writes take turns, so each holds the lock briefly.
+  // Read and rendered before the transaction: on SQLite writes take turns, so each holds the
+  // lock briefly.
+  const SqlBuilder builder(database_.engine(), Policies(), context);
   WriteBody body;
+  std::optional<RenderedSelect> targets;
   if (!read) {
     auto read_body =
         ReadWriteBody(WriteKindOf(call), *table.value(), query.value(), prefer, call.body);
     if (!read_body.ok()) return read_body.error();
     body = std::move(read_body).value();
+    targets = TargetsOf(builder, WriteKindOf(call), node.value());
   }
 
   // A read without embeds or a count is one statement, which needs no transaction around it.
@@ -233,7 +239,6 @@ Result<RestReply, ApiError> RestEngine::Handle(const RestCall& call) const {
                                                                   : db::TxMode::kRead;
   Result<RestReply, ApiError> reply = ApiError{};
   auto transaction = database_.InTransaction(mode, [&](db::Transaction& tx) {
-    SqlBuilder builder(tx.engine(), Policies(), context);
     if (read) {
       SelectExecutor reader(tx, builder, accept.strip_nulls);
       auto selected = reader.Run(node.value(), {}, prefer.count.has_value());
@@ -244,7 +249,7 @@ Result<RestReply, ApiError> RestEngine::Handle(const RestCall& call) const {
       reply = ReadReply(call, accept, std::move(selected).value(), node->offset.value_or(0));
       return true;
     }
-    reply = Write(call, accept, prefer, context, tx, builder, node.value(), body);
+    reply = Write(call, accept, prefer, context, tx, builder, node.value(), body, targets);
     return reply.ok() && !prefer.rollback;
   });
   // A write's last statements run with the COMMIT, so their errors arrive here.

@@ -142,6 +142,23 @@ std::string FormatTimestampMillis(int64_t millis) {
     --days;
   }
   const CivilDate date = CivilFromDays(days);
+  if (date.year >= 0 && date.year <= 9999) {
+    // Every write stamps several rows; this runs in SQLite's write turn, where printf's format
+    // parsing is measurable.
+    std::string out = "0000-00-00T00:00:00.000+00:00";
+    const auto put = [&out](size_t end, int64_t value, int width) {
+      for (int i = 1; i <= width; ++i, value /= 10)
+        out[end - i] = static_cast<char>('0' + value % 10);
+    };
+    put(4, date.year, 4);
+    put(7, date.month, 2);
+    put(10, date.day, 2);
+    put(13, in_day / 3'600'000, 2);
+    put(16, in_day / 60'000 % 60, 2);
+    put(19, in_day / 1000 % 60, 2);
+    put(23, in_day % 1000, 3);
+    return out;
+  }
   char out[48];
   std::snprintf(out, sizeof out, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lld+00:00",
                 static_cast<long long>(date.year), date.month, date.day,

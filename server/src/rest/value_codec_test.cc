@@ -130,6 +130,9 @@ TEST(TimestampsTest, FormatsAndParsesAroundTheEpochAndLeapDays) {
   EXPECT_EQ(FormatTimestampMillis(0), "1970-01-01T00:00:00.000+00:00");
   EXPECT_EQ(FormatTimestampMillis(-1), "1969-12-31T23:59:59.999+00:00");
   EXPECT_EQ(FormatTimestampMillis(951'782'400'000), "2000-02-29T00:00:00.000+00:00");
+  EXPECT_EQ(FormatTimestampMillis(1'734'153'645'007), "2024-12-14T05:20:45.007+00:00");
+  EXPECT_EQ(FormatTimestampMillis(253'402'300'799'999), "9999-12-31T23:59:59.999+00:00");
+  EXPECT_EQ(FormatTimestampMillis(253'402'300'800'000), "10000-01-01T00:00:00.000+00:00");
   for (const int64_t millis : {int64_t{-86'400'001}, int64_t{0}, int64_t{1'734'153'600'123}}) {
     EXPECT_EQ(ParseTimestampMillis(FormatTimestampMillis(millis)), millis);
   }

@@ -314,6 +314,12 @@ Result<WriteBody, ApiError> ReadWriteBody(WriteKind kind, const schema::Table& t
   return body;
 }
 
+std::optional<RenderedSelect> TargetsOf(const SqlBuilder& builder, WriteKind kind,
+                                        const ResolvedNode& node) {
+  if (kind == WriteKind::kInsert) return std::nullopt;
+  return builder.Targets(node);
+}
+
 Result<WriteOutcome, ApiError> WriteExecutor::Run(const WriteRequest& request) const {
   const schema::Table& table = *request.node.table;
   const TablePolicy* policy = policies_.Find(table.name);
@@ -339,7 +345,7 @@ Result<WriteOutcome, ApiError> WriteExecutor::Run(const WriteRequest& request) c
       if (!written.ok()) return written.error();
     }
   } else if (request.kind == WriteKind::kUpdate) {
-    RenderedSelect targets = builder_.Targets(request.node);
+    const RenderedSelect& targets = request.targets.value();
     auto rows = writer.Execute(targets.statement);
     if (!rows.ok()) return rows.error();
     // One row (a section save) may go with the COMMIT; with more, each row's rule may read what
@@ -351,7 +357,7 @@ Result<WriteOutcome, ApiError> WriteExecutor::Run(const WriteRequest& request) c
       if (!written.ok()) return written.error();
     }
   } else {
-    RenderedSelect targets = builder_.Targets(request.node);
+    const RenderedSelect& targets = request.targets.value();
     auto rows = writer.Execute(targets.statement);
     if (!rows.ok()) return rows.error();
     std::vector<Row> befores;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,14 @@ struct WriteRequest {
   const ResolvedNode& node;
   const Preferences& prefer;
   const WriteBody& body;
+  // An update's or delete's SELECT of the rows it targets (TargetsOf), rendered before the
+  // transaction: on SQLite writes take turns, and each turn should hold only database work.
+  const std::optional<RenderedSelect>& targets;
 };
+
+// The SELECT of the rows a write of `kind` on `node` targets; none for inserts.
+std::optional<RenderedSelect> TargetsOf(const SqlBuilder& builder, WriteKind kind,
+                                        const ResolvedNode& node);
 
 struct WriteOutcome {
   int64_t affected = 0;
