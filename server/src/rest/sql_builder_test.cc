@@ -91,7 +91,7 @@ TEST_F(SqlBuilderTest, RendersAFilteredPageForEachEngine) {
       "EXISTS (SELECT 1 FROM \"book_collaborators\" AS pc WHERE pc.\"book_id\" = pb.\"id\" AND "
       "pc.\"user_id\" = $2::uuid AND pc.\"role\" IN ('co_author', 'editor', 'viewer'))))) AND "
       "(t0.\"chapter_id\" = $3::uuid) AND (t0.\"title\" = ANY(ARRAY(SELECT "
-      "jsonb_array_elements_text($4::jsonb))::text[])) AND ((t0.\"title\" ILIKE $5::text ESCAPE "
+      "jsonb_array_elements_text($4::jsonb)::text))) AND ((t0.\"title\" ILIKE $5::text ESCAPE "
       "'\\') OR ((t0.\"content\" ->> $6::text) LIKE $7::text ESCAPE '\\')) ORDER BY "
       "t0.\"order_index\" ASC NULLS LAST, t0.\"id\" ASC LIMIT $8 OFFSET $9");
 }
@@ -121,7 +121,7 @@ TEST_F(SqlBuilderTest, RendersOneBatchedQueryPerEmbedLevel) {
   const auto postgres = Builder(db::Engine::kPostgres).Children(node.embeds[0], parents);
   EXPECT_THAT(postgres.statement.text,
               HasSubstr("WHERE t0.\"book_id\" = ANY(ARRAY(SELECT jsonb_array_elements_text("
-                        "$1::jsonb))::uuid[]) AND"));
+                        "$1::jsonb)::uuid)) AND"));
   // Any number of parents from two on renders the same text (one cached statement); one parent
   // is a key look-up.
   std::vector<std::string> more = parents;

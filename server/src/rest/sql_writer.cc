@@ -61,9 +61,11 @@ SqlWriter& SqlWriter::InList(std::string_view lhs, schema::ColumnType type,
   const std::string placeholder = Bind(JsonStringArray(values));
   text_ += lhs;
   if (postgres()) {
-    text_ += " = ANY(ARRAY(SELECT jsonb_array_elements_text(" + placeholder + "::jsonb))::";
+    // Each element is cast inside the subquery: a cast of the whole array would stand in the
+    // filter, and PostgreSQL evaluates it again for every row it scans.
+    text_ += " = ANY(ARRAY(SELECT jsonb_array_elements_text(" + placeholder + "::jsonb)::";
     text_ += schema::PostgresType(type);
-    text_ += "[])";
+    text_ += "))";
   } else {
     text_ += " IN (SELECT " + schema::ParamExpression(engine_, type, "value") + " FROM json_each(" +
              placeholder + "))";
