@@ -63,9 +63,8 @@ class InvitationsPolicy final : public BookTablePolicy {
       : BookTablePolicy("book_invitations", kHoldsBookId, BookRole::kOwner, BookRole::kOwner) {}
 
  protected:
-  void Visible(SqlWriter& sql, const AccessContext& context,
-               std::string_view alias) const override {
-    BookTablePolicy::Visible(sql, context, alias);
+  void VisibleBeyondBook(SqlWriter& sql, const AccessContext& context,
+                         std::string_view alias) const override {
     if (!context.signed_in()) return;
     sql << " OR ";
     sql.Column(alias, "email") << " = ";

@@ -172,6 +172,10 @@ std::size_t TablePolicy::Standing(SqlWriter&, const AccessContext&, std::string_
 void TablePolicy::KnowStandingOf(AccessLookups&, const Row&,
                                  const std::vector<std::optional<std::string>>&) const {}
 
+bool TablePolicy::SeenWithParent(const TablePolicy&, std::string_view, const AccessContext&) const {
+  return false;
+}
+
 const AccessPolicies& AccessPolicies::Default() {
   static const AccessPolicies policies = [] {
     AccessPolicies built;

@@ -106,6 +106,12 @@ class TablePolicy {
   void KnowStanding(AccessLookups& lookups, const Row& row,
                     const std::vector<std::optional<std::string>>& cells) const;
 
+  // Whether the caller sees every row of this table whose `column` names a row of `parent`'s
+  // table that the caller sees (`column` referencing that table's `id`): rows fetched as the
+  // children of rows the caller sees then need no check of their own. Default: false.
+  virtual bool SeenWithParent(const TablePolicy& parent, std::string_view column,
+                              const AccessContext& context) const;
+
  protected:
   virtual void Visible(SqlWriter& sql, const AccessContext& context,
                        std::string_view alias) const = 0;

@@ -242,6 +242,29 @@ ApiStatus AdminOnly(AccessLookups& lookups, ApiError refusal) {
 void BookTablePolicy::Visible(SqlWriter& sql, const AccessContext& context,
                               std::string_view alias) const {
   BookRule(sql, context, path_, alias, read_);
+  VisibleBeyondBook(sql, context, alias);
+}
+
+void BookTablePolicy::VisibleBeyondBook(SqlWriter&, const AccessContext&, std::string_view) const {}
+
+bool BookTablePolicy::SeenWithParent(const TablePolicy& parent, std::string_view column,
+                                     const AccessContext& context) const {
+  const auto* book_parent = dynamic_cast<const BookTablePolicy*>(&parent);
+  if (book_parent == nullptr || path_.is_book || path_.hops.empty()) return false;
+  const BookPath::Hop& first = path_.hops.front();
+  if (first.column != column || first.table != book_parent->table_) return false;
+  const auto same_hop = [](const BookPath::Hop& a, const BookPath::Hop& b) {
+    return a.column == b.column && a.table == b.table;
+  };
+  const BookPath& rest = book_parent->path_;
+  if (rest.is_book || !std::equal(path_.hops.begin() + 1, path_.hops.end(), rest.hops.begin(),
+                                  rest.hops.end(), same_hop)) {
+    return false;
+  }
+  // A parent row shown by a wider rule says nothing of the caller's role on the book.
+  SqlWriter beyond(db::Engine::kSqlite);
+  book_parent->VisibleBeyondBook(beyond, context, "p");
+  return std::move(beyond).Finish().text.empty() && book_parent->read_ >= read_;
 }
 
 ApiStatus BookTablePolicy::Insert(AccessLookups& lookups, const Row& row) const {

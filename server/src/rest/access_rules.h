@@ -81,8 +81,18 @@ class BookTablePolicy : public TablePolicy {
   BookTablePolicy(std::string table, BookPath path, BookRole read, BookRole write)
       : table_(std::move(table)), path_(std::move(path)), read_(read), write_(write) {}
 
+  // True when `column` is this table's first hop to its book, `parent` is a book table that
+  // goes on from there to the same book, and the role that shows the parent's row shows ours.
+  bool SeenWithParent(const TablePolicy& parent, std::string_view column,
+                      const AccessContext& context) const override;
+
  protected:
-  void Visible(SqlWriter& sql, const AccessContext& context, std::string_view alias) const override;
+  // The book rule, then any rows the table shows beyond it. Final, so that every wider rule goes
+  // through VisibleBeyondBook, which SeenWithParent consults.
+  void Visible(SqlWriter& sql, const AccessContext& context, std::string_view alias) const final;
+  // Rows shown beyond the book rule: appends ` OR <predicate>`. Default: none.
+  virtual void VisibleBeyondBook(SqlWriter& sql, const AccessContext& context,
+                                 std::string_view alias) const;
   ApiStatus Insert(AccessLookups& lookups, const Row& row) const override;
   ApiStatus Update(AccessLookups& lookups, const Row& before, const Row& after,
                    const std::vector<std::string>& changed) const override;

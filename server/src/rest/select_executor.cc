@@ -31,8 +31,9 @@ class Assembler {
   Assembler(db::Transaction& transaction, const SqlBuilder& builder, bool strip_nulls)
       : transaction_(transaction), builder_(builder), strip_nulls_(strip_nulls) {}
 
-  // Fetches the embeds of `node` for the rows in `fetched`, level by level.
-  Result<bool, ApiError> FetchEmbeds(const ResolvedNode& node, Fetched& fetched) {
+  // Fetches the embeds of `node` for the rows in `fetched`, level by level. `rows_seen`: the
+  // caller sees those rows by their table's rule (embedded rows always are).
+  Result<bool, ApiError> FetchEmbeds(const ResolvedNode& node, Fetched& fetched, bool rows_seen) {
     fetched.embeds.resize(node.embeds.size());
     std::set<size_t> shown;
     for (const auto& item : node.outputs) {
@@ -50,7 +51,7 @@ class Assembler {
         if (key && seen.insert(*key).second) keys.push_back(*key);
       }
       if (keys.empty()) continue;
-      RenderedSelect rendered = builder_.Children(embed, keys);
+      RenderedSelect rendered = builder_.Children(embed, keys, rows_seen);
       auto rows = Run(transaction_, rendered.statement);
       if (!rows.ok()) return rows.error();
       target.child->layout = std::move(rendered.layout);
@@ -60,7 +61,7 @@ class Assembler {
         const auto& key = target.child->rows.rows[r][group];
         if (key) target.by_parent[*key].push_back(r);
       }
-      auto nested = FetchEmbeds(embed.child(), *target.child);
+      auto nested = FetchEmbeds(embed.child(), *target.child, true);
       if (!nested.ok()) return nested;
     }
     return true;
@@ -158,7 +159,8 @@ Result<SelectResult, ApiError> SelectExecutor::Run(const ResolvedNode& node,
   top.rows = std::move(rows).value();
 
   Assembler assembler(transaction_, builder_, strip_nulls_);
-  auto fetched = assembler.FetchEmbeds(node, top);
+  // A procedure's rows passed its own checks, not their table's rule.
+  auto fetched = assembler.FetchEmbeds(node, top, !source.has_value());
   if (!fetched.ok()) return fetched.error();
 
   SelectResult result;

@@ -96,9 +96,15 @@ class Renderer {
     policy->RenderVisible(sql_, context_, alias);
   }
 
-  // Visibility, then the node's filters and its inner embeds, ANDed.
-  void Where(const ResolvedNode& node, std::string_view alias, bool filtered) {
-    Visible(*node.table, alias);
+  // Visibility (unless the rows' parents settled it), then the node's filters and its inner
+  // embeds, ANDed.
+  void Where(const ResolvedNode& node, std::string_view alias, bool filtered,
+             bool seen_with_parents = false) {
+    if (seen_with_parents) {
+      sql_ << "TRUE";
+    } else {
+      Visible(*node.table, alias);
+    }
     if (!filtered) return;
     for (const auto& condition : node.conditions) {
       sql_ << " AND ";
@@ -471,8 +477,17 @@ SqlStatement SqlBuilder::Count(const ResolvedNode& node, const RowSource& source
   return std::move(renderer).Finish();
 }
 
+bool SqlBuilder::SeenWithParents(const ResolvedEmbed& embed) const {
+  const Relationship& relationship = embed.relationship;
+  const TablePolicy* child = policies_.Find(relationship.child->name);
+  const TablePolicy* parent = policies_.Find(relationship.parent->name);
+  return child != nullptr && parent != nullptr && relationship.parent_column == "id" &&
+         child->SeenWithParent(*parent, relationship.child_column, context_);
+}
+
 RenderedSelect SqlBuilder::Children(const ResolvedEmbed& embed,
-                                    const std::vector<std::string>& parent_keys) const {
+                                    const std::vector<std::string>& parent_keys,
+                                    bool parents_seen) const {
   Renderer renderer(engine_, policies_, context_);
   SqlWriter& sql = renderer.sql();
   const ResolvedNode& child = embed.child();
@@ -498,7 +513,8 @@ RenderedSelect SqlBuilder::Children(const ResolvedEmbed& embed,
   const std::string lhs = sql.Capture([&] { sql.Column(alias, join.name); });
   sql.InList(lhs, join.type, parent_keys);
   sql << " AND ";
-  renderer.Where(child, alias, true);
+  // A book tree's sections would each look up their chapter's book again.
+  renderer.Where(child, alias, true, parents_seen && SeenWithParents(embed));
   if (!paged) {
     renderer.OrderBy(child, alias);
     return {std::move(renderer).Finish(), std::move(layout)};

@@ -62,9 +62,11 @@ class SqlBuilder {
   // How many visible rows pass the top level's filters (no paging).
   SqlStatement Count(const ResolvedNode& node, const RowSource& source = std::nullopt) const;
   // The visible rows of `embed` for the given parent keys, each parent's rows ordered and paged
-  // on their own (ROW_NUMBER() per parent when the embed has a limit or offset).
-  RenderedSelect Children(const ResolvedEmbed& embed,
-                          const std::vector<std::string>& parent_keys) const;
+  // on their own (ROW_NUMBER() per parent when the embed has a limit or offset). `parents_seen`:
+  // the caller sees every parent by its table's rule (not rows a procedure chose), so children
+  // whose rule follows from their parent's need no check of their own.
+  RenderedSelect Children(const ResolvedEmbed& embed, const std::vector<std::string>& parent_keys,
+                          bool parents_seen) const;
 
   // The rows a write may touch: visible, passing the top level's filters, every column as
   // stored (no projection), locked on PostgreSQL. Layout outputs are empty; `keys` holds every
@@ -87,6 +89,9 @@ class SqlBuilder {
   SqlStatement Delete(const schema::Table& table, const std::vector<std::string>& keys) const;
 
  private:
+  // Whether the caller sees each row of `embed` whose parent row it sees.
+  bool SeenWithParents(const ResolvedEmbed& embed) const;
+
   db::Engine engine_;
   const AccessPolicies& policies_;
   const AccessContext& context_;

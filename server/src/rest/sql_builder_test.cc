@@ -102,7 +102,7 @@ TEST_F(SqlBuilderTest, RendersOneBatchedQueryPerEmbedLevel) {
       "books", "select=title,chapters(title)&chapters.order=order_index.desc&chapters.limit=2");
   const std::vector<std::string> parents = {"00000000-0000-4000-8000-000000000009",
                                             "00000000-0000-4000-8000-00000000000a"};
-  const auto sqlite = Builder(db::Engine::kSqlite).Children(node.embeds[0], parents);
+  const auto sqlite = Builder(db::Engine::kSqlite).Children(node.embeds[0], parents, true);
   EXPECT_EQ(
       sqlite.statement.text,
       "SELECT q.* FROM (SELECT t0.\"title\" AS c0, t0.\"book_id\" AS c1, ROW_NUMBER() OVER "
@@ -118,7 +118,7 @@ TEST_F(SqlBuilderTest, RendersOneBatchedQueryPerEmbedLevel) {
                                      "\"00000000-0000-4000-8000-00000000000a\"]")));
   EXPECT_EQ(sqlite.layout.group, 1u);
 
-  const auto postgres = Builder(db::Engine::kPostgres).Children(node.embeds[0], parents);
+  const auto postgres = Builder(db::Engine::kPostgres).Children(node.embeds[0], parents, true);
   EXPECT_THAT(postgres.statement.text,
               HasSubstr("WHERE t0.\"book_id\" = ANY(ARRAY(SELECT jsonb_array_elements_text("
                         "$1::jsonb)::uuid)) AND"));
@@ -126,10 +126,38 @@ TEST_F(SqlBuilderTest, RendersOneBatchedQueryPerEmbedLevel) {
   // is a key look-up.
   std::vector<std::string> more = parents;
   more.push_back("00000000-0000-4000-8000-00000000000b");
-  EXPECT_EQ(Builder(db::Engine::kPostgres).Children(node.embeds[0], more).statement.text,
+  EXPECT_EQ(Builder(db::Engine::kPostgres).Children(node.embeds[0], more, true).statement.text,
             postgres.statement.text);
-  EXPECT_THAT(Builder(db::Engine::kPostgres).Children(node.embeds[0], {parents[0]}).statement.text,
-              HasSubstr("WHERE t0.\"book_id\" = $1::uuid AND"));
+  EXPECT_THAT(
+      Builder(db::Engine::kPostgres).Children(node.embeds[0], {parents[0]}, true).statement.text,
+      HasSubstr("WHERE t0.\"book_id\" = $1::uuid AND"));
+}
+
+// Children whose rule is their parent's, reached through the embed's column, are not checked
+// again under parents the caller sees; every other embed keeps its rule.
+TEST_F(SqlBuilderTest, ChecksChildrenOnlyWhereTheirParentsDoNotDecide) {
+  struct Case {
+    std::string_view name;
+    std::string_view table;
+    std::string_view select;
+    bool parents_seen;
+    bool checked;
+  };
+  const Case cases[] = {
+      {"a chapter's sections", "chapters", "select=sections(title)", true, false},
+      {"sections under a procedure's chapters", "chapters", "select=sections(title)", false, true},
+      {"versions need more than a section's viewer", "sections", "select=section_versions(id)",
+       true, true},
+      {"books have rules of their own", "books", "select=chapters(title)", true, true},
+  };
+  const std::vector<std::string> parents = {std::string(kChapter)};
+  for (const Case& c : cases) {
+    const ResolvedNode node = Resolve(c.table, c.select);
+    const std::string sql = Builder(db::Engine::kSqlite)
+                                .Children(node.embeds[0], parents, c.parents_seen)
+                                .statement.text;
+    EXPECT_EQ(sql.find("EXISTS") != std::string::npos, c.checked) << c.name << ": " << sql;
+  }
 }
 
 TEST_F(SqlBuilderTest, MasksHiddenColumnsInSelectFilterAndOrder) {
