@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # REST engine benchmarks, each measured against a baseline in the same run:
-#  (a) 5 KB section saves through PATCH /rest/v1/sections vs the same save run directly on the
-#      engine (SQLite WAL: one writer; PostgreSQL: 8 connections): its UPDATE alone, and the whole
-#      transaction a save is (the section, the chapter, part and book sums, the writing session);
+#  (a) 5 KB section saves through PATCH /rest/v1/sections (8 and 32 connections) vs the same save
+#      run directly on the engine (SQLite WAL: one writer; PostgreSQL: 8 connections): its UPDATE
+#      alone, and the whole transaction a save is (the section, the chapter, part and book sums,
+#      the writing session);
 #  (b) a book-tree read (40 chapters, 200 sections, no content);
 #  (c) a one-row GET at 32 connections (p99 latency).
 # The machine's speed drifts (by up to 2x on shared hosts), so the saves and their whole-transaction
@@ -76,13 +77,16 @@ for engine in sqlite postgres; do
     fi
     echo "$result"
   }
-  rounds_out=(); ratios=()
+  rounds_out=(); ratios=(); ratios32=()
   for round in $(seq "$rounds"); do
     settle
     save=$(BENCH_MODE=save wrk -t2 -c8 -d"${secs}s" -s bench/rest.lua "$url" | tail -n 1)
+    settle
+    save32=$(BENCH_MODE=save wrk -t2 -c32 -d"${secs}s" -s bench/rest.lua "$url" | tail -n 1)
     full=$(whole)
     ratios+=("$(ratio "$save" "$full" | cut -d' ' -f1)")
-    rounds_out+=("  round $round: REST $save"$'\n'"           whole transaction $full → ${ratios[-1]} %")
+    ratios32+=("$(ratio "$save32" "$full" | cut -d' ' -f1)")
+    rounds_out+=("  round $round: REST, 8 conns  $save → ${ratios[-1]} %"$'\n'"           REST, 32 conns $save32 → ${ratios32[-1]} %"$'\n'"           whole transaction $full")
   done
   settle
   tree=$(BENCH_MODE=tree wrk -t2 -c8 -d"${secs}s" -s bench/rest.lua "$url" | tail -n 1)
@@ -93,9 +97,9 @@ for engine in sqlite postgres; do
   bare=$("$direct" bare "${target[@]}" "$secs" "$work/seed.json")
 
   echo "== $engine"
-  echo "section saves via REST (8 conns) against the save's whole transaction on the engine:"
+  echo "section saves via REST against the save's whole transaction on the engine:"
   printf '%s\n' "${rounds_out[@]}"
-  echo "  REST / whole transaction, median of $rounds rounds: $(median "${ratios[@]}")"
+  echo "  REST / whole transaction, median of $rounds rounds: $(median "${ratios[@]}") at 8 connections, $(median "${ratios32[@]}") at 32"
   echo "the UPDATE alone, on the engine:  $bare"
   echo "  last round's REST / UPDATE alone: $(ratio "$save" "$bare")"
   echo "book tree read (8 conns):         $tree"
