@@ -1,5 +1,5 @@
 // The HTTP/1.1 server: Boost.Beast on Asio C++20 coroutines. Owns the socket work only (accept,
-// read with a 1 MiB header limit and the configured body limit, keep-alive, write) on one I/O
+// read within the limits of request_parser.h and time limits, keep-alive, write) on one I/O
 // thread, and the worker pool on which the router runs, so the I/O thread never blocks. Knows
 // nothing of routes, CORS or errors beyond handing unreadable requests to Router::Refuse.
 #pragma once
