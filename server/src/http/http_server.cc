@@ -19,6 +19,7 @@
 #include <tuple>
 #include <utility>
 
+#include "http/client_address.h"
 #include "http/error_table.h"
 #include "http/log.h"
 #include "http/request_parser.h"
@@ -144,7 +145,9 @@ asio::awaitable<void> Drain(beast::tcp_stream& stream, beast::flat_buffer& buffe
 
 struct HttpServer::Impl {
   explicit Impl(const HttpServerOptions& options)
-      : limits{.max_body_bytes = options.max_body_bytes}, workers(options.worker_threads) {}
+      : limits{.max_body_bytes = options.max_body_bytes},
+        trusted_proxies(options.trusted_proxies),
+        workers(options.worker_threads) {}
 
   asio::awaitable<void> Accept();
   asio::awaitable<void> Session(beast::tcp_stream stream);
@@ -157,6 +160,7 @@ struct HttpServer::Impl {
                                boost::system::error_code& error);
 
   const RequestLimits limits;
+  const std::vector<std::string> trusted_proxies;
   uint16_t port = 0;
   const Router* router = nullptr;
   // Declaration order is teardown order in reverse: the pool and the listener go before the
@@ -186,7 +190,6 @@ asio::awaitable<void> HttpServer::Impl::Accept() {
 
 asio::awaitable<void> HttpServer::Impl::Session(beast::tcp_stream stream) {
   boost::system::error_code error;
-  // Rate limits count per address.
   const tcp::endpoint peer = stream.socket().remote_endpoint(error);
   const std::string remote_address = error ? std::string() : peer.address().to_string();
   try {
@@ -235,7 +238,8 @@ asio::awaitable<void> HttpServer::Impl::Converse(beast::tcp_stream& stream,
     const bool keep_alive = parser.keep_alive();
     const unsigned version = parser.version();
     HttpRequest request = parser.TakeRequest();
-    request.remote_address = remote_address;
+    request.remote_address =
+        ClientAddress(remote_address, request.Header("x-forwarded-for"), trusted_proxies);
     HttpResponse response = co_await OnWorkers(request);
     co_await Answer(stream, std::move(response), request, version, keep_alive, error);
     if (!keep_alive) co_return;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/status.h"
 #include "http/router.h"
@@ -19,6 +20,8 @@ struct HttpServerOptions {
   uint16_t port = 0;  // 0: a free port
   size_t max_body_bytes = 50 * 1024 * 1024;
   int worker_threads = 8;
+  // Peers whose X-Forwarded-For names the client (client_address.h).
+  std::vector<std::string> trusted_proxies{};
 };
 
 class HttpServer {
