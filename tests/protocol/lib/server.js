@@ -105,6 +105,11 @@ export class TestServer {
     });
   }
 
+  // Whether the server process is still running (it has not exited, crashed or been killed).
+  get running() {
+    return this.#process?.exitCode === null && this.#process?.signalCode === null;
+  }
+
   async stop() {
     if (this.#process && this.#process.exitCode === null) {
       const exited = new Promise((resolve) => this.#process.on('exit', resolve));
