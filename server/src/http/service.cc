@@ -197,6 +197,8 @@ Result<std::string> OutboxText(const Settings& settings, int count) {
 Service::~Service() { Stop(); }
 
 void Service::Stop() {
+  // Functions first: a worker waiting for one is answered at once, so the server's workers end.
+  if (functions_) functions_->Stop();
   if (server_) server_->Stop();
 }
 
