@@ -1,12 +1,12 @@
 // A sign-out, a password change or a deleted account ends the use of its access tokens within
-// seconds on every route (tables, storage, functions) and on every server process of one
-// database; sign-in limits count before the password is checked and throttle one e-mail per
+// seconds on every route (tables, storage, functions; other server processes of one database in
+// accounts.test.js); sign-in limits count before the password is checked and throttle one e-mail per
 // client address, so a guesser cannot lock the owner out; sign-ups per address are limited too.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { setTimeout as pause } from 'node:timers/promises';
-import { TestServer, engineName } from './lib/server.js';
+import { TestServer } from './lib/server.js';
 
 const newEmail = () => `${randomUUID()}@example.test`;
 const PNG = Buffer.from(
@@ -102,27 +102,6 @@ describe('ended sessions', () => {
     assert.equal(error?.status, 400);
     assert.equal(error?.code, 'validation_failed');
     assert.equal((await auth.auth.updateUser({ data: { bio: 'a short bio' } })).error, null);
-  });
-});
-
-describe('ended sessions on two server processes', { skip: engineName !== 'postgres' && 'PostgreSQL only' }, () => {
-  let first;
-  let second;
-  before(async () => {
-    first = await TestServer.start();
-    second = await TestServer.start({ sameDatabaseAs: first });
-  });
-  after(async () => {
-    await second?.stop();
-    await first?.stop();
-  });
-
-  test('a sign-out on one ends the token on the other', async () => {
-    const { user, session, client: auth } = await first.signUp();
-    const client = second.client({ token: session.access_token });
-    assert.ok(await routes.table(client));
-    assert.equal((await auth.auth.signOut({ scope: 'global' })).error, null);
-    assert.deepEqual(await stillAccepting(client, user), []);
   });
 });
 
