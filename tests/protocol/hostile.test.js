@@ -103,6 +103,7 @@ describe('a hostile client', () => {
       const closed = sockets.map((socket) => new Promise((resolve) => socket.on('close', resolve)));
       for (const socket of sockets) socket.on('error', () => {});
       const head = 'GET /config.json HTTP/1.1\r\nHost: x\r\nX-Slow: ';
+      const guard = new AbortController();
       let sent = 0;
       const trickle = setInterval(() => {
         for (const socket of sockets) if (!socket.destroyed) socket.write(head[sent % head.length]);
@@ -110,9 +111,13 @@ describe('a hostile client', () => {
       }, 500);
       try {
         // The server gives a begun head 10 s; the bound only ends a hang.
-        const outcome = await Promise.race([Promise.all(closed).then(() => 'closed'), pause(30000, 'open')]);
+        const outcome = await Promise.race([
+          Promise.all(closed).then(() => 'closed'),
+          pause(30000, 'open', { signal: guard.signal }),
+        ]);
         assert.equal(outcome, 'closed');
       } finally {
+        guard.abort();
         clearInterval(trickle);
         for (const socket of sockets) socket.destroy();
       }
