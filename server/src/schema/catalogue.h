@@ -45,6 +45,9 @@ struct Column {
   ColumnType type = ColumnType::kText;
   bool not_null = false;
   ColumnDefault default_value{};
+  // Set by the service only: a client's value is never a change of theirs (it is ignored on
+  // update and replaced on insert).
+  bool service = false;
   int added_in = 1;  // schema version
 };
 
@@ -89,6 +92,9 @@ struct Table {
   std::vector<UniqueKey> unique_keys{};
   std::vector<Index> indexes{};
   std::vector<Check> checks{};
+  // The column naming the row's owner, filled from the caller when a client leaves it out; empty
+  // when the table has none.
+  std::string owner_column{};
   // False for internal tables (accounts, sessions, outbox): never reachable through /rest/v1.
   bool exposed = true;
   int added_in = 1;

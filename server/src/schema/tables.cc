@@ -27,9 +27,15 @@ ColumnDefault Boolean(bool value) {
 const ColumnDefault kEmptyArray{ColumnDefault::Kind::kEmptyArray, ""};
 const ColumnDefault kEmptyObject{ColumnDefault::Kind::kEmptyObject, ""};
 
+// A column only the service sets.
+Column Service(Column column) {
+  column.service = true;
+  return column;
+}
+
 Column Id() { return Col("id", kUuid, kNotNull); }
-Column CreatedAt() { return Col("created_at", kTimestamptz, kNotNull); }
-Column UpdatedAt() { return Col("updated_at", kTimestamptz, kNotNull); }
+Column CreatedAt() { return Service(Col("created_at", kTimestamptz, kNotNull)); }
+Column UpdatedAt() { return Service(Col("updated_at", kTimestamptz, kNotNull)); }
 
 std::string Joined(const std::vector<std::string>& names) {
   std::string joined;
@@ -94,6 +100,7 @@ Table Series() {
                   CreatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade)},
       .indexes = {IndexOn(t, {"user_id"})},
+      .owner_column = "user_id",
   };
 }
 
@@ -113,7 +120,7 @@ Table Books() {
                   Col("series_id", kUuid),
                   Col("series_order", kInteger),
                   Col("is_series_primary", kBoolean, kNotNull, Boolean(false)),
-                  Col("current_word_count", kInteger, kNotNull, Number("0")),
+                  Service(Col("current_word_count", kInteger, kNotNull, Number("0"))),
                   Col("target_word_count", kInteger, kNotNull, Number("0")),
                   Col("writing_goals", kJsonb),
                   Col("book_overview", kText),
@@ -131,6 +138,7 @@ Table Books() {
       .unique_keys = {Unique(t, {"series_id"}, "is_series_primary")},
       .indexes = {IndexOn(t, {"user_id"}), IndexOn(t, {"series_id"})},
       .checks = {CheckOn(t, "target_word_count", "target_word_count >= 0")},
+      .owner_column = "user_id",
   };
 }
 
@@ -139,10 +147,10 @@ Table Profiles() {
   return Table{
       .name = t,
       .columns = {Id(),
-                  Col("email", kText, kNotNull),
+                  Service(Col("email", kText, kNotNull)),
                   Col("full_name", kText),
                   Col("pen_name", kText),
-                  Col("avatar_url", kText),
+                  Service(Col("avatar_url", kText)),
                   Col("metadata", kJsonb, kNotNull, kEmptyObject),
                   Col("has_seen_community_intro", kBoolean, kNotNull, Boolean(false)),
                   Col("is_deactivated", kBoolean, kNotNull, Boolean(false)),
@@ -190,6 +198,7 @@ Table UserOnboarding() {
                   Col("completed_at", kTimestamptz), CreatedAt(), UpdatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade)},
       .unique_keys = {Unique(t, {"user_id"})},
+      .owner_column = "user_id",
   };
 }
 
@@ -200,7 +209,7 @@ Table Parts() {
       .columns = {Id(), Col("book_id", kUuid, kNotNull), Col("title", kText, kNotNull),
                   Col("order_index", kInteger, kNotNull, Number("0")),
                   Col("target_word_count", kInteger, kNotNull, Number("0")),
-                  Col("word_count", kInteger, kNotNull, Number("0")), CreatedAt(), UpdatedAt()},
+                  Service(Col("word_count", kInteger, kNotNull, Number("0"))), CreatedAt(), UpdatedAt()},
       .foreign_keys = {References(t, "book_id", "books", kCascade)},
       .indexes = {IndexOn(t, {"book_id"})},
   };
@@ -214,7 +223,7 @@ Table Chapters() {
                   Col("title", kText, kNotNull),
                   Col("order_index", kInteger, kNotNull, Number("0")),
                   Col("target_word_count", kInteger, kNotNull, Number("0")),
-                  Col("word_count", kInteger, kNotNull, Number("0")),
+                  Service(Col("word_count", kInteger, kNotNull, Number("0"))),
                   Col("status", kText, false, Text("draft")), Col("purpose", kText), CreatedAt(),
                   UpdatedAt()},
       .foreign_keys = {References(t, "book_id", "books", kCascade),
@@ -247,7 +256,7 @@ Table SectionVersions() {
       .name = t,
       .columns = {Id(), Col("section_id", kUuid, kNotNull), Col("content", kJsonb),
                   Col("word_count", kInteger), Col("snapshot_type", kText),
-                  Col("version_type", kText), Col("created_by", kUuid), Col("notes", kText),
+                  Col("version_type", kText), Service(Col("created_by", kUuid)), Col("notes", kText),
                   CreatedAt()},
       .foreign_keys = {References(t, "section_id", "sections", kCascade),
                        References(t, "created_by", "users", kSetNull)},
@@ -266,6 +275,7 @@ Table DailyWordCounts() {
       .foreign_keys = {References(t, "user_id", "users", kCascade)},
       .unique_keys = {Unique(t, {"user_id", "date"})},
       .checks = {CheckOn(t, "words_written", "words_written >= 0")},
+      .owner_column = "user_id",
   };
 }
 
@@ -306,14 +316,15 @@ Table UserChallengeParticipants() {
   return Table{
       .name = t,
       .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("challenge_id", kUuid, kNotNull),
-                  Col("baseline_word_count", kInteger, kNotNull),
+                  Service(Col("baseline_word_count", kInteger, kNotNull)),
                   Col("words_written", kInteger, kNotNull, Number("0")),
                   Col("status", kText, kNotNull, Text("active")),
-                  Col("joined_at", kTimestamptz, kNotNull), CreatedAt()},
+                  Service(Col("joined_at", kTimestamptz, kNotNull)), CreatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade),
                        References(t, "challenge_id", "writing_challenges", kCascade)},
       .unique_keys = {Unique(t, {"user_id", "challenge_id"})},
       .indexes = {IndexOn(t, {"challenge_id"})},
+      .owner_column = "user_id",
   };
 }
 
@@ -327,6 +338,7 @@ Table BookCollaborators() {
                        References(t, "user_id", "users", kCascade)},
       .unique_keys = {Unique(t, {"book_id", "user_id"})},
       .indexes = {IndexOn(t, {"user_id"})},
+      .owner_column = "user_id",
   };
 }
 
@@ -336,7 +348,7 @@ Table BookInvitations() {
       .name = t,
       .columns = {Id(), Col("book_id", kUuid, kNotNull), Col("email", kText, kNotNull),
                   Col("role", kText, kNotNull), Col("status", kText, kNotNull, Text("pending")),
-                  Col("expires_at", kTimestamptz, kNotNull), CreatedAt()},
+                  Service(Col("expires_at", kTimestamptz, kNotNull)), CreatedAt()},
       .foreign_keys = {References(t, "book_id", "books", kCascade)},
       .unique_keys = {Unique(t, {"book_id", "email"}, "status = 'pending'")},
       // The invitee finds their invitations by e-mail.
@@ -361,6 +373,7 @@ Table Comments() {
       .indexes = {IndexOn(t, {"section_id", "parent_comment_id", "created_at"}),
                   IndexOn(t, {"book_id"}), IndexOn(t, {"user_id"}),
                   IndexOn(t, {"parent_comment_id"}), IndexOn(t, {"resolved_by"})},
+      .owner_column = "user_id",
   };
 }
 
@@ -461,6 +474,7 @@ Table SparkjarIdeas() {
                        References(t, "book_id", "books", kSetNull)},
       .indexes = {IndexOn(t, {"user_id"}), IndexOn(t, {"book_id"})},
       .checks = {CheckOn(t, "title", "title <> ''")},
+      .owner_column = "user_id",
   };
 }
 
@@ -487,6 +501,7 @@ Table UserPlatformActivity() {
                   CreatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade)},
       .unique_keys = {Unique(t, {"user_id", "platform"})},
+      .owner_column = "user_id",
   };
 }
 
