@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/status.h"
@@ -84,6 +85,12 @@ struct Check {
   int added_in = 1;
 };
 
+// A row the version that creates its table inserts: each listed column's value as canonical text
+// (schema/ddl.h), the others taking their defaults.
+struct SeedRow {
+  std::vector<std::pair<std::string, std::string>> values{};
+};
+
 struct Table {
   std::string name{};
   std::vector<Column> columns{};
@@ -92,6 +99,7 @@ struct Table {
   std::vector<UniqueKey> unique_keys{};
   std::vector<Index> indexes{};
   std::vector<Check> checks{};
+  std::vector<SeedRow> seed_rows{};
   // The column naming the row's owner, filled from the caller when a client leaves it out; empty
   // when the table has none.
   std::string owner_column{};

@@ -24,8 +24,9 @@ ColumnDefault Number(std::string value) { return {ColumnDefault::Kind::kNumber, 
 ColumnDefault Boolean(bool value) {
   return {ColumnDefault::Kind::kBoolean, value ? "true" : "false"};
 }
-const ColumnDefault kEmptyArray{ColumnDefault::Kind::kEmptyArray, ""};
-const ColumnDefault kEmptyObject{ColumnDefault::Kind::kEmptyObject, ""};
+// Functions rather than constants: tests build the catalogue during static initialisation.
+ColumnDefault EmptyArray() { return {ColumnDefault::Kind::kEmptyArray, ""}; }
+ColumnDefault EmptyObject() { return {ColumnDefault::Kind::kEmptyObject, ""}; }
 
 // A column only the service sets.
 Column Service(Column column) {
@@ -81,8 +82,8 @@ Table Users() {
                   Col("confirmation_sent_at", kTimestamptz), Col("recovery_sent_at", kTimestamptz),
                   Col("new_email", kText), Col("email_change_sent_at", kTimestamptz),
                   Col("last_sign_in_at", kTimestamptz),
-                  Col("raw_user_meta_data", kJsonb, kNotNull, kEmptyObject),
-                  Col("raw_app_meta_data", kJsonb, kNotNull, kEmptyObject),
+                  Col("raw_user_meta_data", kJsonb, kNotNull, EmptyObject()),
+                  Col("raw_app_meta_data", kJsonb, kNotNull, EmptyObject()),
                   Col("is_anonymous", kBoolean, kNotNull, Boolean(false)), CreatedAt(),
                   UpdatedAt()},
       .unique_keys = {Unique(t, {"email"})},
@@ -126,7 +127,7 @@ Table Books() {
                   Col("book_overview", kText),
                   Col("cover_image_url", kText),
                   Col("world_map_url", kText),
-                  Col("metadata", kJsonb, kNotNull, kEmptyObject),
+                  Col("metadata", kJsonb, kNotNull, EmptyObject()),
                   Col("is_public", kBoolean, kNotNull, Boolean(false)),
                   Col("public_title", kText),
                   Col("public_blurb", kText),
@@ -151,12 +152,12 @@ Table Profiles() {
                   Col("full_name", kText),
                   Col("pen_name", kText),
                   Service(Col("avatar_url", kText)),
-                  Col("metadata", kJsonb, kNotNull, kEmptyObject),
+                  Col("metadata", kJsonb, kNotNull, EmptyObject()),
                   Col("has_seen_community_intro", kBoolean, kNotNull, Boolean(false)),
                   Col("is_deactivated", kBoolean, kNotNull, Boolean(false)),
                   Col("is_author_profile_enabled", kBoolean, kNotNull, Boolean(false)),
                   Col("author_slug", kText),
-                  Col("genres", kTextArray, kNotNull, kEmptyArray),
+                  Col("genres", kTextArray, kNotNull, EmptyArray()),
                   Col("tagline", kText),
                   Col("short_bio", kText),
                   Col("long_bio", kText),
@@ -194,7 +195,7 @@ Table UserOnboarding() {
       .columns = {Id(), Col("user_id", kUuid, kNotNull),
                   Col("onboarding_complete", kBoolean, kNotNull, Boolean(false)),
                   Col("writing_goal", kText), Col("genre", kText), Col("stage", kText),
-                  Col("support_needs", kTextArray, kNotNull, kEmptyArray),
+                  Col("support_needs", kTextArray, kNotNull, EmptyArray()),
                   Col("completed_at", kTimestamptz), CreatedAt(), UpdatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade)},
       .unique_keys = {Unique(t, {"user_id"})},
@@ -240,7 +241,7 @@ Table Sections() {
       .name = t,
       .columns = {Id(), Col("chapter_id", kUuid, kNotNull), Col("title", kText, kNotNull),
                   Col("order_index", kInteger, kNotNull, Number("0")),
-                  Col("content", kJsonb, kNotNull, kEmptyObject),
+                  Col("content", kJsonb, kNotNull, EmptyObject()),
                   Col("word_count", kInteger, kNotNull, Number("0")),
                   Col("target_word_count", kInteger, kNotNull, Number("0")),
                   Col("status", kText, false, Text("draft")), CreatedAt(), UpdatedAt()},
@@ -270,8 +271,8 @@ Table DailyWordCounts() {
       .name = t,
       .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("date", kDate, kNotNull),
                   Col("words_written", kInteger, kNotNull, Number("0")),
-                  Col("baseline_word_counts", kJsonb, kNotNull, kEmptyObject),
-                  Col("book_breakdown", kJsonb, kNotNull, kEmptyObject), CreatedAt(), UpdatedAt()},
+                  Col("baseline_word_counts", kJsonb, kNotNull, EmptyObject()),
+                  Col("book_breakdown", kJsonb, kNotNull, EmptyObject()), CreatedAt(), UpdatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade)},
       .unique_keys = {Unique(t, {"user_id", "date"})},
       .checks = {CheckOn(t, "words_written", "words_written >= 0")},
@@ -419,7 +420,7 @@ std::vector<Column> LocationColumns(const std::string& owner) {
 
 // An entity a series shares with its books; deleting the series deletes it.
 Table SeriesEntity(const std::string& t, std::vector<Column> columns) {
-  columns.push_back(Col("metadata", kJsonb, kNotNull, kEmptyObject));
+  columns.push_back(Col("metadata", kJsonb, kNotNull, EmptyObject()));
   columns.push_back(CreatedAt());
   return Table{
       .name = t,
@@ -435,7 +436,7 @@ Table SeriesEntity(const std::string& t, std::vector<Column> columns) {
 Table BookCopyOf(const std::string& t, std::vector<Column> columns, const std::string& link,
                  const std::string& linked) {
   columns.push_back(Col(link, kUuid));
-  columns.push_back(Col("metadata", kJsonb, kNotNull, kEmptyObject));
+  columns.push_back(Col("metadata", kJsonb, kNotNull, EmptyObject()));
   columns.push_back(CreatedAt());
   return Table{
       .name = t,
@@ -485,7 +486,7 @@ Table DesktopAppEvents() {
       .columns = {Id(), Col("event_type", kText, kNotNull), Col("platform", kText, kNotNull),
                   Col("app_version", kText), Col("device_id", kText, kNotNull),
                   Col("user_id", kUuid), Col("source", kText, kNotNull, Text("desktop_shell")),
-                  Col("metadata", kJsonb, kNotNull, kEmptyObject), CreatedAt()},
+                  Col("metadata", kJsonb, kNotNull, EmptyObject()), CreatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kSetNull)},
       .indexes = {IndexOn(t, {"user_id"}), IndexOn(t, {"device_id", "created_at"}),
                   IndexOn(t, {"created_at"})},
@@ -503,6 +504,34 @@ Table UserPlatformActivity() {
       .unique_keys = {Unique(t, {"user_id", "platform"})},
       .owner_column = "user_id",
   };
+}
+
+// A table a later version adds, with everything it has.
+Table AddedIn(int version, Table table) {
+  table.added_in = version;
+  for (Column& column : table.columns) column.added_in = version;
+  for (ForeignKey& key : table.foreign_keys) key.added_in = version;
+  for (UniqueKey& key : table.unique_keys) key.added_in = version;
+  for (Index& index : table.indexes) index.added_in = version;
+  for (Check& check : table.checks) check.added_in = version;
+  return table;
+}
+
+// Written by the administration console; the client reads whether a flow is on (a missing row
+// means on).
+Table EmailFlowSettings() {
+  const std::string t = "email_flow_settings";
+  return AddedIn(
+      2, Table{
+             .name = t,
+             .columns = {Id(), Col("email_type", kText, kNotNull),
+                         Col("enabled", kBoolean, kNotNull, Boolean(true)), CreatedAt()},
+             .unique_keys = {Unique(t, {"email_type"})},
+             .seed_rows = {{.values = {{"id", "6b1f8a52-3c0e-4d7a-9b25-0f4e1c7d2a91"},
+                                       {"email_type", "welcome"},
+                                       {"enabled", "true"},
+                                       {"created_at", "2026-12-14T00:00:00.000+00:00"}}}},
+         });
 }
 
 // Accounts' own state, never reachable through /rest/v1: sessions with their hashed refresh
@@ -617,7 +646,7 @@ Table FeedbackSubmissions() {
       .name = t,
       .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("email", kText),
                   Col("feedback_type", kText, kNotNull), Col("subject", kText, kNotNull),
-                  Col("message", kText, kNotNull), Col("metadata", kJsonb, kNotNull, kEmptyObject),
+                  Col("message", kText, kNotNull), Col("metadata", kJsonb, kNotNull, EmptyObject()),
                   CreatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade)},
       .indexes = {IndexOn(t, {"user_id", "created_at"})},
@@ -665,6 +694,7 @@ const Catalogue& Catalogue::Current() {
       CaptchaChecks(),
       WelcomeEmails(),
       FeedbackSubmissions(),
+      EmailFlowSettings(),
   });
   return catalogue;
 }
