@@ -262,6 +262,12 @@ describe('personal tables', () => {
     expectWrite('owner', 'granting admin', await as('owner').from('user_roles').insert({ user_id: world.users.owner.id, role: 'admin' }), 'denied');
   });
 
+  test('e-mail flow switches are read by signed-in users and changed by no author', async () => {
+    assert.deepEqual(must(await as('stranger').from('email_flow_settings').select('email_type, enabled')), [{ email_type: 'welcome', enabled: true }]);
+    assert.deepEqual(must(await as('anon').from('email_flow_settings').select('email_type')), []);
+    expectWrite('owner', 'switching the welcome mail off', await as('owner').from('email_flow_settings').update({ enabled: false }).eq('email_type', 'welcome').select(), 'denied');
+  });
+
   test('challenges: active ones are read by signed-in users; joining computes the baseline', async () => {
     const id = randomUUID();
     server.sql(

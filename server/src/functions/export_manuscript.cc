@@ -12,6 +12,7 @@
 #include "documents/docx_writer.h"
 #include "documents/manuscript.h"
 #include "documents/pdf_writer.h"
+#include "rest/access_policy.h"
 #include "rest/sql_writer.h"
 #include "rest/value_codec.h"
 #include "storage/object_path.h"
@@ -202,10 +203,10 @@ class ExportManuscript {
     if (!rows.ok()) return rows.error();
     if (!rows->has_value()) return BookNotFound();
     BookRows& book = **rows;
-    const bool owner = Cell(book.book, 3) == request.caller.user_id;
-    const std::string role = book.role.value_or("");
-    if (!owner && role.empty()) return BookNotFound();
-    if (!owner && role != "owner" && role != "co_author" && role != "editor") {
+    const rest::BookRole role =
+        rest::BookRoleOf(request.caller.user_id, Cell(book.book, 3), book.role);
+    if (role == rest::BookRole::kNone) return BookNotFound();
+    if (role < rest::BookRole::kEditor) {
       return FunctionError{403, "Only the book's owner, co-authors and editors can export it"};
     }
 

@@ -92,6 +92,14 @@ TEST_P(ExportManuscriptTest, WritersGetTheBookAndOthersAnError) {
   }
 }
 
+// Only the book's own owner column makes an owner; a collaborator row that claims the role
+// gives nothing, not even reading.
+TEST_P(ExportManuscriptTest, ACollaboratorRowNamedOwnerGrantsNothing) {
+  InsertAsService("book_collaborators",
+                  {{"book_id", world_.book}, {"user_id", world_.stranger}, {"role", "owner"}});
+  EXPECT_EQ(Export(Role::kStranger, Body(world_.book, "docx")).status, 404);
+}
+
 TEST_P(ExportManuscriptTest, RefusesBadRequests) {
   const struct {
     std::string name;

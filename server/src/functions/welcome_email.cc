@@ -109,6 +109,9 @@ class SendEmail {
     if (Lowercase(*to) != Lowercase(*address)) {
       return FunctionError{403, "The welcome e-mail goes to your own address only"};
     }
+    auto enabled = FlowEnabled();
+    if (!enabled.ok()) return enabled.error();
+    if (!*enabled) return JsonReply(json::object{{"success", true}});  // switched off: say nothing
     auto claimed = Claim(user_id);
     if (!claimed.ok()) return claimed.error();
     if (!*claimed) return JsonReply(json::object{{"success", true}});  // sent before
@@ -138,6 +141,19 @@ class SendEmail {
     });
     if (!done.ok()) return FunctionError{500, "The e-mail could not be sent"};
     return address;
+  }
+
+  // Whether the administrators left the welcome flow on (a missing row means on).
+  Result<bool, FunctionError> FlowEnabled() const {
+    bool enabled = true;
+    auto done = database_.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
+      auto rows = tx.Execute(
+          "SELECT 1 FROM email_flow_settings WHERE email_type = 'welcome' AND NOT enabled", {});
+      if (rows.ok()) enabled = rows->rows.empty();
+      return rows.ok();
+    });
+    if (!done.ok() || !*done) return FunctionError{500, "The e-mail could not be sent"};
+    return enabled;
   }
 
   // Records the welcome mail of `user_id` before it is sent, so two calls racing send one

@@ -79,6 +79,19 @@ TEST_P(WelcomeEmailTest, SendsTheWelcomeMailOncePerAccount) {
   EXPECT_EQ(mailer_.sent.size(), 1u);
 }
 
+TEST_P(WelcomeEmailTest, SendsNothingWhileTheFlowIsSwitchedOff) {
+  auto switched = Call(rest::testing::Service(), {.method = "PATCH",
+                                                  .path = "email_flow_settings",
+                                                  .query = "email_type=eq.welcome",
+                                                  .body = R"({"enabled":false})",
+                                                  .prefer = "return=representation"});
+  ASSERT_TRUE(switched.ok()) << switched.error().message;
+  ASSERT_EQ(json::parse(switched->body).as_array().size(), 1u) << "the seeded row";
+  const FunctionReply reply = Send(confirmed_, Welcome("writer@example.test"));
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  EXPECT_TRUE(mailer_.sent.empty());
+}
+
 TEST_P(WelcomeEmailTest, RefusesOtherTemplatesAddressesAndAccounts) {
   const std::string unconfirmed = Account("new@example.test", false);
   struct Case {

@@ -1,5 +1,6 @@
 // Accounts and profile: profiles (SELF, a SIGNED-IN projection, a PUBLIC projection of enabled
-// author pages), user_roles (SELF read, ADMIN), user_onboarding (SELF).
+// author pages), user_roles (SELF read, ADMIN), user_onboarding (SELF), and the e-mail flow
+// switches (SIGNED-IN read, ADMIN).
 #include <array>
 
 #include "rest/access_rules.h"
@@ -158,6 +159,7 @@ void AddAccountPolicies(AccessPolicies& policies) {
   policies.Add("user_onboarding",
                std::make_unique<SelfPolicy>("user_onboarding", "user_id",
                                             SelfRules{.insert = true, .update = true}));
+  policies.Add("email_flow_settings", std::make_unique<AdminManagedPolicy>("email_flow_settings"));
 }
 
 }  // namespace lumeric::rest::access

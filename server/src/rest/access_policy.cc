@@ -67,8 +67,13 @@ void AccessLookups::KnowRole(std::string cache_key, const std::optional<std::str
 
 BookRole AccessLookups::RoleFrom(const std::optional<std::string>& owner,
                                  const std::optional<std::string>& collaborator_role) const {
+  return BookRoleOf(me(), owner, collaborator_role);
+}
+
+BookRole BookRoleOf(std::string_view me, const std::optional<std::string>& owner,
+                    const std::optional<std::string>& collaborator_role) {
   // A collaborator row with role "owner" grants nothing (OD-31).
-  if (owner && *owner == me()) return BookRole::kOwner;
+  if (owner && !me.empty() && *owner == me) return BookRole::kOwner;
   if (!collaborator_role) return BookRole::kNone;
   if (*collaborator_role == "co_author") return BookRole::kCoAuthor;
   if (*collaborator_role == "editor") return BookRole::kEditor;

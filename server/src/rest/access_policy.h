@@ -37,6 +37,12 @@ struct AccessContext {
 // A caller's standing on one book, weakest first.
 enum class BookRole { kNone, kViewer, kEditor, kCoAuthor, kOwner };
 
+// The standing of the account `me` on a book whose owner is `owner`, given its collaborator role
+// there (either may be null). Only the book's owner owns it: a collaborator row whose role is
+// "owner", or any role the data model does not grant, gives nothing.
+BookRole BookRoleOf(std::string_view me, const std::optional<std::string>& owner,
+                    const std::optional<std::string>& collaborator_role);
+
 // Look-ups a write check makes through the request's transaction, cached for the request (a bulk
 // insert of a thousand sections asks for the same chapter's book a thousand times).
 class AccessLookups {

@@ -511,6 +511,20 @@ TEST_P(AccessTest, RolesChallengesSessionsAndDesktopEvents) {
 
 // SERIES: the series owner writes its entities; the owners and co-authors of its books read
 // them; a book copies entities of its own series only (SERIES-LINK), and copies outlive them.
+TEST_P(AccessTest, EmailFlowsAreReadBySignedInCallersAndSwitchedByAdministrators) {
+  EXPECT_EQ(Json(As(world_, Role::kStranger),
+                 {.path = "email_flow_settings", .query = "select=email_type,enabled"}),
+            boost::json::parse(R"js([{"email_type":"welcome","enabled":true}])js"));
+  EXPECT_TRUE(Json(testing::Anonymous(), {.path = "email_flow_settings"}).as_array().empty());
+  const Request off = {.method = "PATCH",
+                       .path = "email_flow_settings",
+                       .query = "email_type=eq.welcome",
+                       .body = R"js({"enabled":false})js"};
+  EXPECT_EQ(OutcomeName(Write(Role::kOwner, off)), "denied");
+  InsertAsService("user_roles", {{"user_id", world_.owner}, {"role", "admin"}});
+  EXPECT_EQ(OutcomeName(Write(Role::kOwner, off)), "ok");
+}
+
 TEST_P(AccessTest, SeriesEntitiesFollowTheirSeries) {
   const std::string series = MakeAsOwner("series", R"js({"name":"Saga"})js");
   ASSERT_TRUE(Call(User(world_.owner), {.method = "PATCH",

@@ -333,4 +333,22 @@ ApiStatus SelfPolicy::Delete(AccessLookups& lookups, const Row& before) const {
   return Allow();
 }
 
+void AdminManagedPolicy::Visible(SqlWriter& sql, const AccessContext& context,
+                                 std::string_view) const {
+  sql << (context.signed_in() ? "TRUE" : "FALSE");
+}
+
+ApiStatus AdminManagedPolicy::Insert(AccessLookups& lookups, const Row&) const {
+  return AdminOnly(lookups, RowRefused(table_));
+}
+
+ApiStatus AdminManagedPolicy::Update(AccessLookups& lookups, const Row&, const Row&,
+                                     const std::vector<std::string>&) const {
+  return AdminOnly(lookups, TableRefused(table_));
+}
+
+ApiStatus AdminManagedPolicy::Delete(AccessLookups& lookups, const Row&) const {
+  return AdminOnly(lookups, TableRefused(table_));
+}
+
 }  // namespace lumeric::rest::access

@@ -141,6 +141,22 @@ class SelfPolicy : public TablePolicy {
   SelfRules rules_;
 };
 
+// A table the administration console writes and every signed-in caller reads.
+class AdminManagedPolicy final : public TablePolicy {
+ public:
+  explicit AdminManagedPolicy(std::string table) : table_(std::move(table)) {}
+
+ protected:
+  void Visible(SqlWriter& sql, const AccessContext& context, std::string_view alias) const override;
+  ApiStatus Insert(AccessLookups& lookups, const Row& row) const override;
+  ApiStatus Update(AccessLookups& lookups, const Row& before, const Row& after,
+                   const std::vector<std::string>& changed) const override;
+  ApiStatus Delete(AccessLookups& lookups, const Row& before) const override;
+
+ private:
+  std::string table_;
+};
+
 // The tables of each area of the data model.
 void AddAccountPolicies(AccessPolicies& policies);
 void AddManuscriptPolicies(AccessPolicies& policies);

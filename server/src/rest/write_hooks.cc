@@ -56,20 +56,6 @@ std::optional<std::string> DefaultOf(const schema::Column& column) {
   }
 }
 
-// The column a SELF table names its owner in, filled from the caller when a client leaves it out.
-std::string_view OwnerColumn(std::string_view table) {
-  static constexpr std::array<std::string_view, 9> kOwned = {"books",
-                                                             "series",
-                                                             "daily_word_counts",
-                                                             "user_onboarding",
-                                                             "user_platform_activity",
-                                                             "user_challenge_participants",
-                                                             "comments",
-                                                             "book_collaborators",
-                                                             "sparkjar_ideas"};
-  return std::find(kOwned.begin(), kOwned.end(), table) != kOwned.end() ? "user_id" : "";
-}
-
 int64_t IntegerOf(std::string_view text) {
   int64_t value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
@@ -200,25 +186,8 @@ bool IsEmptyObject(const std::optional<std::string>& text) {
 }  // namespace
 
 bool WriteHooks::IsServiceColumn(const schema::Table& table, std::string_view column) {
-  struct Owned {
-    std::string_view table;
-    std::string_view column;
-  };
-  static constexpr Owned kServiceColumns[] = {
-      {"profiles", "email"},
-      {"profiles", "avatar_url"},
-      {"books", "current_word_count"},
-      {"parts", "word_count"},
-      {"chapters", "word_count"},
-      {"section_versions", "created_by"},
-      {"user_challenge_participants", "baseline_word_count"},
-      {"user_challenge_participants", "joined_at"},
-      {"book_invitations", "expires_at"},
-  };
-  if (column == "created_at" || column == "updated_at") return true;
-  return std::any_of(
-      std::begin(kServiceColumns), std::end(kServiceColumns),
-      [&](const Owned& owned) { return owned.table == table.name && owned.column == column; });
+  const schema::Column* found = table.FindColumn(column);
+  return found != nullptr && found->service;
 }
 
 void WriteHooks::Stamp(const schema::Table& table, Row& row, bool insert) {
@@ -238,7 +207,7 @@ ApiStatus WriteHooks::BeforeInsert(const schema::Table& table, Row& row) {
   }
   const std::string& key = table.primary_key.front();
   if (key == "id" && row.IsNull("id")) row.Set("id", NewUuid());
-  const std::string_view owner = OwnerColumn(table.name);
+  const std::string& owner = table.owner_column;
   if (!owner.empty() && row.IsNull(owner) && context_.signed_in()) {
     row.Set(owner, context_.caller.user_id);
   }

@@ -133,6 +133,13 @@ Status Catalogue::Validate() const {
         return Invalid(table, check.name + " must arrive with its table");
       }
     }
+    for (const SeedRow& row : table.seed_rows) {
+      for (const auto& [column, value] : row.values) {
+        if (ColumnBy(table, column, table.added_in) == nullptr) {
+          return Invalid(table, "a seed row names " + column + ", which its table lacks");
+        }
+      }
+    }
   }
   return Status::Ok();
 }

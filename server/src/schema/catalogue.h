@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/status.h"
@@ -45,6 +46,9 @@ struct Column {
   ColumnType type = ColumnType::kText;
   bool not_null = false;
   ColumnDefault default_value{};
+  // Set by the service only: a client's value is never a change of theirs (it is ignored on
+  // update and replaced on insert).
+  bool service = false;
   int added_in = 1;  // schema version
 };
 
@@ -81,6 +85,12 @@ struct Check {
   int added_in = 1;
 };
 
+// A row the version that creates its table inserts: each listed column's value as canonical text
+// (schema/ddl.h), the others taking their defaults.
+struct SeedRow {
+  std::vector<std::pair<std::string, std::string>> values{};
+};
+
 struct Table {
   std::string name{};
   std::vector<Column> columns{};
@@ -89,6 +99,10 @@ struct Table {
   std::vector<UniqueKey> unique_keys{};
   std::vector<Index> indexes{};
   std::vector<Check> checks{};
+  std::vector<SeedRow> seed_rows{};
+  // The column naming the row's owner, filled from the caller when a client leaves it out; empty
+  // when the table has none.
+  std::string owner_column{};
   // False for internal tables (accounts, sessions, outbox): never reachable through /rest/v1.
   bool exposed = true;
   int added_in = 1;

@@ -55,7 +55,8 @@ TEST(CatalogueTest, HoldsTheTablesOfThisSchema) {
                                           "storage_objects",
                                           "captcha_checks",
                                           "welcome_emails",
-                                          "feedback_submissions"}));
+                                          "feedback_submissions",
+                                          "email_flow_settings"}));
   EXPECT_EQ(internal, (std::set<std::string>{"users", "auth_sessions", "auth_refresh_tokens",
                                              "auth_one_time_tokens", "auth_rate_limits",
                                              "mail_outbox", "storage_objects", "captcha_checks",

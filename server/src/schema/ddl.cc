@@ -132,6 +132,22 @@ std::string CreateIndex(const Table& table, const Index& index) {
          " (" + QuotedList(index.columns) + ")";
 }
 
+// The values go through the same conversions as a client's, so a seeded row is stored as one
+// written through the REST engine would be.
+std::string InsertSeed(Engine engine, const Table& table, const SeedRow& row) {
+  std::string columns, values;
+  for (const auto& [name, value] : row.values) {
+    if (!columns.empty()) {
+      columns += ", ";
+      values += ", ";
+    }
+    columns += QuoteIdentifier(name);
+    values += ParamExpression(engine, table.FindColumn(name)->type, QuoteLiteral(value));
+  }
+  return "INSERT INTO " + QuoteIdentifier(table.name) + " (" + columns + ") VALUES (" + values +
+         ")";
+}
+
 }  // namespace
 
 std::string QuoteIdentifier(std::string_view name) {
@@ -189,6 +205,10 @@ std::vector<std::string> SchemaStatements(Engine engine, const Catalogue& catalo
     for (const Index& index : table.indexes) {
       if (index.added_in == version) statements.push_back(CreateIndex(table, index));
     }
+  }
+  for (const Table& table : catalogue.tables()) {
+    if (table.added_in != version) continue;
+    for (const SeedRow& row : table.seed_rows) statements.push_back(InsertSeed(engine, table, row));
   }
   return statements;
 }

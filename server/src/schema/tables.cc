@@ -24,12 +24,19 @@ ColumnDefault Number(std::string value) { return {ColumnDefault::Kind::kNumber, 
 ColumnDefault Boolean(bool value) {
   return {ColumnDefault::Kind::kBoolean, value ? "true" : "false"};
 }
-const ColumnDefault kEmptyArray{ColumnDefault::Kind::kEmptyArray, ""};
-const ColumnDefault kEmptyObject{ColumnDefault::Kind::kEmptyObject, ""};
+// Functions rather than constants: tests build the catalogue during static initialisation.
+ColumnDefault EmptyArray() { return {ColumnDefault::Kind::kEmptyArray, ""}; }
+ColumnDefault EmptyObject() { return {ColumnDefault::Kind::kEmptyObject, ""}; }
+
+// A column only the service sets.
+Column Service(Column column) {
+  column.service = true;
+  return column;
+}
 
 Column Id() { return Col("id", kUuid, kNotNull); }
-Column CreatedAt() { return Col("created_at", kTimestamptz, kNotNull); }
-Column UpdatedAt() { return Col("updated_at", kTimestamptz, kNotNull); }
+Column CreatedAt() { return Service(Col("created_at", kTimestamptz, kNotNull)); }
+Column UpdatedAt() { return Service(Col("updated_at", kTimestamptz, kNotNull)); }
 
 std::string Joined(const std::vector<std::string>& names) {
   std::string joined;
@@ -75,8 +82,8 @@ Table Users() {
                   Col("confirmation_sent_at", kTimestamptz), Col("recovery_sent_at", kTimestamptz),
                   Col("new_email", kText), Col("email_change_sent_at", kTimestamptz),
                   Col("last_sign_in_at", kTimestamptz),
-                  Col("raw_user_meta_data", kJsonb, kNotNull, kEmptyObject),
-                  Col("raw_app_meta_data", kJsonb, kNotNull, kEmptyObject),
+                  Col("raw_user_meta_data", kJsonb, kNotNull, EmptyObject()),
+                  Col("raw_app_meta_data", kJsonb, kNotNull, EmptyObject()),
                   Col("is_anonymous", kBoolean, kNotNull, Boolean(false)), CreatedAt(),
                   UpdatedAt()},
       .unique_keys = {Unique(t, {"email"})},
@@ -94,6 +101,7 @@ Table Series() {
                   CreatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade)},
       .indexes = {IndexOn(t, {"user_id"})},
+      .owner_column = "user_id",
   };
 }
 
@@ -113,13 +121,13 @@ Table Books() {
                   Col("series_id", kUuid),
                   Col("series_order", kInteger),
                   Col("is_series_primary", kBoolean, kNotNull, Boolean(false)),
-                  Col("current_word_count", kInteger, kNotNull, Number("0")),
+                  Service(Col("current_word_count", kInteger, kNotNull, Number("0"))),
                   Col("target_word_count", kInteger, kNotNull, Number("0")),
                   Col("writing_goals", kJsonb),
                   Col("book_overview", kText),
                   Col("cover_image_url", kText),
                   Col("world_map_url", kText),
-                  Col("metadata", kJsonb, kNotNull, kEmptyObject),
+                  Col("metadata", kJsonb, kNotNull, EmptyObject()),
                   Col("is_public", kBoolean, kNotNull, Boolean(false)),
                   Col("public_title", kText),
                   Col("public_blurb", kText),
@@ -131,6 +139,7 @@ Table Books() {
       .unique_keys = {Unique(t, {"series_id"}, "is_series_primary")},
       .indexes = {IndexOn(t, {"user_id"}), IndexOn(t, {"series_id"})},
       .checks = {CheckOn(t, "target_word_count", "target_word_count >= 0")},
+      .owner_column = "user_id",
   };
 }
 
@@ -139,16 +148,16 @@ Table Profiles() {
   return Table{
       .name = t,
       .columns = {Id(),
-                  Col("email", kText, kNotNull),
+                  Service(Col("email", kText, kNotNull)),
                   Col("full_name", kText),
                   Col("pen_name", kText),
-                  Col("avatar_url", kText),
-                  Col("metadata", kJsonb, kNotNull, kEmptyObject),
+                  Service(Col("avatar_url", kText)),
+                  Col("metadata", kJsonb, kNotNull, EmptyObject()),
                   Col("has_seen_community_intro", kBoolean, kNotNull, Boolean(false)),
                   Col("is_deactivated", kBoolean, kNotNull, Boolean(false)),
                   Col("is_author_profile_enabled", kBoolean, kNotNull, Boolean(false)),
                   Col("author_slug", kText),
-                  Col("genres", kTextArray, kNotNull, kEmptyArray),
+                  Col("genres", kTextArray, kNotNull, EmptyArray()),
                   Col("tagline", kText),
                   Col("short_bio", kText),
                   Col("long_bio", kText),
@@ -186,10 +195,11 @@ Table UserOnboarding() {
       .columns = {Id(), Col("user_id", kUuid, kNotNull),
                   Col("onboarding_complete", kBoolean, kNotNull, Boolean(false)),
                   Col("writing_goal", kText), Col("genre", kText), Col("stage", kText),
-                  Col("support_needs", kTextArray, kNotNull, kEmptyArray),
+                  Col("support_needs", kTextArray, kNotNull, EmptyArray()),
                   Col("completed_at", kTimestamptz), CreatedAt(), UpdatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade)},
       .unique_keys = {Unique(t, {"user_id"})},
+      .owner_column = "user_id",
   };
 }
 
@@ -200,7 +210,7 @@ Table Parts() {
       .columns = {Id(), Col("book_id", kUuid, kNotNull), Col("title", kText, kNotNull),
                   Col("order_index", kInteger, kNotNull, Number("0")),
                   Col("target_word_count", kInteger, kNotNull, Number("0")),
-                  Col("word_count", kInteger, kNotNull, Number("0")), CreatedAt(), UpdatedAt()},
+                  Service(Col("word_count", kInteger, kNotNull, Number("0"))), CreatedAt(), UpdatedAt()},
       .foreign_keys = {References(t, "book_id", "books", kCascade)},
       .indexes = {IndexOn(t, {"book_id"})},
   };
@@ -214,7 +224,7 @@ Table Chapters() {
                   Col("title", kText, kNotNull),
                   Col("order_index", kInteger, kNotNull, Number("0")),
                   Col("target_word_count", kInteger, kNotNull, Number("0")),
-                  Col("word_count", kInteger, kNotNull, Number("0")),
+                  Service(Col("word_count", kInteger, kNotNull, Number("0"))),
                   Col("status", kText, false, Text("draft")), Col("purpose", kText), CreatedAt(),
                   UpdatedAt()},
       .foreign_keys = {References(t, "book_id", "books", kCascade),
@@ -231,7 +241,7 @@ Table Sections() {
       .name = t,
       .columns = {Id(), Col("chapter_id", kUuid, kNotNull), Col("title", kText, kNotNull),
                   Col("order_index", kInteger, kNotNull, Number("0")),
-                  Col("content", kJsonb, kNotNull, kEmptyObject),
+                  Col("content", kJsonb, kNotNull, EmptyObject()),
                   Col("word_count", kInteger, kNotNull, Number("0")),
                   Col("target_word_count", kInteger, kNotNull, Number("0")),
                   Col("status", kText, false, Text("draft")), CreatedAt(), UpdatedAt()},
@@ -247,7 +257,7 @@ Table SectionVersions() {
       .name = t,
       .columns = {Id(), Col("section_id", kUuid, kNotNull), Col("content", kJsonb),
                   Col("word_count", kInteger), Col("snapshot_type", kText),
-                  Col("version_type", kText), Col("created_by", kUuid), Col("notes", kText),
+                  Col("version_type", kText), Service(Col("created_by", kUuid)), Col("notes", kText),
                   CreatedAt()},
       .foreign_keys = {References(t, "section_id", "sections", kCascade),
                        References(t, "created_by", "users", kSetNull)},
@@ -261,11 +271,12 @@ Table DailyWordCounts() {
       .name = t,
       .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("date", kDate, kNotNull),
                   Col("words_written", kInteger, kNotNull, Number("0")),
-                  Col("baseline_word_counts", kJsonb, kNotNull, kEmptyObject),
-                  Col("book_breakdown", kJsonb, kNotNull, kEmptyObject), CreatedAt(), UpdatedAt()},
+                  Col("baseline_word_counts", kJsonb, kNotNull, EmptyObject()),
+                  Col("book_breakdown", kJsonb, kNotNull, EmptyObject()), CreatedAt(), UpdatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade)},
       .unique_keys = {Unique(t, {"user_id", "date"})},
       .checks = {CheckOn(t, "words_written", "words_written >= 0")},
+      .owner_column = "user_id",
   };
 }
 
@@ -306,14 +317,15 @@ Table UserChallengeParticipants() {
   return Table{
       .name = t,
       .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("challenge_id", kUuid, kNotNull),
-                  Col("baseline_word_count", kInteger, kNotNull),
+                  Service(Col("baseline_word_count", kInteger, kNotNull)),
                   Col("words_written", kInteger, kNotNull, Number("0")),
                   Col("status", kText, kNotNull, Text("active")),
-                  Col("joined_at", kTimestamptz, kNotNull), CreatedAt()},
+                  Service(Col("joined_at", kTimestamptz, kNotNull)), CreatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade),
                        References(t, "challenge_id", "writing_challenges", kCascade)},
       .unique_keys = {Unique(t, {"user_id", "challenge_id"})},
       .indexes = {IndexOn(t, {"challenge_id"})},
+      .owner_column = "user_id",
   };
 }
 
@@ -327,6 +339,7 @@ Table BookCollaborators() {
                        References(t, "user_id", "users", kCascade)},
       .unique_keys = {Unique(t, {"book_id", "user_id"})},
       .indexes = {IndexOn(t, {"user_id"})},
+      .owner_column = "user_id",
   };
 }
 
@@ -336,7 +349,7 @@ Table BookInvitations() {
       .name = t,
       .columns = {Id(), Col("book_id", kUuid, kNotNull), Col("email", kText, kNotNull),
                   Col("role", kText, kNotNull), Col("status", kText, kNotNull, Text("pending")),
-                  Col("expires_at", kTimestamptz, kNotNull), CreatedAt()},
+                  Service(Col("expires_at", kTimestamptz, kNotNull)), CreatedAt()},
       .foreign_keys = {References(t, "book_id", "books", kCascade)},
       .unique_keys = {Unique(t, {"book_id", "email"}, "status = 'pending'")},
       // The invitee finds their invitations by e-mail.
@@ -361,6 +374,7 @@ Table Comments() {
       .indexes = {IndexOn(t, {"section_id", "parent_comment_id", "created_at"}),
                   IndexOn(t, {"book_id"}), IndexOn(t, {"user_id"}),
                   IndexOn(t, {"parent_comment_id"}), IndexOn(t, {"resolved_by"})},
+      .owner_column = "user_id",
   };
 }
 
@@ -406,7 +420,7 @@ std::vector<Column> LocationColumns(const std::string& owner) {
 
 // An entity a series shares with its books; deleting the series deletes it.
 Table SeriesEntity(const std::string& t, std::vector<Column> columns) {
-  columns.push_back(Col("metadata", kJsonb, kNotNull, kEmptyObject));
+  columns.push_back(Col("metadata", kJsonb, kNotNull, EmptyObject()));
   columns.push_back(CreatedAt());
   return Table{
       .name = t,
@@ -422,7 +436,7 @@ Table SeriesEntity(const std::string& t, std::vector<Column> columns) {
 Table BookCopyOf(const std::string& t, std::vector<Column> columns, const std::string& link,
                  const std::string& linked) {
   columns.push_back(Col(link, kUuid));
-  columns.push_back(Col("metadata", kJsonb, kNotNull, kEmptyObject));
+  columns.push_back(Col("metadata", kJsonb, kNotNull, EmptyObject()));
   columns.push_back(CreatedAt());
   return Table{
       .name = t,
@@ -461,6 +475,7 @@ Table SparkjarIdeas() {
                        References(t, "book_id", "books", kSetNull)},
       .indexes = {IndexOn(t, {"user_id"}), IndexOn(t, {"book_id"})},
       .checks = {CheckOn(t, "title", "title <> ''")},
+      .owner_column = "user_id",
   };
 }
 
@@ -471,7 +486,7 @@ Table DesktopAppEvents() {
       .columns = {Id(), Col("event_type", kText, kNotNull), Col("platform", kText, kNotNull),
                   Col("app_version", kText), Col("device_id", kText, kNotNull),
                   Col("user_id", kUuid), Col("source", kText, kNotNull, Text("desktop_shell")),
-                  Col("metadata", kJsonb, kNotNull, kEmptyObject), CreatedAt()},
+                  Col("metadata", kJsonb, kNotNull, EmptyObject()), CreatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kSetNull)},
       .indexes = {IndexOn(t, {"user_id"}), IndexOn(t, {"device_id", "created_at"}),
                   IndexOn(t, {"created_at"})},
@@ -487,7 +502,36 @@ Table UserPlatformActivity() {
                   CreatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade)},
       .unique_keys = {Unique(t, {"user_id", "platform"})},
+      .owner_column = "user_id",
   };
+}
+
+// A table a later version adds, with everything it has.
+Table AddedIn(int version, Table table) {
+  table.added_in = version;
+  for (Column& column : table.columns) column.added_in = version;
+  for (ForeignKey& key : table.foreign_keys) key.added_in = version;
+  for (UniqueKey& key : table.unique_keys) key.added_in = version;
+  for (Index& index : table.indexes) index.added_in = version;
+  for (Check& check : table.checks) check.added_in = version;
+  return table;
+}
+
+// Written by the administration console; the client reads whether a flow is on (a missing row
+// means on).
+Table EmailFlowSettings() {
+  const std::string t = "email_flow_settings";
+  return AddedIn(
+      2, Table{
+             .name = t,
+             .columns = {Id(), Col("email_type", kText, kNotNull),
+                         Col("enabled", kBoolean, kNotNull, Boolean(true)), CreatedAt()},
+             .unique_keys = {Unique(t, {"email_type"})},
+             .seed_rows = {{.values = {{"id", "6b1f8a52-3c0e-4d7a-9b25-0f4e1c7d2a91"},
+                                       {"email_type", "welcome"},
+                                       {"enabled", "true"},
+                                       {"created_at", "2026-12-14T00:00:00.000+00:00"}}}},
+         });
 }
 
 // Accounts' own state, never reachable through /rest/v1: sessions with their hashed refresh
@@ -602,7 +646,7 @@ Table FeedbackSubmissions() {
       .name = t,
       .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("email", kText),
                   Col("feedback_type", kText, kNotNull), Col("subject", kText, kNotNull),
-                  Col("message", kText, kNotNull), Col("metadata", kJsonb, kNotNull, kEmptyObject),
+                  Col("message", kText, kNotNull), Col("metadata", kJsonb, kNotNull, EmptyObject()),
                   CreatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade)},
       .indexes = {IndexOn(t, {"user_id", "created_at"})},
@@ -650,6 +694,7 @@ const Catalogue& Catalogue::Current() {
       CaptchaChecks(),
       WelcomeEmails(),
       FeedbackSubmissions(),
+      EmailFlowSettings(),
   });
   return catalogue;
 }
