@@ -37,6 +37,7 @@ export { Button } from './ui/Button';
 export { Card } from './ui/Card';
 export { FieldFrame } from './ui/FieldFrame';
 export { FullWindowMessage } from './ui/FullWindowMessage';
+export { LoadFailure } from './ui/LoadFailure';
 export { TextField } from './ui/TextField';
 export type { Profile } from './profile/profile';
 export type { ProfileUpdate } from './profile/profileUpdate';

@@ -341,6 +341,26 @@ describe('the book library and the structure panel', () => {
     await waitForPath(page, `/app/read/${invitations[1].bookId}`);
   });
 
+  it('says the library could not be loaded while the server is stopped, never that it is empty', async () => {
+    const { account, client } = await author();
+    const [book] = await insertRows(client, 'books', [{ title: 'The Kept Book' }]);
+    const page = await app.newPage();
+    // The editor screen loads the library's code without reading the library's list.
+    const tree = await openBook(page, account, book.id);
+    await tree.getByText('Loading...').waitFor({ state: 'detached' });
+
+    await app.server.restart(async () => {
+      await page.getByRole('button', { name: 'Back to books' }).click();
+      await waitForPath(page, '/app/books');
+      await page.getByText('Your books could not be loaded.').waitFor({ timeout: 30_000 });
+      await page.getByText('The server cannot be reached. Check your connection.').waitFor();
+      assert.equal(await page.getByText('No books yet').count(), 0);
+    });
+
+    await page.getByRole('button', { name: 'Retry' }).click();
+    await page.getByRole('link', { name: 'The Kept Book' }).waitFor();
+  });
+
   it('deletes a book only once its title is typed exactly', async () => {
     const { account, client } = await author();
     const [doomed] = await insertRows(client, 'books', [

@@ -138,6 +138,11 @@ export function BookEditorHeader({
           <p className="truncate text-sm text-muted-foreground">{book.subtitle}</p>
         )}
       </div>
+      {!access.loading && !access.permissions.canWrite && (
+        <span className="rounded-full bg-muted px-2 py-0.5 text-xs whitespace-nowrap">
+          Read only
+        </span>
+      )}
       {!focusMode && (
         <>
           <span className="whitespace-nowrap text-sm text-muted-foreground">

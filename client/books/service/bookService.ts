@@ -183,43 +183,37 @@ export const bookService = {
     }));
   },
 
-  /** Never throws: an unreadable invitation list is shown as none. */
   async getPendingInvitations(email: string): Promise<PendingInvitation[]> {
-    try {
-      const client = backendClient();
-      const { data, error } = await client
-        .from('book_invitations')
-        .select('id,book_id,role,created_at,expires_at')
-        .eq('email', email.trim().toLowerCase())
-        .eq('status', 'pending')
-        .gt('expires_at', new Date().toISOString());
-      if (error) throw error;
-      const invitations = (data ?? []) as Omit<PendingInvitation, 'book_title' | 'owner_name'>[];
-      if (invitations.length === 0) return [];
-      const { data: books, error: booksError } = await client
-        .from('books')
-        .select('id,title,user_id')
-        .in('id', [...new Set(invitations.map((invitation) => invitation.book_id))]);
-      if (booksError) throw booksError;
-      const bookById = new Map(
-        ((books ?? []) as { id: string; title: string | null; user_id: string }[]).map((book) => [
-          book.id,
-          book,
-        ]),
-      );
-      const names = await ownerNames([...bookById.values()].map((book) => book.user_id));
-      return invitations.map((invitation) => {
-        const book = bookById.get(invitation.book_id);
-        return {
-          ...invitation,
-          book_title: book?.title || 'Untitled',
-          owner_name: book === undefined ? 'Unknown' : (names.get(book.user_id) ?? 'Unknown'),
-        };
-      });
-    } catch (error) {
-      logger.error('Error fetching pending invitations', error);
-      return [];
-    }
+    const client = backendClient();
+    const { data, error } = await client
+      .from('book_invitations')
+      .select('id,book_id,role,created_at,expires_at')
+      .eq('email', email.trim().toLowerCase())
+      .eq('status', 'pending')
+      .gt('expires_at', new Date().toISOString());
+    if (error) throw error;
+    const invitations = (data ?? []) as Omit<PendingInvitation, 'book_title' | 'owner_name'>[];
+    if (invitations.length === 0) return [];
+    const { data: books, error: booksError } = await client
+      .from('books')
+      .select('id,title,user_id')
+      .in('id', [...new Set(invitations.map((invitation) => invitation.book_id))]);
+    if (booksError) throw booksError;
+    const bookById = new Map(
+      ((books ?? []) as { id: string; title: string | null; user_id: string }[]).map((book) => [
+        book.id,
+        book,
+      ]),
+    );
+    const names = await ownerNames([...bookById.values()].map((book) => book.user_id));
+    return invitations.map((invitation) => {
+      const book = bookById.get(invitation.book_id);
+      return {
+        ...invitation,
+        book_title: book?.title || 'Untitled',
+        owner_name: book === undefined ? 'Unknown' : (names.get(book.user_id) ?? 'Unknown'),
+      };
+    });
   },
 
   /** The backend service checks the invitation and writes the collaborator row in one step. */

@@ -14,7 +14,7 @@ import {
   type DragEndEvent,
 } from '@dnd-kit/core';
 import { useEffect, useState } from 'react';
-import { Button, ConfirmDialog } from '../../core';
+import { Button, ConfirmDialog, LoadFailure } from '../../core';
 import type { BookPermissions } from '../permissions/bookPermissions';
 import type { Chapter, Part, SectionListing } from '../service/bookRows';
 import { structureService } from '../service/structureService';
@@ -61,7 +61,7 @@ export function StructurePanel({
   onSelectSection,
   permissions,
 }: StructurePanelProps) {
-  const { parts, chapters, sections, loaded, error } = useStructure(bookId);
+  const { parts, chapters, sections, loaded, error, retry, retrying } = useStructure(bookId);
   const { run, drop } = useStructureWrites(bookId);
   useSectionStatusEvents(bookId);
   const canEdit = permissions.canWrite;
@@ -303,11 +303,15 @@ export function StructurePanel({
     );
   };
 
-  if (error !== null) {
+  if (error !== null && !loaded) {
     return (
-      <aside className="p-3 text-sm">
-        <p className="font-semibold text-destructive">Error</p>
-        <p>{error}</p>
+      <aside className="p-3" aria-label="Structure">
+        <LoadFailure
+          what="The book's structure could not be loaded."
+          error={error}
+          onRetry={retry}
+          retrying={retrying}
+        />
       </aside>
     );
   }
@@ -332,6 +336,15 @@ export function StructurePanel({
           </div>
         )}
       </div>
+      {error !== null && (
+        <LoadFailure
+          compact
+          what="The structure could not be refreshed."
+          error={error}
+          onRetry={retry}
+          retrying={retrying}
+        />
+      )}
       {!loaded ? (
         <p className="text-sm text-muted-foreground">Loading...</p>
       ) : (

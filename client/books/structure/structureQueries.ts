@@ -23,18 +23,17 @@ export function useStructure(bookId: string) {
     queryKey: bookKeys.sections(bookId),
     queryFn: () => structureService.getSections(bookId),
   });
-  const error =
-    chapters.error !== null
-      ? chapters.error.message || 'Failed to fetch chapters'
-      : sections.error !== null
-        ? sections.error.message || 'Failed to fetch sections'
-        : null;
+  const lists = [parts, chapters, sections];
+  const failed = lists.find((list) => list.isError);
   return {
     parts: parts.data ?? [],
     chapters: chapters.data ?? [],
     sections: sections.data ?? [],
-    loaded: parts.isSuccess && chapters.isSuccess && sections.isSuccess,
-    error,
+    // A list read once stays shown when a later refresh fails.
+    loaded: lists.every((list) => list.data !== undefined),
+    error: failed?.error ?? null,
+    retrying: lists.some((list) => list.isFetching),
+    retry: () => lists.filter((list) => list.isError).forEach((list) => void list.refetch()),
   };
 }
 
