@@ -1,7 +1,8 @@
 // lumeric-server: reads the settings, starts the service and serves until SIGTERM or SIGINT.
 // Exit status 0 after a clean stop, 1 when the settings are bad or start-up fails.
 // `--outbox [N]` instead prints the latest N (default 10) e-mails of the outbox and exits: how a
-// local user without a mail server follows the links the service sent.
+// local user without a mail server follows the links the service sent. `--print-client-types`
+// prints the web client's `Database` type (rest/client_types.h) and exits.
 #include <signal.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "http/log.h"
 #include "http/service.h"
 #include "http/settings.h"
+#include "rest/client_types.h"
+#include "schema/catalogue.h"
 
 namespace {
 
@@ -57,6 +60,13 @@ int main(int argc, char** argv) {
     std::fputs(http::SettingsUsage().c_str(), stdout);
     std::fputs("  --outbox [N]  print the latest N e-mails of the outbox (default 10) and exit\n",
                stdout);
+    std::fputs("  --print-client-types  print the web client's database types and exit\n", stdout);
+    return 0;
+  }
+  if (arguments.size() == 1 && arguments.front() == "--print-client-types") {
+    std::fputs(
+        rest::ClientTypes(schema::Catalogue::Current(), http::ServiceProcedures()).c_str(),
+        stdout);
     return 0;
   }
   if (const std::optional<int> outbox_count = TakeOutboxRequest(arguments)) {

@@ -59,6 +59,7 @@ rest::Procedure PlatformHeartbeatProcedure() {
       .name = "record_platform_heartbeat",
       .arguments = {{"p_platform", ColumnType::kText}, {"p_app_version", ColumnType::kText}},
       .run = RecordHeartbeat,
+      .returns = rest::ProcedureResult::Kind::kVoid,
   };
 }
 

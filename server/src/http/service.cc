@@ -100,6 +100,12 @@ accounts::AccountsSettings AccountsSettingsFor(const Settings& settings,
 
 }  // namespace
 
+std::vector<rest::Procedure> ServiceProcedures() {
+  std::vector<rest::Procedure> procedures = rest::BookProcedures();
+  procedures.push_back(functions::PlatformHeartbeatProcedure());
+  return procedures;
+}
+
 Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
   if (settings.data_dir.empty()) {
     return Status(StatusCode::kInvalidArgument, "no data directory given");
@@ -118,8 +124,7 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
   if (Status migrated = schema::Migrate(*service->database_); !migrated.ok()) {
     return InStep("migrations", migrated);
   }
-  service->procedures_.Register(functions::PlatformHeartbeatProcedure());
-  for (rest::Procedure& procedure : rest::BookProcedures()) {
+  for (rest::Procedure& procedure : ServiceProcedures()) {
     service->procedures_.Register(std::move(procedure));
   }
   service->engine_ = std::make_unique<rest::RestEngine>(

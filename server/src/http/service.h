@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "accounts/accounts_service.h"
 #include "accounts/auth_api.h"
@@ -32,6 +33,9 @@ namespace lumeric::http {
 // The latest `count` messages of the outbox of the database `settings` name, as text for a
 // terminal (`lumeric-server --outbox`). Errors as Start's database and migration steps.
 Result<std::string> OutboxText(const Settings& settings, int count);
+
+// The remote procedures the service registers with its REST engine.
+std::vector<rest::Procedure> ServiceProcedures();
 
 class Service {
  public:

@@ -56,6 +56,8 @@ struct Procedure {
   std::string name;
   std::vector<ProcedureArgument> arguments;
   std::function<Result<ProcedureResult, ApiError>(ProcedureCall&)> run;
+  // What every call answers, for the client's types (client_types.h).
+  ProcedureResult::Kind returns = ProcedureResult::Kind::kJson;
 };
 
 class ProcedureRegistry {

@@ -1,0 +1,1245 @@
+// Written by `lumeric-server --print-client-types` from the server's catalogue: change the
+// catalogue and write this file again, never by hand.
+export type Json = string | number | boolean | null | { [key: string]: Json | undefined } | Json[];
+
+export type Database = {
+  public: {
+    Tables: {
+      book_characters: {
+        Row: {
+          age: string | null;
+          ai_summary: string | null;
+          appearance: string | null;
+          archetype: string | null;
+          backstory: string | null;
+          book_id: string;
+          created_at: string;
+          external_conflict: string | null;
+          flaws: string | null;
+          general_notes: string | null;
+          goals: string | null;
+          id: string;
+          image_url: string | null;
+          internal_conflict: string | null;
+          metadata: Json;
+          motivations: string | null;
+          name: string;
+          occupation: string | null;
+          personality: string | null;
+          relationships: string | null;
+          role: string | null;
+          secrets: string | null;
+          series_character_id: string | null;
+          stakes_if_fail: string | null;
+        };
+        Insert: {
+          age?: string | null;
+          ai_summary?: string | null;
+          appearance?: string | null;
+          archetype?: string | null;
+          backstory?: string | null;
+          book_id: string;
+          created_at?: string;
+          external_conflict?: string | null;
+          flaws?: string | null;
+          general_notes?: string | null;
+          goals?: string | null;
+          id?: string;
+          image_url?: string | null;
+          internal_conflict?: string | null;
+          metadata?: Json;
+          motivations?: string | null;
+          name: string;
+          occupation?: string | null;
+          personality?: string | null;
+          relationships?: string | null;
+          role?: string | null;
+          secrets?: string | null;
+          series_character_id?: string | null;
+          stakes_if_fail?: string | null;
+        };
+        Update: {
+          age?: string | null;
+          ai_summary?: string | null;
+          appearance?: string | null;
+          archetype?: string | null;
+          backstory?: string | null;
+          book_id?: string;
+          created_at?: string;
+          external_conflict?: string | null;
+          flaws?: string | null;
+          general_notes?: string | null;
+          goals?: string | null;
+          id?: string;
+          image_url?: string | null;
+          internal_conflict?: string | null;
+          metadata?: Json;
+          motivations?: string | null;
+          name?: string;
+          occupation?: string | null;
+          personality?: string | null;
+          relationships?: string | null;
+          role?: string | null;
+          secrets?: string | null;
+          series_character_id?: string | null;
+          stakes_if_fail?: string | null;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_characters_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_characters_series_character_id_fkey';
+            columns: ['series_character_id'];
+            isOneToOne: false;
+            referencedRelation: 'series_characters';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_collaborators: {
+        Row: {
+          book_id: string;
+          created_at: string;
+          id: string;
+          role: string;
+          user_id: string;
+        };
+        Insert: {
+          book_id: string;
+          created_at?: string;
+          id?: string;
+          role: string;
+          user_id?: string;
+        };
+        Update: {
+          book_id?: string;
+          created_at?: string;
+          id?: string;
+          role?: string;
+          user_id?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_collaborators_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_invitations: {
+        Row: {
+          book_id: string;
+          created_at: string;
+          email: string;
+          expires_at: string;
+          id: string;
+          role: string;
+          status: string;
+        };
+        Insert: {
+          book_id: string;
+          created_at?: string;
+          email: string;
+          expires_at?: string;
+          id?: string;
+          role: string;
+          status?: string;
+        };
+        Update: {
+          book_id?: string;
+          created_at?: string;
+          email?: string;
+          expires_at?: string;
+          id?: string;
+          role?: string;
+          status?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_invitations_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_locations: {
+        Row: {
+          atmosphere: string | null;
+          book_id: string;
+          created_at: string;
+          description: string | null;
+          id: string;
+          image_url: string | null;
+          image_url_2: string | null;
+          important_details: string | null;
+          location_type: string | null;
+          metadata: Json;
+          name: string;
+          series_location_id: string | null;
+        };
+        Insert: {
+          atmosphere?: string | null;
+          book_id: string;
+          created_at?: string;
+          description?: string | null;
+          id?: string;
+          image_url?: string | null;
+          image_url_2?: string | null;
+          important_details?: string | null;
+          location_type?: string | null;
+          metadata?: Json;
+          name: string;
+          series_location_id?: string | null;
+        };
+        Update: {
+          atmosphere?: string | null;
+          book_id?: string;
+          created_at?: string;
+          description?: string | null;
+          id?: string;
+          image_url?: string | null;
+          image_url_2?: string | null;
+          important_details?: string | null;
+          location_type?: string | null;
+          metadata?: Json;
+          name?: string;
+          series_location_id?: string | null;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_locations_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_locations_series_location_id_fkey';
+            columns: ['series_location_id'];
+            isOneToOne: false;
+            referencedRelation: 'series_locations';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_plot_arcs: {
+        Row: {
+          arc_type: string | null;
+          book_id: string;
+          central_question: string | null;
+          created_at: string;
+          description: string | null;
+          id: string;
+          name: string;
+          planned_resolution: string | null;
+          stakes: string | null;
+          theme: string | null;
+        };
+        Insert: {
+          arc_type?: string | null;
+          book_id: string;
+          central_question?: string | null;
+          created_at?: string;
+          description?: string | null;
+          id?: string;
+          name: string;
+          planned_resolution?: string | null;
+          stakes?: string | null;
+          theme?: string | null;
+        };
+        Update: {
+          arc_type?: string | null;
+          book_id?: string;
+          central_question?: string | null;
+          created_at?: string;
+          description?: string | null;
+          id?: string;
+          name?: string;
+          planned_resolution?: string | null;
+          stakes?: string | null;
+          theme?: string | null;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_plot_arcs_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      books: {
+        Row: {
+          author: string | null;
+          book_overview: string | null;
+          book_type: string | null;
+          cover_image_url: string | null;
+          created_at: string;
+          current_word_count: number;
+          description: string | null;
+          genre: string | null;
+          id: string;
+          is_public: boolean;
+          is_series_primary: boolean;
+          metadata: Json;
+          public_blurb: string | null;
+          public_title: string | null;
+          sample_excerpt: string | null;
+          series_id: string | null;
+          series_order: number | null;
+          status: string;
+          subtitle: string | null;
+          target_word_count: number;
+          title: string;
+          updated_at: string;
+          user_id: string;
+          world_map_url: string | null;
+          writing_goals: Json | null;
+        };
+        Insert: {
+          author?: string | null;
+          book_overview?: string | null;
+          book_type?: string | null;
+          cover_image_url?: string | null;
+          created_at?: string;
+          current_word_count?: number;
+          description?: string | null;
+          genre?: string | null;
+          id?: string;
+          is_public?: boolean;
+          is_series_primary?: boolean;
+          metadata?: Json;
+          public_blurb?: string | null;
+          public_title?: string | null;
+          sample_excerpt?: string | null;
+          series_id?: string | null;
+          series_order?: number | null;
+          status?: string;
+          subtitle?: string | null;
+          target_word_count?: number;
+          title: string;
+          updated_at?: string;
+          user_id?: string;
+          world_map_url?: string | null;
+          writing_goals?: Json | null;
+        };
+        Update: {
+          author?: string | null;
+          book_overview?: string | null;
+          book_type?: string | null;
+          cover_image_url?: string | null;
+          created_at?: string;
+          current_word_count?: number;
+          description?: string | null;
+          genre?: string | null;
+          id?: string;
+          is_public?: boolean;
+          is_series_primary?: boolean;
+          metadata?: Json;
+          public_blurb?: string | null;
+          public_title?: string | null;
+          sample_excerpt?: string | null;
+          series_id?: string | null;
+          series_order?: number | null;
+          status?: string;
+          subtitle?: string | null;
+          target_word_count?: number;
+          title?: string;
+          updated_at?: string;
+          user_id?: string;
+          world_map_url?: string | null;
+          writing_goals?: Json | null;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'books_series_id_fkey';
+            columns: ['series_id'];
+            isOneToOne: false;
+            referencedRelation: 'series';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      chapters: {
+        Row: {
+          book_id: string;
+          created_at: string;
+          id: string;
+          order_index: number;
+          part_id: string | null;
+          purpose: string | null;
+          status: string | null;
+          target_word_count: number;
+          title: string;
+          updated_at: string;
+          word_count: number;
+        };
+        Insert: {
+          book_id: string;
+          created_at?: string;
+          id?: string;
+          order_index?: number;
+          part_id?: string | null;
+          purpose?: string | null;
+          status?: string | null;
+          target_word_count?: number;
+          title: string;
+          updated_at?: string;
+          word_count?: number;
+        };
+        Update: {
+          book_id?: string;
+          created_at?: string;
+          id?: string;
+          order_index?: number;
+          part_id?: string | null;
+          purpose?: string | null;
+          status?: string | null;
+          target_word_count?: number;
+          title?: string;
+          updated_at?: string;
+          word_count?: number;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'chapters_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'chapters_part_id_fkey';
+            columns: ['part_id'];
+            isOneToOne: false;
+            referencedRelation: 'parts';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      comments: {
+        Row: {
+          book_id: string;
+          comment_type: string | null;
+          content: string;
+          created_at: string;
+          highlighted_text: string | null;
+          id: string;
+          parent_comment_id: string | null;
+          resolved_at: string | null;
+          resolved_by: string | null;
+          section_id: string;
+          status: string;
+          user_id: string;
+        };
+        Insert: {
+          book_id: string;
+          comment_type?: string | null;
+          content: string;
+          created_at?: string;
+          highlighted_text?: string | null;
+          id?: string;
+          parent_comment_id?: string | null;
+          resolved_at?: string | null;
+          resolved_by?: string | null;
+          section_id: string;
+          status?: string;
+          user_id?: string;
+        };
+        Update: {
+          book_id?: string;
+          comment_type?: string | null;
+          content?: string;
+          created_at?: string;
+          highlighted_text?: string | null;
+          id?: string;
+          parent_comment_id?: string | null;
+          resolved_at?: string | null;
+          resolved_by?: string | null;
+          section_id?: string;
+          status?: string;
+          user_id?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'comments_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'comments_parent_comment_id_fkey';
+            columns: ['parent_comment_id'];
+            isOneToOne: false;
+            referencedRelation: 'comments';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'comments_section_id_fkey';
+            columns: ['section_id'];
+            isOneToOne: false;
+            referencedRelation: 'sections';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      daily_word_counts: {
+        Row: {
+          baseline_word_counts: Json;
+          book_breakdown: Json;
+          created_at: string;
+          date: string;
+          id: string;
+          updated_at: string;
+          user_id: string;
+          words_written: number;
+        };
+        Insert: {
+          baseline_word_counts?: Json;
+          book_breakdown?: Json;
+          created_at?: string;
+          date: string;
+          id?: string;
+          updated_at?: string;
+          user_id?: string;
+          words_written?: number;
+        };
+        Update: {
+          baseline_word_counts?: Json;
+          book_breakdown?: Json;
+          created_at?: string;
+          date?: string;
+          id?: string;
+          updated_at?: string;
+          user_id?: string;
+          words_written?: number;
+        };
+        Relationships: [];
+      };
+      desktop_app_events: {
+        Row: {
+          app_version: string | null;
+          created_at: string;
+          device_id: string;
+          event_type: string;
+          id: string;
+          metadata: Json;
+          platform: string;
+          source: string;
+          user_id: string | null;
+        };
+        Insert: {
+          app_version?: string | null;
+          created_at?: string;
+          device_id: string;
+          event_type: string;
+          id?: string;
+          metadata?: Json;
+          platform: string;
+          source?: string;
+          user_id?: string | null;
+        };
+        Update: {
+          app_version?: string | null;
+          created_at?: string;
+          device_id?: string;
+          event_type?: string;
+          id?: string;
+          metadata?: Json;
+          platform?: string;
+          source?: string;
+          user_id?: string | null;
+        };
+        Relationships: [];
+      };
+      parts: {
+        Row: {
+          book_id: string;
+          created_at: string;
+          id: string;
+          order_index: number;
+          target_word_count: number;
+          title: string;
+          updated_at: string;
+          word_count: number;
+        };
+        Insert: {
+          book_id: string;
+          created_at?: string;
+          id?: string;
+          order_index?: number;
+          target_word_count?: number;
+          title: string;
+          updated_at?: string;
+          word_count?: number;
+        };
+        Update: {
+          book_id?: string;
+          created_at?: string;
+          id?: string;
+          order_index?: number;
+          target_word_count?: number;
+          title?: string;
+          updated_at?: string;
+          word_count?: number;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'parts_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      profiles: {
+        Row: {
+          author_slug: string | null;
+          avatar_url: string | null;
+          created_at: string;
+          email: string;
+          featured_project_id: string | null;
+          full_name: string | null;
+          genres: string[];
+          has_seen_community_intro: boolean;
+          id: string;
+          is_author_profile_enabled: boolean;
+          is_deactivated: boolean;
+          long_bio: string | null;
+          metadata: Json;
+          pen_name: string | null;
+          short_bio: string | null;
+          social_instagram: string | null;
+          social_tiktok: string | null;
+          social_twitter: string | null;
+          tagline: string | null;
+          updated_at: string;
+          website_url: string | null;
+        };
+        Insert: {
+          author_slug?: string | null;
+          avatar_url?: string | null;
+          created_at?: string;
+          email?: string;
+          featured_project_id?: string | null;
+          full_name?: string | null;
+          genres?: string[];
+          has_seen_community_intro?: boolean;
+          id?: string;
+          is_author_profile_enabled?: boolean;
+          is_deactivated?: boolean;
+          long_bio?: string | null;
+          metadata?: Json;
+          pen_name?: string | null;
+          short_bio?: string | null;
+          social_instagram?: string | null;
+          social_tiktok?: string | null;
+          social_twitter?: string | null;
+          tagline?: string | null;
+          updated_at?: string;
+          website_url?: string | null;
+        };
+        Update: {
+          author_slug?: string | null;
+          avatar_url?: string | null;
+          created_at?: string;
+          email?: string;
+          featured_project_id?: string | null;
+          full_name?: string | null;
+          genres?: string[];
+          has_seen_community_intro?: boolean;
+          id?: string;
+          is_author_profile_enabled?: boolean;
+          is_deactivated?: boolean;
+          long_bio?: string | null;
+          metadata?: Json;
+          pen_name?: string | null;
+          short_bio?: string | null;
+          social_instagram?: string | null;
+          social_tiktok?: string | null;
+          social_twitter?: string | null;
+          tagline?: string | null;
+          updated_at?: string;
+          website_url?: string | null;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'profiles_featured_project_id_fkey';
+            columns: ['featured_project_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      section_versions: {
+        Row: {
+          content: Json | null;
+          created_at: string;
+          created_by: string | null;
+          id: string;
+          notes: string | null;
+          section_id: string;
+          snapshot_type: string | null;
+          version_type: string | null;
+          word_count: number | null;
+        };
+        Insert: {
+          content?: Json | null;
+          created_at?: string;
+          created_by?: string | null;
+          id?: string;
+          notes?: string | null;
+          section_id: string;
+          snapshot_type?: string | null;
+          version_type?: string | null;
+          word_count?: number | null;
+        };
+        Update: {
+          content?: Json | null;
+          created_at?: string;
+          created_by?: string | null;
+          id?: string;
+          notes?: string | null;
+          section_id?: string;
+          snapshot_type?: string | null;
+          version_type?: string | null;
+          word_count?: number | null;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'section_versions_section_id_fkey';
+            columns: ['section_id'];
+            isOneToOne: false;
+            referencedRelation: 'sections';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      sections: {
+        Row: {
+          chapter_id: string;
+          content: Json;
+          created_at: string;
+          id: string;
+          order_index: number;
+          status: string | null;
+          target_word_count: number;
+          title: string;
+          updated_at: string;
+          word_count: number;
+        };
+        Insert: {
+          chapter_id: string;
+          content?: Json;
+          created_at?: string;
+          id?: string;
+          order_index?: number;
+          status?: string | null;
+          target_word_count?: number;
+          title: string;
+          updated_at?: string;
+          word_count?: number;
+        };
+        Update: {
+          chapter_id?: string;
+          content?: Json;
+          created_at?: string;
+          id?: string;
+          order_index?: number;
+          status?: string | null;
+          target_word_count?: number;
+          title?: string;
+          updated_at?: string;
+          word_count?: number;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'sections_chapter_id_fkey';
+            columns: ['chapter_id'];
+            isOneToOne: false;
+            referencedRelation: 'chapters';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      series: {
+        Row: {
+          created_at: string;
+          description: string | null;
+          genre: string | null;
+          id: string;
+          name: string;
+          target_audience: string | null;
+          user_id: string;
+        };
+        Insert: {
+          created_at?: string;
+          description?: string | null;
+          genre?: string | null;
+          id?: string;
+          name: string;
+          target_audience?: string | null;
+          user_id?: string;
+        };
+        Update: {
+          created_at?: string;
+          description?: string | null;
+          genre?: string | null;
+          id?: string;
+          name?: string;
+          target_audience?: string | null;
+          user_id?: string;
+        };
+        Relationships: [];
+      };
+      series_characters: {
+        Row: {
+          age: string | null;
+          ai_summary: string | null;
+          appearance: string | null;
+          archetype: string | null;
+          backstory: string | null;
+          created_at: string;
+          external_conflict: string | null;
+          flaws: string | null;
+          general_notes: string | null;
+          goals: string | null;
+          id: string;
+          image_url: string | null;
+          internal_conflict: string | null;
+          metadata: Json;
+          motivations: string | null;
+          name: string;
+          occupation: string | null;
+          personality: string | null;
+          relationships: string | null;
+          role: string | null;
+          secrets: string | null;
+          series_id: string;
+          stakes_if_fail: string | null;
+        };
+        Insert: {
+          age?: string | null;
+          ai_summary?: string | null;
+          appearance?: string | null;
+          archetype?: string | null;
+          backstory?: string | null;
+          created_at?: string;
+          external_conflict?: string | null;
+          flaws?: string | null;
+          general_notes?: string | null;
+          goals?: string | null;
+          id?: string;
+          image_url?: string | null;
+          internal_conflict?: string | null;
+          metadata?: Json;
+          motivations?: string | null;
+          name: string;
+          occupation?: string | null;
+          personality?: string | null;
+          relationships?: string | null;
+          role?: string | null;
+          secrets?: string | null;
+          series_id: string;
+          stakes_if_fail?: string | null;
+        };
+        Update: {
+          age?: string | null;
+          ai_summary?: string | null;
+          appearance?: string | null;
+          archetype?: string | null;
+          backstory?: string | null;
+          created_at?: string;
+          external_conflict?: string | null;
+          flaws?: string | null;
+          general_notes?: string | null;
+          goals?: string | null;
+          id?: string;
+          image_url?: string | null;
+          internal_conflict?: string | null;
+          metadata?: Json;
+          motivations?: string | null;
+          name?: string;
+          occupation?: string | null;
+          personality?: string | null;
+          relationships?: string | null;
+          role?: string | null;
+          secrets?: string | null;
+          series_id?: string;
+          stakes_if_fail?: string | null;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'series_characters_series_id_fkey';
+            columns: ['series_id'];
+            isOneToOne: false;
+            referencedRelation: 'series';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      series_locations: {
+        Row: {
+          atmosphere: string | null;
+          created_at: string;
+          description: string | null;
+          id: string;
+          image_url: string | null;
+          image_url_2: string | null;
+          important_details: string | null;
+          location_type: string | null;
+          metadata: Json;
+          name: string;
+          series_id: string;
+        };
+        Insert: {
+          atmosphere?: string | null;
+          created_at?: string;
+          description?: string | null;
+          id?: string;
+          image_url?: string | null;
+          image_url_2?: string | null;
+          important_details?: string | null;
+          location_type?: string | null;
+          metadata?: Json;
+          name: string;
+          series_id: string;
+        };
+        Update: {
+          atmosphere?: string | null;
+          created_at?: string;
+          description?: string | null;
+          id?: string;
+          image_url?: string | null;
+          image_url_2?: string | null;
+          important_details?: string | null;
+          location_type?: string | null;
+          metadata?: Json;
+          name?: string;
+          series_id?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'series_locations_series_id_fkey';
+            columns: ['series_id'];
+            isOneToOne: false;
+            referencedRelation: 'series';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      sparkjar_ideas: {
+        Row: {
+          body: string;
+          book_id: string | null;
+          created_at: string;
+          id: string;
+          idea_type: string;
+          is_pinned: boolean;
+          status: string;
+          tags: string[] | null;
+          title: string;
+          user_id: string;
+        };
+        Insert: {
+          body: string;
+          book_id?: string | null;
+          created_at?: string;
+          id?: string;
+          idea_type?: string;
+          is_pinned?: boolean;
+          status?: string;
+          tags?: string[] | null;
+          title: string;
+          user_id?: string;
+        };
+        Update: {
+          body?: string;
+          book_id?: string | null;
+          created_at?: string;
+          id?: string;
+          idea_type?: string;
+          is_pinned?: boolean;
+          status?: string;
+          tags?: string[] | null;
+          title?: string;
+          user_id?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'sparkjar_ideas_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      user_challenge_participants: {
+        Row: {
+          baseline_word_count: number;
+          challenge_id: string;
+          created_at: string;
+          id: string;
+          joined_at: string;
+          status: string;
+          user_id: string;
+          words_written: number;
+        };
+        Insert: {
+          baseline_word_count?: number;
+          challenge_id: string;
+          created_at?: string;
+          id?: string;
+          joined_at?: string;
+          status?: string;
+          user_id?: string;
+          words_written?: number;
+        };
+        Update: {
+          baseline_word_count?: number;
+          challenge_id?: string;
+          created_at?: string;
+          id?: string;
+          joined_at?: string;
+          status?: string;
+          user_id?: string;
+          words_written?: number;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'user_challenge_participants_challenge_id_fkey';
+            columns: ['challenge_id'];
+            isOneToOne: false;
+            referencedRelation: 'writing_challenges';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      user_onboarding: {
+        Row: {
+          completed_at: string | null;
+          created_at: string;
+          genre: string | null;
+          id: string;
+          onboarding_complete: boolean;
+          stage: string | null;
+          support_needs: string[];
+          updated_at: string;
+          user_id: string;
+          writing_goal: string | null;
+        };
+        Insert: {
+          completed_at?: string | null;
+          created_at?: string;
+          genre?: string | null;
+          id?: string;
+          onboarding_complete?: boolean;
+          stage?: string | null;
+          support_needs?: string[];
+          updated_at?: string;
+          user_id?: string;
+          writing_goal?: string | null;
+        };
+        Update: {
+          completed_at?: string | null;
+          created_at?: string;
+          genre?: string | null;
+          id?: string;
+          onboarding_complete?: boolean;
+          stage?: string | null;
+          support_needs?: string[];
+          updated_at?: string;
+          user_id?: string;
+          writing_goal?: string | null;
+        };
+        Relationships: [];
+      };
+      user_platform_activity: {
+        Row: {
+          app_version: string | null;
+          created_at: string;
+          id: string;
+          last_active_at: string;
+          platform: string;
+          user_id: string;
+        };
+        Insert: {
+          app_version?: string | null;
+          created_at?: string;
+          id?: string;
+          last_active_at: string;
+          platform: string;
+          user_id?: string;
+        };
+        Update: {
+          app_version?: string | null;
+          created_at?: string;
+          id?: string;
+          last_active_at?: string;
+          platform?: string;
+          user_id?: string;
+        };
+        Relationships: [];
+      };
+      user_roles: {
+        Row: {
+          created_at: string;
+          id: string;
+          role: string;
+          user_id: string;
+        };
+        Insert: {
+          created_at?: string;
+          id?: string;
+          role: string;
+          user_id: string;
+        };
+        Update: {
+          created_at?: string;
+          id?: string;
+          role?: string;
+          user_id?: string;
+        };
+        Relationships: [];
+      };
+      writing_challenges: {
+        Row: {
+          allow_late_join: boolean;
+          challenge_type: string;
+          created_at: string;
+          daily_word_goal: number | null;
+          description: string | null;
+          end_date: string;
+          id: string;
+          is_active: boolean;
+          is_featured: boolean;
+          is_nano: boolean;
+          name: string;
+          nano_year: number | null;
+          start_date: string;
+          word_goal: number;
+        };
+        Insert: {
+          allow_late_join?: boolean;
+          challenge_type?: string;
+          created_at?: string;
+          daily_word_goal?: number | null;
+          description?: string | null;
+          end_date: string;
+          id?: string;
+          is_active?: boolean;
+          is_featured?: boolean;
+          is_nano?: boolean;
+          name: string;
+          nano_year?: number | null;
+          start_date: string;
+          word_goal: number;
+        };
+        Update: {
+          allow_late_join?: boolean;
+          challenge_type?: string;
+          created_at?: string;
+          daily_word_goal?: number | null;
+          description?: string | null;
+          end_date?: string;
+          id?: string;
+          is_active?: boolean;
+          is_featured?: boolean;
+          is_nano?: boolean;
+          name?: string;
+          nano_year?: number | null;
+          start_date?: string;
+          word_goal?: number;
+        };
+        Relationships: [];
+      };
+      writing_sessions: {
+        Row: {
+          book_id: string;
+          created_at: string;
+          id: string;
+          last_activity_at: string;
+          started_at: string;
+          user_id: string;
+          words_written: number;
+        };
+        Insert: {
+          book_id: string;
+          created_at?: string;
+          id?: string;
+          last_activity_at: string;
+          started_at: string;
+          user_id: string;
+          words_written?: number;
+        };
+        Update: {
+          book_id?: string;
+          created_at?: string;
+          id?: string;
+          last_activity_at?: string;
+          started_at?: string;
+          user_id?: string;
+          words_written?: number;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'writing_sessions_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+    };
+    Views: {
+      [_ in never]: never;
+    };
+    Functions: {
+      accept_book_invitation: {
+        Args: {
+          p_invitation_id: string;
+        };
+        Returns: Json;
+      };
+      get_planner_counts_batch: {
+        Args: {
+          _book_ids: string[];
+        };
+        Returns: Json;
+      };
+      record_platform_heartbeat: {
+        Args: {
+          p_platform: string;
+          p_app_version: string;
+        };
+        Returns: undefined;
+      };
+    };
+    Enums: {
+      [_ in never]: never;
+    };
+    CompositeTypes: {
+      [_ in never]: never;
+    };
+  };
+};
+
+type PublicTables = Database['public']['Tables'];
+export type Tables<T extends keyof PublicTables> = PublicTables[T]['Row'];
+export type TablesInsert<T extends keyof PublicTables> = PublicTables[T]['Insert'];
+export type TablesUpdate<T extends keyof PublicTables> = PublicTables[T]['Update'];
