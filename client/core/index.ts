@@ -47,3 +47,18 @@ export { ImageField } from './images/ImageField';
 export type { ImageFieldProps } from './images/ImageField';
 export { useImageUpload } from './images/useImageUpload';
 export type { ImageUploadOptions, StoredImage } from './images/imageUpload';
+export { answer, defineRecord, fromTable } from './data/defineRecord';
+export type {
+  ColumnOf,
+  InsertOf,
+  RecordSpec,
+  RecordType,
+  RowOf,
+  TableName,
+  UpdateOf,
+} from './data/defineRecord';
+export { useDeleteRecord, useRecord, useRecords, useSaveRecord } from './data/recordHooks';
+export type { RecordSave, RecordWriteOptions } from './data/recordHooks';
+export { withMoves, withoutRow } from './data/listCache';
+export type { OrderMove } from './data/listCache';
+export type { Database, Json, Tables, TablesInsert, TablesUpdate } from './backend/database.types';

@@ -76,6 +76,17 @@ async function dragRow(page, from, onto) {
 }
 
 /** Waits until the tree shows the titles of one kind in the expected order. */
+/** The tree shows a new order before its writes are done; the stored order follows. */
+async function waitForStoredOrder(client, table, column, id, expected) {
+  await waitUntil(
+    async () => {
+      const stored = await storedOrder(client, table, column, id);
+      return stored.join('|') === expected.join('|') ? stored : undefined;
+    },
+    `the ${table} stored as ${expected.join(', ')}`,
+  );
+}
+
 async function waitForShownOrder(page, kind, expected) {
   await waitUntil(
     async () => {
@@ -181,7 +192,7 @@ describe('the book library and the structure panel', () => {
 
     const expected = ['East', 'South', 'North', 'West'];
     await waitForShownOrder(page, 'part', expected);
-    assert.deepEqual(await storedOrder(client, 'parts', 'book_id', book.id), expected);
+    await waitForStoredOrder(client, 'parts', 'book_id', book.id, expected);
     await page.reload();
     await rowOf(page, 'part', partId('North')).waitFor();
     assert.deepEqual(await shownTitles(page, 'part'), expected);
@@ -215,12 +226,12 @@ describe('the book library and the structure panel', () => {
     );
 
     await waitForShownOrder(page, 'chapter', ['Packing', 'Leaving', 'Arrival', 'Harbour']);
-    assert.deepEqual(await storedOrder(client, 'chapters', 'part_id', away.id), [
+    await waitForStoredOrder(client, 'chapters', 'part_id', away.id, [
       'Leaving',
       'Arrival',
       'Harbour',
     ]);
-    assert.deepEqual(await storedOrder(client, 'chapters', 'part_id', home.id), ['Packing']);
+    await waitForStoredOrder(client, 'chapters', 'part_id', home.id, ['Packing']);
     await page.reload();
     await tree.getByRole('button', { name: 'Expand Away' }).click();
     await waitForShownOrder(page, 'chapter', ['Leaving', 'Arrival', 'Harbour']);

@@ -17,7 +17,6 @@ import { useEffect, useState } from 'react';
 import { Button, ConfirmDialog, LoadFailure } from '../../core';
 import type { BookPermissions } from '../permissions/bookPermissions';
 import type { Chapter, Part, SectionListing } from '../service/bookRows';
-import { structureService } from '../service/structureService';
 import { formatCount } from '../ui/progress';
 import { ChapterSettingsDialog, type ChapterChanges } from './ChapterSettingsDialog';
 import { PartDialog } from './PartDialog';
@@ -114,13 +113,13 @@ export function StructurePanel({
 
   const addChapter = async () => {
     const created = await run(
-      async () => {
-        const chapter = await structureService.insertChapter({
+      async (tree) => {
+        const chapter = await tree.insertChapter({
           book_id: bookId,
           title: `Chapter ${chapters.length + 1}`,
           order_index: nextOrderIndex(chapters),
         });
-        const section = await structureService.insertSection({
+        const section = await tree.insertSection({
           chapter_id: chapter.id,
           title: 'Section 1',
           order_index: 0,
@@ -141,8 +140,8 @@ export function StructurePanel({
   const addSection = async (chapter: Chapter) => {
     const siblings = sectionsOf(sections, chapter.id);
     const section = await run(
-      () =>
-        structureService.insertSection({
+      (tree) =>
+        tree.insertSection({
           chapter_id: chapter.id,
           title: `Section ${siblings.length + 1}`,
           order_index: nextOrderIndex(siblings),
@@ -160,12 +159,12 @@ export function StructurePanel({
 
   const savePart = async (part: Part | null, title: string, target: number) => {
     const saved = await run(
-      async () => {
+      async (tree) => {
         if (part !== null) {
-          await structureService.updateNode('part', part.id, { title, target_word_count: target });
+          await tree.updateNode('part', part.id, { title, target_word_count: target });
           return part.id;
         }
-        const created = await structureService.insertPart({
+        const created = await tree.insertPart({
           book_id: bookId,
           title,
           target_word_count: target,
@@ -193,7 +192,7 @@ export function StructurePanel({
   ) => {
     const label = kind[0]?.toUpperCase() + kind.slice(1);
     const deleted = await run(
-      () => structureService.deleteNode(kind, id),
+      (tree) => tree.deleteNode(kind, id),
       {
         success: { title: 'Success', description: `${label} deleted successfully` },
         failure: `Failed to delete ${kind}`,
@@ -234,7 +233,7 @@ export function StructurePanel({
 
   const saveChapter = (chapter: Chapter, changes: ChapterChanges) =>
     run(
-      () => structureService.updateNode('chapter', chapter.id, { ...changes }),
+      (tree) => tree.updateNode('chapter', chapter.id, { ...changes }),
       {
         success: { title: 'Chapter updated', description: 'Chapter settings saved successfully' },
         failure: 'Failed to update chapter',
@@ -244,7 +243,7 @@ export function StructurePanel({
 
   const saveSection = (section: SectionListing, changes: SectionChanges) =>
     run(
-      () => structureService.updateNode('section', section.id, { ...changes }),
+      (tree) => tree.updateNode('section', section.id, { ...changes }),
       {
         success: { title: 'Success', description: 'Section updated successfully' },
         failure: 'Failed to update section',
@@ -254,7 +253,7 @@ export function StructurePanel({
 
   const renameSection = async (section: SectionListing, title: string) => {
     await run(
-      () => structureService.updateNode('section', section.id, { title }),
+      (tree) => tree.updateNode('section', section.id, { title }),
       { failure: 'Failed to update section' },
       () => ({ kind: 'section', nodeId: section.id, operation: 'update' }),
     );
