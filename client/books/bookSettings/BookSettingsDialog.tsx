@@ -1,15 +1,21 @@
 // The book's metadata and cover, for its owner only; others get nothing rendered.
 
 import { useState } from 'react';
-import { FieldFrame, ImageField, TextField, toast, useImageUpload } from '../../core';
+import {
+  DialogForm,
+  FieldFrame,
+  FormDialog,
+  ImageField,
+  parseCount,
+  SelectField,
+  TargetField,
+  TextField,
+  toast,
+  useImageUpload,
+} from '../../core';
 import { BookTypeChoice } from '../create/BookTypeChoice';
 import { useBookPermissions, useUpdateBook } from '../service/bookQueries';
 import type { Book, BookType } from '../service/bookRows';
-import { DialogForm } from '../ui/DialogForm';
-import { FormDialog } from '../ui/FormDialog';
-import { SelectField } from '../ui/SelectField';
-import { parseCount } from '../ui/progress';
-import { TargetField } from '../ui/TargetField';
 import { genresByType } from './genres';
 
 export interface BookSettingsDialogProps {

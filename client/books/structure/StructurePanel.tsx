@@ -14,10 +14,9 @@ import {
   type DragEndEvent,
 } from '@dnd-kit/core';
 import { useEffect, useState } from 'react';
-import { Button, ConfirmDialog, LoadFailure } from '../../core';
+import { Button, ConfirmDialog, formatCount, LoadFailure } from '../../core';
 import type { BookPermissions } from '../permissions/bookPermissions';
 import type { Chapter, Part, SectionListing } from '../service/bookRows';
-import { formatCount } from '../ui/progress';
 import { ChapterSettingsDialog, type ChapterChanges } from './ChapterSettingsDialog';
 import { PartDialog } from './PartDialog';
 import type { TreeNodeRef } from './reorder';
