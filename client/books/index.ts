@@ -3,12 +3,12 @@
 
 export { StructurePanel } from './structure/StructurePanel';
 export type { StructurePanelProps } from './structure/StructurePanel';
-export { sectionStatusEvent } from './structure/structureQueries';
+export { sectionStatusEvent, useBookSections } from './structure/structureQueries';
+export { bookRecord, chapterRecord, sectionListingRecord } from './service/bookRecords';
 export { StatusBadge } from './structure/StatusBadge';
 export { nextStatusStep, statusLook, sectionStatuses } from './structure/sectionStatus';
 export type { SectionStatus } from './structure/sectionStatus';
 export { bookKeys } from './service/bookKeys';
-export { bookService } from './service/bookService';
 export { useBook, useBookPermissions, useUpdateBook } from './service/bookQueries';
 export type { BookAccess } from './service/bookQueries';
 export type { Book, BookType, BookUpdate, Chapter, Part, SectionListing } from './service/bookRows';

@@ -37,6 +37,7 @@ export { Button } from './ui/Button';
 export { Card } from './ui/Card';
 export { FieldFrame } from './ui/FieldFrame';
 export { FullWindowMessage } from './ui/FullWindowMessage';
+export { LoadFailure } from './ui/LoadFailure';
 export { TextField } from './ui/TextField';
 export type { Profile } from './profile/profile';
 export type { ProfileUpdate } from './profile/profileUpdate';
@@ -46,3 +47,32 @@ export { ImageField } from './images/ImageField';
 export type { ImageFieldProps } from './images/ImageField';
 export { useImageUpload } from './images/useImageUpload';
 export type { ImageUploadOptions, StoredImage } from './images/imageUpload';
+export { answer, defineRecord, fromTable } from './data/defineRecord';
+export type {
+  ColumnOf,
+  InsertOf,
+  RecordSpec,
+  RecordType,
+  RowOf,
+  TableName,
+  UpdateOf,
+} from './data/defineRecord';
+export { useDeleteRecord, useRecord, useRecords, useSaveRecord } from './data/recordHooks';
+export type { RecordSave, RecordWriteOptions } from './data/recordHooks';
+export { withMoves, withoutRow } from './data/listCache';
+export type { OrderMove } from './data/listCache';
+export type { Database, Json, Tables, TablesInsert, TablesUpdate } from './backend/database.types';
+export { DialogForm } from './ui/DialogForm';
+export type { DialogFormProps } from './ui/DialogForm';
+export { FormDialog } from './ui/FormDialog';
+export type { FormDialogProps } from './ui/FormDialog';
+export { ProgressBar } from './ui/ProgressBar';
+export { SelectField } from './ui/SelectField';
+export type { SelectFieldProps } from './ui/SelectField';
+export { TargetField } from './ui/TargetField';
+export { formatCount, parseCount, progressPercent } from './ui/counts';
+export { useDialogWrite } from './ui/useDialogWrite';
+export { RecordForm } from './ui/RecordForm';
+export type { RecordFormProps } from './ui/RecordForm';
+export { checkValues, relationField } from './ui/recordFields';
+export type { Choice, FieldSpec, FieldValue, FormValues } from './ui/recordFields';

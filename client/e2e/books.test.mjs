@@ -76,6 +76,17 @@ async function dragRow(page, from, onto) {
 }
 
 /** Waits until the tree shows the titles of one kind in the expected order. */
+/** The tree shows a new order before its writes are done; the stored order follows. */
+async function waitForStoredOrder(client, table, column, id, expected) {
+  await waitUntil(
+    async () => {
+      const stored = await storedOrder(client, table, column, id);
+      return stored.join('|') === expected.join('|') ? stored : undefined;
+    },
+    `the ${table} stored as ${expected.join(', ')}`,
+  );
+}
+
 async function waitForShownOrder(page, kind, expected) {
   await waitUntil(
     async () => {
@@ -181,7 +192,7 @@ describe('the book library and the structure panel', () => {
 
     const expected = ['East', 'South', 'North', 'West'];
     await waitForShownOrder(page, 'part', expected);
-    assert.deepEqual(await storedOrder(client, 'parts', 'book_id', book.id), expected);
+    await waitForStoredOrder(client, 'parts', 'book_id', book.id, expected);
     await page.reload();
     await rowOf(page, 'part', partId('North')).waitFor();
     assert.deepEqual(await shownTitles(page, 'part'), expected);
@@ -215,12 +226,12 @@ describe('the book library and the structure panel', () => {
     );
 
     await waitForShownOrder(page, 'chapter', ['Packing', 'Leaving', 'Arrival', 'Harbour']);
-    assert.deepEqual(await storedOrder(client, 'chapters', 'part_id', away.id), [
+    await waitForStoredOrder(client, 'chapters', 'part_id', away.id, [
       'Leaving',
       'Arrival',
       'Harbour',
     ]);
-    assert.deepEqual(await storedOrder(client, 'chapters', 'part_id', home.id), ['Packing']);
+    await waitForStoredOrder(client, 'chapters', 'part_id', home.id, ['Packing']);
     await page.reload();
     await tree.getByRole('button', { name: 'Expand Away' }).click();
     await waitForShownOrder(page, 'chapter', ['Leaving', 'Arrival', 'Harbour']);
@@ -339,6 +350,26 @@ describe('the book library and the structure panel', () => {
     // A reader who reaches the editor's address is sent to the reader.
     await page.goto(`/app/book/${invitations[1].bookId}`);
     await waitForPath(page, `/app/read/${invitations[1].bookId}`);
+  });
+
+  it('says the library could not be loaded while the server is stopped, never that it is empty', async () => {
+    const { account, client } = await author();
+    const [book] = await insertRows(client, 'books', [{ title: 'The Kept Book' }]);
+    const page = await app.newPage();
+    // The editor screen loads the library's code without reading the library's list.
+    const tree = await openBook(page, account, book.id);
+    await tree.getByText('Loading...').waitFor({ state: 'detached' });
+
+    await app.server.restart(async () => {
+      await page.getByRole('button', { name: 'Back to books' }).click();
+      await waitForPath(page, '/app/books');
+      await page.getByText('Your books could not be loaded.').waitFor({ timeout: 30_000 });
+      await page.getByText('The server cannot be reached. Check your connection.').waitFor();
+      assert.equal(await page.getByText('No books yet').count(), 0);
+    });
+
+    await page.getByRole('button', { name: 'Retry' }).click();
+    await page.getByRole('link', { name: 'The Kept Book' }).waitFor();
   });
 
   it('deletes a book only once its title is typed exactly', async () => {

@@ -310,6 +310,29 @@ describe('the editor screen', () => {
     await waitForPath(page, `/app/read/${book.id}`);
   });
 
+  it('shows a viewer the book read-only, never a placeholder', async () => {
+    const { book } = await authorWithSection();
+    const viewer = await app.createAccount({ onboarded: true });
+    const now = new Date().toISOString().replace('Z', '+00:00');
+    app.server.sql(
+      `INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${book.id}', '${viewer.id}', 'viewer', '${now}')`,
+    );
+    const page = await app.newPage();
+    await signIn(page, viewer);
+
+    await page.goto('/app/books');
+    await page.getByRole('tab', { name: 'Shared With Me (1)' }).click();
+    await page.getByRole('button', { name: 'Read Book' }).click();
+    await waitForPath(page, `/app/read/${book.id}`);
+    const text = page.getByLabel('Section text');
+    await text.getByText('It began.').waitFor();
+    await page.getByText('Read only', { exact: true }).waitFor();
+    assert.equal(await text.getAttribute('contenteditable'), 'false');
+    const tree = page.getByRole('complementary', { name: 'Structure' });
+    assert.equal(await tree.getByRole('button', { name: 'Add Chapter' }).count(), 0);
+    assert.equal(await page.getByText(/not available yet/).count(), 0);
+  });
+
   it('opens the section the author had open last when the book opens again', async () => {
     const crossing = { title: 'Crossing', html: '<p>The river.</p>' };
     const { account, book } = await authorWithSection({ more: [crossing] });

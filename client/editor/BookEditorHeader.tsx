@@ -2,10 +2,9 @@
 // owner), the book's word figures, the book-level actions the user's role allows, and focus
 // mode. In focus mode only the way back, the title and the focus switch stay.
 
-import { useQueryClient } from '@tanstack/react-query';
 import { useState, type KeyboardEvent } from 'react';
 import { useNavigate } from 'react-router-dom';
-import { bookKeys, bookService, type Book, type BookAccess } from '../books';
+import { useUpdateBook, type Book, type BookAccess } from '../books';
 import { Button, logger, ThemeToggle, toast } from '../core';
 import { DropdownMenu } from './DropdownMenu';
 import { ExportDialog } from './export/ExportDialog';
@@ -29,7 +28,16 @@ function thousands(count: number): string {
 }
 
 function BookTitle({ book, editable }: { book: Book; editable: boolean }) {
-  const queryClient = useQueryClient();
+  const update = useUpdateBook({
+    onFailed: (error) => {
+      logger.error('Failed to save title:', error);
+      toast({
+        title: 'Error',
+        description: 'Failed to update book title.',
+        variant: 'destructive',
+      });
+    },
+  });
   const [editing, setEditing] = useState(false);
   const [draft, setDraft] = useState(book.title);
   const [shown, setShown] = useState<string | null>(null);
@@ -40,16 +48,10 @@ function BookTitle({ book, editable }: { book: Book; editable: boolean }) {
     if (title === '' || title === book.title) return;
     setShown(title);
     try {
-      await bookService.updateBook(book.id, { title });
-      await queryClient.invalidateQueries({ queryKey: bookKeys.book(book.id) });
+      await update.mutateAsync({ id: book.id, changes: { title } });
       toast({ title: 'Title updated', description: 'Book title has been saved.' });
-    } catch (error) {
-      logger.error('Failed to save title:', error);
-      toast({
-        title: 'Error',
-        description: 'Failed to update book title.',
-        variant: 'destructive',
-      });
+    } catch {
+      // The failure was reported by the update.
     } finally {
       setShown(null);
     }
@@ -138,6 +140,11 @@ export function BookEditorHeader({
           <p className="truncate text-sm text-muted-foreground">{book.subtitle}</p>
         )}
       </div>
+      {!access.loading && !access.permissions.canWrite && (
+        <span className="rounded-full bg-muted px-2 py-0.5 text-xs whitespace-nowrap">
+          Read only
+        </span>
+      )}
       {!focusMode && (
         <>
           <span className="whitespace-nowrap text-sm text-muted-foreground">

@@ -1,6 +1,7 @@
 // The editor screen of one book: structure panel, writing pane and header, arranged by window
 // width, with focus mode, the restored last section and the first-visit tour. Users who may
-// only read are sent to the reader; users without access to the book go back to the library.
+// only read are sent to the reader, the same screen with nothing to change; users without
+// access to the book go back to the library.
 
 import { useQueryClient } from '@tanstack/react-query';
 import { useCallback, useEffect, useState } from 'react';
@@ -8,11 +9,20 @@ import { Navigate, useNavigate, useParams, useSearchParams } from 'react-router-
 import {
   BookSettingsDialog,
   bookKeys,
+  type BookAccess,
   StructurePanel,
   useBook,
   useBookPermissions,
 } from '../books';
-import { FullWindowMessage, isTransientError, localStore, logger, toast, useAuth } from '../core';
+import {
+  FullWindowMessage,
+  isTransientError,
+  LoadFailure,
+  localStore,
+  logger,
+  toast,
+  useAuth,
+} from '../core';
 import { useDailyWordCount, type SavedSubscription } from '../progress';
 import { BookEditorHeader } from './BookEditorHeader';
 import { EditorTour } from './EditorTour';
@@ -43,16 +53,27 @@ function restoredSection(bookId: string): string | null {
 /** Another book's address starts afresh: its own last section, no focus mode. */
 export default function BookEditorScreen() {
   const { bookId = '' } = useParams();
-  return <BookEditor key={bookId} bookId={bookId} />;
+  return <BookEditor key={bookId} bookId={bookId} reading={false} />;
 }
 
-function BookEditor({ bookId }: { bookId: string }) {
+/** The reader: the book's tree and text, read-only whatever the user's role. */
+export function BookReaderScreen() {
+  const { bookId = '' } = useParams();
+  return <BookEditor key={bookId} bookId={bookId} reading />;
+}
+
+function readOnly(access: BookAccess): BookAccess {
+  return { ...access, isOwner: false, permissions: { ...access.permissions, canWrite: false } };
+}
+
+function BookEditor({ bookId, reading }: { bookId: string; reading: boolean }) {
   const { user, loading: authLoading } = useAuth();
   const navigate = useNavigate();
   const queryClient = useQueryClient();
   const [searchParams, setSearchParams] = useSearchParams();
   const book = useBook(bookId);
-  const access = useBookPermissions(bookId);
+  const userAccess = useBookPermissions(bookId);
+  const access = reading ? readOnly(userAccess) : userAccess;
   const width = useScreenWidth();
   const [selectedSectionId, setSelectedSectionId] = useState(() => restoredSection(bookId));
   const [focusMode, setFocusMode] = useState(false);
@@ -61,14 +82,23 @@ function BookEditor({ bookId }: { bookId: string }) {
 
   useEffect(() => {
     if (access.loading) return;
-    if (access.role === 'viewer') {
+    if (access.role === 'viewer' && !reading) {
       navigate(`/app/read/${bookId}`, { replace: true });
       return;
     }
     // No role on a book that loaded, or on one the service does not show: no access.
     const answered = book.isSuccess || (book.isError && !isTransientError(book.error));
     if (access.role === 'none' && answered) navigate('/app/books', { replace: true });
-  }, [access.loading, access.role, book.isSuccess, book.isError, book.error, bookId, navigate]);
+  }, [
+    access.loading,
+    access.role,
+    reading,
+    book.isSuccess,
+    book.isError,
+    book.error,
+    bookId,
+    navigate,
+  ]);
 
   useEffect(() => {
     if (book.error === null) return;
@@ -197,11 +227,22 @@ function BookEditor({ bookId }: { bookId: string }) {
       )}
       {!focused && (
         <footer className="border-t border-border px-4 py-1 text-sm text-muted-foreground">
-          {today.loading ? 'Loading...' : `Today: ${today.todayWords.toLocaleString()} words`}
+          {today.failure !== null ? (
+            <LoadFailure
+              compact
+              what="Today's word count could not be loaded."
+              error={today.failure}
+              onRetry={today.retry}
+            />
+          ) : today.loading ? (
+            'Loading...'
+          ) : (
+            `Today: ${today.todayWords.toLocaleString()} words`
+          )}
         </footer>
       )}
       <BookSettingsDialog book={book.data} open={settingsOpen} onOpenChange={setSettingsOpen} />
-      <EditorTour userId={user?.id ?? null} dialogOpen={settingsOpen} />
+      {!reading && <EditorTour userId={user?.id ?? null} dialogOpen={settingsOpen} />}
     </div>
   );
 }

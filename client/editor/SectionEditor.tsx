@@ -3,10 +3,10 @@
 // surface. With no section it shows the screen's guide instead.
 
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
-import { localStore, toast } from '../core';
+import { localStore, toast, useRecord } from '../core';
 import type { OpenedSection } from './pendingSaves';
 import { sectionSaves } from './sectionSaves';
-import { sectionService, type LoadedSection } from './sectionService';
+import { chapterPurposeRecord, sectionService, type LoadedSection } from './sectionService';
 import { SectionSurface } from './SectionSurface';
 
 const scrollSaveDelayMs = 100;
@@ -52,7 +52,6 @@ export function SectionEditor({
 }: SectionEditorProps) {
   const saves = sectionSaves();
   const [view, setView] = useState<PaneView>({ kind: 'none' });
-  const [purpose, setPurpose] = useState<string | null>(null);
   const pane = useRef<HTMLDivElement>(null);
   const scrollTimer = useRef<number | undefined>(undefined);
   const niceStartShown = useRef(false);
@@ -75,7 +74,6 @@ export function SectionEditor({
     localStore.set(lastSectionKey(bookId), JSON.stringify(sectionId));
     let current = true;
     setView({ kind: 'loading' });
-    setPurpose(null);
     void sectionService.loadSection(sectionId).then((result) => {
       if (!current) return;
       switch (result.kind) {
@@ -105,11 +103,9 @@ export function SectionEditor({
   const readySection = view.kind === 'ready' ? view.section : null;
   const chapterId = readySection?.chapterId ?? null;
 
-  const loadPurpose = useCallback(() => {
-    if (chapterId === null) return;
-    sectionService.loadChapterPurpose(chapterId).then(setPurpose, () => setPurpose(null));
-  }, [chapterId]);
-  useEffect(loadPurpose, [loadPurpose]);
+  const purposeRow = useRecord(chapterPurposeRecord, chapterId ?? '');
+  const purpose = purposeRow.data?.purpose ?? null;
+  const purposeSaved = purposeRow.refetch;
 
   // The text lays out over a few frames; the offset is applied again as it does.
   useEffect(() => {
@@ -178,7 +174,7 @@ export function SectionEditor({
           section={view.section}
           opened={view.opened}
           purpose={purpose}
-          onPurposeSaved={loadPurpose}
+          onPurposeSaved={() => void purposeSaved()}
           canWrite={canWrite}
           focusMode={focusMode}
           firstProject={firstProject}

@@ -2,7 +2,7 @@
 // screen; the shell starts the delivery of text an earlier run left unsent; the saves themselves
 // stay inside.
 
-export { default as BookEditorScreen } from './BookEditorScreen';
+export { default as BookEditorScreen, BookReaderScreen } from './BookEditorScreen';
 export { countWords, isEmptyDocument } from './wordCount';
 export { htmlFromStoredContent } from './storedContent';
 export { deliverLeftSectionText } from './sectionSaves';

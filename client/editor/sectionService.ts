@@ -2,7 +2,13 @@
 // chapter's purpose and the versions that keep text another editor wrote. Turns the backend
 // client's answers into typed results; knows nothing of timers or screens.
 
-import { backendClient, isNetworkFailure, isNetworkErrorMessage } from '../core';
+import {
+  backendClient,
+  defineRecord,
+  type Tables,
+  isNetworkFailure,
+  isNetworkErrorMessage,
+} from '../core';
 import type {
   Failed,
   KeepResult,
@@ -26,15 +32,10 @@ export interface LoadedSection {
 
 export type LoadResult = { kind: 'found'; section: LoadedSection } | { kind: 'missing' } | Failed;
 
-interface SectionRow {
-  id: string;
-  chapter_id: string | null;
-  title: string | null;
-  content: unknown;
-  word_count: number | null;
-  status: string | null;
-  updated_at: string;
-}
+type SectionRow = Pick<
+  Tables<'sections'>,
+  'id' | 'chapter_id' | 'title' | 'content' | 'word_count' | 'status' | 'updated_at'
+>;
 
 interface BackendAnswer {
   error: { message?: string; code?: string } | null;
@@ -55,31 +56,37 @@ function failureOf(answer: BackendAnswer, fallback: string): Unreachable | Faile
   return { kind: 'failed', message: message || fallback };
 }
 
-function isNoRowsAnswer(error: { message?: string; code?: string }): boolean {
-  return error.code === 'PGRST116' || (error.message ?? '').includes('No rows');
-}
+/** The open section, with its text; read afresh each time, never from the cache. */
+const sectionRecord = defineRecord<'sections', SectionRow>({
+  table: 'sections',
+  parentKey: 'chapter_id',
+  select: 'id,chapter_id,title,content,word_count,status,updated_at',
+});
 
-const sectionColumns = 'id,chapter_id,title,content,word_count,status,updated_at';
+/** The purpose line of the open section's chapter. */
+export const chapterPurposeRecord = defineRecord<'chapters', { purpose: string | null }>({
+  table: 'chapters',
+  parentKey: 'book_id',
+  select: 'purpose',
+  rowKey: (chapterId) => ['chapter-purpose', chapterId],
+});
 
 async function loadSection(sectionId: string): Promise<LoadResult> {
-  const answer = await backendClient()
-    .from('sections')
-    .select(sectionColumns)
-    .eq('id', sectionId)
-    .single();
-  if (answer.error !== null) {
-    if (isNoRowsAnswer(answer.error)) return { kind: 'missing' };
-    return { kind: 'failed', message: answer.error.message || 'Failed to fetch section' };
+  let row: SectionRow | null;
+  try {
+    row = await sectionRecord.find(sectionId);
+  } catch (error) {
+    return { kind: 'failed', message: (error as Error).message || 'Failed to fetch section' };
   }
-  const row = answer.data as SectionRow;
+  if (row === null) return { kind: 'missing' };
   return {
     kind: 'found',
     section: {
       id: row.id,
       chapterId: row.chapter_id,
-      title: row.title ?? '',
+      title: row.title,
       html: htmlFromStoredContent(row.content),
-      wordCount: row.word_count ?? 0,
+      wordCount: row.word_count,
       status: row.status ?? 'draft',
       updatedAt: row.updated_at,
     },
@@ -93,7 +100,7 @@ export const sectionSaveBackend: SectionSaveBackend = {
       .select('content,updated_at')
       .eq('id', sectionId);
     if (answer.error !== null) return failureOf(answer, 'Failed to save section');
-    const row = (answer.data as Pick<SectionRow, 'content' | 'updated_at'>[])[0];
+    const row = answer.data[0];
     if (row === undefined) return { kind: 'missing' };
     return {
       kind: 'found',
@@ -112,7 +119,7 @@ export const sectionSaveBackend: SectionSaveBackend = {
       .eq('id', sectionId)
       .select('updated_at');
     if (answer.error !== null) return failureOf(answer, 'Failed to save section');
-    const row = (answer.data as Pick<SectionRow, 'updated_at'>[])[0];
+    const row = answer.data[0];
     return row === undefined ? { kind: 'missing' } : { kind: 'written', updatedAt: row.updated_at };
   },
 
@@ -139,16 +146,6 @@ async function saveTitle(sectionId: string, title: string): Promise<void> {
 async function saveStatus(sectionId: string, status: string): Promise<void> {
   const { error } = await backendClient().from('sections').update({ status }).eq('id', sectionId);
   if (error !== null) throw new Error(error.message || 'Failed to update status');
-}
-
-async function loadChapterPurpose(chapterId: string): Promise<string | null> {
-  const { data, error } = await backendClient()
-    .from('chapters')
-    .select('purpose')
-    .eq('id', chapterId)
-    .maybeSingle();
-  if (error !== null) throw new Error(error.message);
-  return (data as { purpose: string | null } | null)?.purpose ?? null;
 }
 
 export class PurposeSaveError extends Error {
@@ -188,7 +185,6 @@ export const sectionService = {
   loadSection,
   saveTitle,
   saveStatus,
-  loadChapterPurpose,
   saveChapterPurpose,
   isSignedIn,
   countOwnBooks,

@@ -1,6 +1,7 @@
 // The author's daily word count rows and the present word counts of every section of their
 // own books, read and written through the backend service. Not the arithmetic or the timing.
 
+import { bookRecord, chapterRecord, sectionListingRecord } from '../books';
 import { backendClient } from '../core';
 import type { Baseline, CurrentCounts, NewWords } from './newWords';
 
@@ -26,7 +27,7 @@ export const dailyCountStore: DailyCountStore = {
       .eq('date', date)
       .maybeSingle();
     if (error) throw error;
-    return data as StoredDay | null;
+    return data;
   },
 
   async insertDay(userId, date, baseline) {
@@ -56,31 +57,13 @@ export const dailyCountStore: DailyCountStore = {
 
   async currentCounts(userId) {
     const counts: CurrentCounts = new Map();
-    const books = await backendClient().from('books').select('id').eq('user_id', userId);
-    if (books.error) throw books.error;
-    const bookIds = (books.data as { id: string }[]).map((book) => book.id);
-    if (bookIds.length === 0) return counts;
-    const chapters = await backendClient()
-      .from('chapters')
-      .select('id,book_id')
-      .in('book_id', bookIds);
-    if (chapters.error) throw chapters.error;
-    const bookOfChapter = new Map(
-      (chapters.data as { id: string; book_id: string }[]).map((c) => [c.id, c.book_id]),
-    );
-    if (bookOfChapter.size === 0) return counts;
-    const sections = await backendClient()
-      .from('sections')
-      .select('id,chapter_id,word_count')
-      .in('chapter_id', [...bookOfChapter.keys()]);
-    if (sections.error) throw sections.error;
-    for (const row of sections.data as {
-      id: string;
-      chapter_id: string;
-      word_count: number | null;
-    }[]) {
-      const bookId = bookOfChapter.get(row.chapter_id);
-      if (bookId !== undefined) counts.set(row.id, { bookId, wordCount: row.word_count ?? 0 });
+    const books = await bookRecord.list(userId);
+    const chapters = await chapterRecord.listUnder(books.map((book) => book.id));
+    const bookOfChapter = new Map(chapters.map((chapter) => [chapter.id, chapter.book_id]));
+    const sections = await sectionListingRecord.listUnder([...bookOfChapter.keys()]);
+    for (const section of sections) {
+      const bookId = bookOfChapter.get(section.chapter_id);
+      if (bookId !== undefined) counts.set(section.id, { bookId, wordCount: section.word_count });
     }
     return counts;
   },

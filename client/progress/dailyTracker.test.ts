@@ -127,6 +127,17 @@ describe('daily tracking', () => {
     expect(store.rows.get('2026-01-10')?.baseline_word_counts).toEqual({ s1: 1000, s2: 2000 });
   });
 
+  test('a failed start is told, so the screen can offer a retry, and forgotten once one works', async () => {
+    store.failing = true;
+    await tracker.request();
+    expect(tracker.failure()).toEqual(new Error('service unreachable'));
+
+    store.failing = false;
+    await tracker.request();
+    expect(tracker.failure()).toBeNull();
+    expect(tracker.state().ready).toBe(true);
+  });
+
   test('a failed update keeps the last figure and the baseline', async () => {
     await tracker.request();
     store.sections.set('s1', 1010);

@@ -25,6 +25,7 @@ export class DailyTracker {
   private baseline: Baseline | null = null;
   private lastUpdateAt = -Infinity;
   private current: TrackingState = { ready: false, todayWords: 0 };
+  private startFailure: unknown = null;
   private readonly listeners = new Set<() => void>();
   private draining: Promise<void> | null = null;
   private wanted = false;
@@ -40,6 +41,9 @@ export class DailyTracker {
   };
 
   state = (): TrackingState => this.current;
+
+  /** Why the last start failed, or null; a failed start stays not ready until a request. */
+  failure = (): unknown => this.startFailure;
 
   /** Starts tracking when it is not ready yet, otherwise stores the figure anew. */
   request(): Promise<void> {
@@ -83,11 +87,13 @@ export class DailyTracker {
       this.day = today;
       this.baseline = baseline;
       this.lastUpdateAt = Date.now();
+      this.startFailure = null;
       this.publish({ ready: true, todayWords });
     } catch (error) {
       logger.error('Error initializing daily tracking:', error);
       this.day = null;
       this.baseline = null;
+      this.startFailure = error;
       this.publish({ ready: false, todayWords: 0 });
     }
   }

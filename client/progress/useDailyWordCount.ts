@@ -20,6 +20,9 @@ export interface DailyWordCountOptions {
 export interface DailyWordCount {
   todayWords: number;
   loading: boolean;
+  /** Why tracking could not start, or null; `retry` tries again at once. */
+  failure: unknown;
+  retry: () => void;
 }
 
 export const afterOpenDelayMs = 500;
@@ -58,5 +61,11 @@ export function useDailyWordCount({
     tracker?.subscribe ?? nothing,
     tracker?.state ?? (() => notTracking),
   );
-  return { todayWords: state.todayWords, loading: !state.ready };
+  const failure = state.ready ? null : (tracker?.failure() ?? null);
+  return {
+    todayWords: state.todayWords,
+    loading: !state.ready && failure === null,
+    failure,
+    retry: () => void tracker?.request(),
+  };
 }

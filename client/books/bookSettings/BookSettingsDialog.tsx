@@ -1,15 +1,21 @@
 // The book's metadata and cover, for its owner only; others get nothing rendered.
 
 import { useState } from 'react';
-import { FieldFrame, ImageField, TextField, toast, useImageUpload } from '../../core';
+import {
+  DialogForm,
+  FieldFrame,
+  FormDialog,
+  ImageField,
+  parseCount,
+  SelectField,
+  TargetField,
+  TextField,
+  toast,
+  useImageUpload,
+} from '../../core';
 import { BookTypeChoice } from '../create/BookTypeChoice';
 import { useBookPermissions, useUpdateBook } from '../service/bookQueries';
 import type { Book, BookType } from '../service/bookRows';
-import { DialogForm } from '../ui/DialogForm';
-import { FormDialog } from '../ui/FormDialog';
-import { SelectField } from '../ui/SelectField';
-import { parseCount } from '../ui/progress';
-import { TargetField } from '../ui/TargetField';
 import { genresByType } from './genres';
 
 export interface BookSettingsDialogProps {
@@ -37,7 +43,7 @@ export function BookSettingsDialog({ book, open, onOpenChange }: BookSettingsDia
 const nullWhenBlank = (text: string): string | null => (text.trim() === '' ? null : text.trim());
 
 function SettingsForm({ book, onClose }: { book: Book; onClose: () => void }) {
-  const update = useUpdateBook(book.id);
+  const update = useUpdateBook();
   const images = useImageUpload();
   const [cover, setCover] = useState(book.cover_image_url);
   const [title, setTitle] = useState(book.title);
@@ -52,14 +58,17 @@ function SettingsForm({ book, onClose }: { book: Book; onClose: () => void }) {
   const save = async () => {
     try {
       await update.mutateAsync({
-        cover_image_url: cover,
-        title: title.trim(),
-        subtitle: nullWhenBlank(subtitle),
-        author: nullWhenBlank(author),
-        book_type: bookType,
-        genre: nullWhenBlank(genre),
-        description: nullWhenBlank(description),
-        target_word_count: parseCount(target),
+        id: book.id,
+        changes: {
+          cover_image_url: cover,
+          title: title.trim(),
+          subtitle: nullWhenBlank(subtitle),
+          author: nullWhenBlank(author),
+          book_type: bookType,
+          genre: nullWhenBlank(genre),
+          description: nullWhenBlank(description),
+          target_word_count: parseCount(target),
+        },
       });
     } catch {
       return; // the failure was reported by the update

@@ -2,13 +2,11 @@
 // After a failure the fields and the attempt stay, so "Create Book" again retries the same book.
 
 import { useEffect, useRef, useState } from 'react';
-import { Button, TextField, useProfile } from '../../core';
+import { Button, FormDialog, SelectField, TextField, useProfile } from '../../core';
 import { useUserSeries } from '../library/libraryQueries';
 import type { Book, BookType } from '../service/bookRows';
 import { CreationAttempt, type CreateBookInput } from '../service/createBook';
 import type { GenreTemplate } from '../service/genreTemplates';
-import { FormDialog } from '../ui/FormDialog';
-import { SelectField } from '../ui/SelectField';
 import { BookTypeChoice } from './BookTypeChoice';
 import { TemplatePicker } from './TemplatePicker';
 import { useCreateBook } from './useCreateBook';

@@ -1,9 +1,8 @@
 // Choosing one genre planning template.
 
 import { useState } from 'react';
-import { Button } from '../../core';
+import { Button, FormDialog } from '../../core';
 import { countLabel, genreTemplates, type GenreTemplate } from '../service/genreTemplates';
-import { FormDialog } from '../ui/FormDialog';
 
 export function TemplatePicker({
   open,

@@ -1,10 +1,8 @@
 // The library's cards: an owned book (with its owner's actions) and a book shared with the user.
 
-import { Button, Card } from '../../core';
+import { Button, Card, formatCount, ProgressBar, progressPercent } from '../../core';
 import type { OwnedBook, SharedBook } from '../service/bookRows';
 import { StatusBadge } from '../structure/StatusBadge';
-import { ProgressBar } from '../ui/ProgressBar';
-import { formatCount, progressPercent } from '../ui/progress';
 
 function WordProgress({ current, target }: { current: number; target: number }) {
   return (

@@ -2,7 +2,7 @@
 
 import { useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router-dom';
-import { AppHeader, Button, Card } from '../../core';
+import { AppHeader, Button, Card, LoadFailure } from '../../core';
 import { CreateBookDialog } from '../create/CreateBookDialog';
 import type { Book, OwnedBook } from '../service/bookRows';
 import { BookSettingsDialog } from '../bookSettings/BookSettingsDialog';
@@ -63,17 +63,51 @@ export default function BooksDashboard() {
 
   const ownedBooks = owned.data ?? [];
   const sharedBooks = shared.data ?? [];
+  // A list that failed with none cached is unknown, never empty; one cached stays shown.
+  const unloaded = [owned, shared].find((list) => list.data === undefined && list.isError);
+  const staleFailure = [owned, shared].find((list) => list.data !== undefined && list.isError);
   const loading = owned.isPending || shared.isPending;
+  const retryLists = () => {
+    if (owned.isError) void owned.refetch();
+    if (shared.isError) void shared.refetch();
+  };
+  const retrying = owned.isFetching || shared.isFetching;
 
   return (
     <>
       <AppHeader title="Manuscript" />
       <main className="mx-auto max-w-7xl space-y-6 p-6">
-        {loading ? (
+        {unloaded !== undefined ? (
+          <LoadFailure
+            what="Your books could not be loaded."
+            error={unloaded.error}
+            onRetry={retryLists}
+            retrying={retrying}
+          />
+        ) : loading ? (
           <p>Loading...</p>
         ) : (
           <>
-            <InvitationsNotice invitations={invitations.data ?? []} />
+            {staleFailure !== undefined && (
+              <LoadFailure
+                compact
+                what="Your books could not be refreshed; this is the list loaded last."
+                error={staleFailure.error}
+                onRetry={retryLists}
+                retrying={retrying}
+              />
+            )}
+            {invitations.isError ? (
+              <LoadFailure
+                compact
+                what="Your invitations could not be loaded."
+                error={invitations.error}
+                onRetry={() => void invitations.refetch()}
+                retrying={invitations.isFetching}
+              />
+            ) : (
+              <InvitationsNotice invitations={invitations.data ?? []} />
+            )}
             <div className="flex flex-wrap items-center justify-between gap-4">
               <div>
                 <h2 className="text-2xl font-semibold">Your Books</h2>

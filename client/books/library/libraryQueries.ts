@@ -2,17 +2,14 @@
 // the library runs on them, each reporting its own outcome.
 
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
-import { toast, useAuth } from '../../core';
+import { toast, useAuth, useDeleteRecord, useRecords } from '../../core';
+import { bookRecord, ownedBookRecord, seriesRecord } from '../service/bookRecords';
 import { bookKeys } from '../service/bookKeys';
 import { bookService } from '../service/bookService';
 
 export function useOwnedBooks() {
   const { user } = useAuth();
-  return useQuery({
-    queryKey: bookKeys.owned(user?.id ?? ''),
-    queryFn: () => bookService.getOwnedBooksWithCollabs(user?.id ?? ''),
-    enabled: user !== null,
-  });
+  return useRecords(ownedBookRecord, user?.id ?? '');
 }
 
 export function useSharedBooks() {
@@ -36,11 +33,7 @@ export function usePendingInvitations() {
 
 export function useUserSeries() {
   const { user } = useAuth();
-  return useQuery({
-    queryKey: bookKeys.series(user?.id ?? ''),
-    queryFn: () => bookService.getUserSeries(user?.id ?? ''),
-    enabled: user !== null,
-  });
+  return useRecords(seriesRecord, user?.id ?? '');
 }
 
 function failureToast(fallback: string) {
@@ -78,14 +71,10 @@ export function useInvitationAnswers() {
 }
 
 export function useDeleteBook() {
-  const queryClient = useQueryClient();
-  return useMutation({
-    retry: false,
-    mutationFn: bookService.deleteBook,
-    onSuccess: () => {
-      void queryClient.invalidateQueries({ queryKey: ['books'] });
-      toast({ title: 'Book deleted', description: 'The book has been permanently removed.' });
-    },
-    onError: failureToast('Failed to delete book'),
+  return useDeleteRecord(bookRecord, {
+    alsoChanges: [['books']],
+    onDone: () =>
+      toast({ title: 'Book deleted', description: 'The book has been permanently removed.' }),
+    onFailed: failureToast('Failed to delete book'),
   });
 }

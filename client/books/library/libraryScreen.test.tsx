@@ -91,3 +91,54 @@ describe('the library screen', () => {
     expect(window.location.pathname).toBe('/app/books');
   });
 });
+
+describe('the library when its lists fail to load', () => {
+  // The backend client itself retries a request that never completed for seconds; the journeys
+  // stop a real server for that case.
+  const serverError = () =>
+    json({ code: 'XX000', message: 'database is locked', details: null, hint: null }, 500);
+
+  it('says so with a retry when it has no list, never "No books yet"', async () => {
+    storeSession(ada);
+    let down = true;
+    const backend = makeBackend().on('GET', '/rest/v1/books', () =>
+      down ? serverError() : json([ownedBook]),
+    );
+    await renderClient('/app/books', backend);
+
+    expect(
+      await screen.findByText('Your books could not be loaded.', undefined, { timeout: 5000 }),
+    ).toBeInTheDocument();
+    expect(screen.getByText('database is locked')).toBeInTheDocument();
+    expect(screen.queryByText('No books yet')).toBeNull();
+    down = false;
+    await userEvent.click(screen.getByRole('button', { name: 'Retry' }));
+    expect(await screen.findByRole('link', { name: 'The Long Road' })).toBeInTheDocument();
+  });
+
+  it('keeps showing the list it has when a refresh fails, and says so', async () => {
+    storeSession(ada);
+    let down = false;
+    const backend = makeBackend().on('GET', '/rest/v1/books', () =>
+      down ? serverError() : json([ownedBook]),
+    );
+    await renderClient('/app/books', backend);
+    const card = await screen.findByRole('link', { name: 'The Long Road' });
+
+    // Deleting refreshes the lists; the refresh is what fails here.
+    down = true;
+    await userEvent.click(within(card).getByRole('button', { name: 'Delete book' }));
+    const dialog = await screen.findByRole('alertdialog');
+    await userEvent.type(within(dialog).getByPlaceholderText('The Long Road'), 'The Long Road');
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Delete Book' }));
+
+    expect(
+      await screen.findByText(
+        'Your books could not be refreshed; this is the list loaded last.',
+        undefined,
+        { timeout: 5000 },
+      ),
+    ).toBeInTheDocument();
+    expect(screen.getByRole('link', { name: 'The Long Road' })).toBeInTheDocument();
+  });
+});

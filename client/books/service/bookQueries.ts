@@ -1,7 +1,7 @@
 // The single-book queries every book screen uses: the book row and the current user's flags.
 
-import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
-import { toast, useAuth } from '../../core';
+import { useQuery } from '@tanstack/react-query';
+import { toast, useAuth, useRecord, useSaveRecord } from '../../core';
 import {
   noPermissions,
   permissionsOf,
@@ -9,15 +9,11 @@ import {
   type BookRole,
 } from '../permissions/bookPermissions';
 import { bookKeys } from './bookKeys';
-import type { Book, BookUpdate } from './bookRows';
 import { bookService } from './bookService';
+import { bookRecord } from './bookRecords';
 
 export function useBook(bookId: string) {
-  return useQuery({
-    queryKey: bookKeys.book(bookId),
-    queryFn: () => bookService.getBook(bookId),
-    enabled: bookId !== '',
-  });
+  return useRecord(bookRecord, bookId);
 }
 
 export interface BookAccess {
@@ -45,20 +41,20 @@ export function useBookPermissions(bookId: string): BookAccess {
   };
 }
 
-export function useUpdateBook(bookId: string) {
-  const queryClient = useQueryClient();
-  return useMutation({
-    retry: false,
-    mutationFn: (changes: BookUpdate) => bookService.updateBook(bookId, changes),
-    onSuccess: (book: Book) => {
-      queryClient.setQueryData(bookKeys.book(bookId), book);
-      void queryClient.invalidateQueries({ queryKey: ['books'] });
-    },
-    onError: (error) =>
-      toast({
-        title: 'Error',
-        description: error.message || 'Failed to update book metadata',
-        variant: 'destructive',
-      }),
+/**
+ * Saves changes to a book (`{ id, changes }`); the library's lists show them afterwards. A
+ * failure is toasted as a failed metadata update unless `onFailed` says otherwise.
+ */
+export function useUpdateBook(options: { onFailed?: (error: Error) => void } = {}) {
+  return useSaveRecord(bookRecord, {
+    alsoChanges: [['books']],
+    onFailed:
+      options.onFailed ??
+      ((error) =>
+        toast({
+          title: 'Error',
+          description: error.message || 'Failed to update book metadata',
+          variant: 'destructive',
+        })),
   });
 }

@@ -1,29 +1,15 @@
-// The rows of the book feature as the client reads them. Columns the client never reads are left
-// out; the backend service keeps the word totals, so they are read-only here.
+// The rows of the book feature as the client reads them, from the generated table types.
+// The backend service keeps the word totals, so they are read-only here.
+
+import type { Tables } from '../../core';
 
 export type BookType = 'fiction' | 'non-fiction';
 
-export interface Book {
-  id: string;
-  user_id: string;
-  title: string;
-  subtitle: string | null;
-  author: string | null;
-  description: string | null;
-  genre: string | null;
+/** The book row, with the two columns whose shape the client relies on narrowed. */
+export type Book = Omit<Tables<'books'>, 'book_type' | 'metadata'> & {
   book_type: BookType | null;
-  status: string;
-  series_id: string | null;
-  series_order: number | null;
-  is_series_primary: boolean;
-  current_word_count: number;
-  target_word_count: number;
-  cover_image_url: string | null;
   metadata: Record<string, unknown> | null;
-  is_public: boolean;
-  created_at: string;
-  updated_at: string;
-}
+};
 
 /** The columns the settings dialog writes. */
 export type BookUpdate = Partial<
@@ -70,36 +56,31 @@ export interface Series {
   name: string;
 }
 
-export interface Part {
-  id: string;
-  book_id: string;
-  title: string;
-  order_index: number;
-  target_word_count: number;
-  word_count: number;
-}
+export type Part = Pick<
+  Tables<'parts'>,
+  'id' | 'book_id' | 'title' | 'order_index' | 'target_word_count' | 'word_count'
+>;
 
-export interface Chapter {
-  id: string;
-  book_id: string;
-  part_id: string | null;
-  title: string;
-  order_index: number;
-  target_word_count: number;
-  word_count: number;
-  status: string | null;
-}
+export const chapterColumns =
+  'id,book_id,part_id,title,order_index,target_word_count,word_count,status';
+
+export type Chapter = Pick<
+  Tables<'chapters'>,
+  | 'id'
+  | 'book_id'
+  | 'part_id'
+  | 'title'
+  | 'order_index'
+  | 'target_word_count'
+  | 'word_count'
+  | 'status'
+>;
 
 /** A section as the tree lists it: never its text, which only the editor loads. */
-export interface SectionListing {
-  id: string;
-  chapter_id: string;
-  title: string;
-  order_index: number;
-  word_count: number;
-  target_word_count: number;
-  status: string | null;
-}
+export type SectionListing = Pick<
+  Tables<'sections'>,
+  'id' | 'chapter_id' | 'title' | 'order_index' | 'word_count' | 'target_word_count' | 'status'
+>;
 
 export const sectionListingColumns =
   'id,chapter_id,title,order_index,word_count,target_word_count,status';

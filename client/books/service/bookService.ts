@@ -1,17 +1,17 @@
-// The book service: reads and writes of books, the library's lists and invitations, over the
-// shared backend client. Stateless; each operation throws the backend service's error unless its
-// comment says otherwise. Creating a book is createBook.ts; the manuscript tree is structureService.ts.
+// The book feature's reads that are more than one record call: a book with the user's role on
+// it, the books shared with the user, pending invitations, planner counts, and the invitation
+// answers. Stateless; each operation throws the backend service's error unless its comment says
+// otherwise. Plain record reads and writes are the definitions of bookRecords.ts; creating a
+// book is createBook.ts; the manuscript tree is structureService.ts.
 
 import { backendClient, logger } from '../../core';
 import { bookRoleOf, type BookRole } from '../permissions/bookPermissions';
+import { bookRecord } from './bookRecords';
 import {
   displayName,
   type Book,
-  type BookUpdate,
-  type OwnedBook,
   type PendingInvitation,
   type PlannerCounts,
-  type Series,
   type SharedBook,
 } from './bookRows';
 
@@ -27,12 +27,6 @@ const plannerCountNames: (keyof PlannerCounts)[] = [
   'topics',
 ];
 
-interface ProfileName {
-  id: string;
-  full_name: string | null;
-  pen_name: string | null;
-}
-
 async function ownerNames(ownerIds: string[]): Promise<Map<string, string>> {
   const names = new Map<string, string>();
   if (ownerIds.length === 0) return names;
@@ -41,53 +35,11 @@ async function ownerNames(ownerIds: string[]): Promise<Map<string, string>> {
     .select('id,full_name,pen_name')
     .in('id', [...new Set(ownerIds)]);
   if (error) throw error;
-  for (const profile of (data ?? []) as ProfileName[]) names.set(profile.id, displayName(profile));
+  for (const profile of data ?? []) names.set(profile.id, displayName(profile));
   return names;
 }
 
 export const bookService = {
-  async getUserBooks(userId: string): Promise<Book[]> {
-    const { data, error } = await backendClient()
-      .from('books')
-      .select('*')
-      .eq('user_id', userId)
-      .order('updated_at', { ascending: false });
-    if (error) throw error;
-    return (data ?? []) as Book[];
-  },
-
-  async getBook(bookId: string): Promise<Book> {
-    const { data, error } = await backendClient()
-      .from('books')
-      .select('*')
-      .eq('id', bookId)
-      .maybeSingle();
-    if (error) throw error;
-    if (data === null) throw new Error('Book not found');
-    return data as Book;
-  },
-
-  async updateBook(bookId: string, changes: BookUpdate): Promise<Book> {
-    const { data, error } = await backendClient()
-      .from('books')
-      .update(changes)
-      .eq('id', bookId)
-      .select('*')
-      .single();
-    if (error) throw error;
-    return data as Book;
-  },
-
-  /** The backend service removes everything that belongs to the book with it. */
-  async deleteBook(bookId: string): Promise<void> {
-    const { error } = await backendClient().from('books').delete().eq('id', bookId);
-    if (error) throw error;
-  },
-
-  activateBook(bookId: string): Promise<Book> {
-    return bookService.updateBook(bookId, { status: 'draft' });
-  },
-
   async getMaxSeriesOrder(seriesId: string): Promise<number> {
     const { data, error } = await backendClient()
       .from('books')
@@ -97,7 +49,7 @@ export const bookService = {
       .order('series_order', { ascending: false })
       .limit(1);
     if (error) throw error;
-    const top = (data ?? [])[0] as { series_order: number } | undefined;
+    const top = (data ?? [])[0];
     return top?.series_order ?? 0;
   },
 
@@ -106,7 +58,7 @@ export const bookService = {
     bookId: string,
     userId: string | null,
   ): Promise<{ book: Book; role: BookRole; isOwner: boolean }> {
-    const book = await bookService.getBook(bookId);
+    const book = await bookRecord.get(bookId);
     let collaboratorRole: string | null = null;
     if (userId !== null && userId !== book.user_id) {
       const { data, error } = await backendClient()
@@ -116,7 +68,7 @@ export const bookService = {
         .eq('user_id', userId)
         .maybeSingle();
       if (error) throw error;
-      collaboratorRole = (data as { role: string } | null)?.role ?? null;
+      collaboratorRole = data?.role ?? null;
     }
     const role = bookRoleOf(userId, book.user_id, collaboratorRole);
     return { book, role, isOwner: role === 'owner' };
@@ -142,16 +94,6 @@ export const bookService = {
     return counts;
   },
 
-  async getOwnedBooksWithCollabs(userId: string): Promise<OwnedBook[]> {
-    const { data, error } = await backendClient()
-      .from('books')
-      .select('*,book_collaborators(user_id,role)')
-      .eq('user_id', userId)
-      .order('updated_at', { ascending: false });
-    if (error) throw error;
-    return (data ?? []) as OwnedBook[];
-  },
-
   async getSharedBooks(userId: string): Promise<SharedBook[]> {
     const client = backendClient();
     const { data: rows, error } = await client
@@ -160,21 +102,12 @@ export const bookService = {
       .eq('user_id', userId)
       .neq('role', 'owner');
     if (error) throw error;
-    const roles = new Map(
-      ((rows ?? []) as { book_id: string; role: string | null }[]).map((row) => [
-        row.book_id,
-        row.role ?? 'viewer',
-      ]),
-    );
+    const roles = new Map((rows ?? []).map((row) => [row.book_id, row.role ?? 'viewer']));
     if (roles.size === 0) return [];
-    const { data: books, error: booksError } = await client
-      .from('books')
-      .select('*')
-      .in('id', [...roles.keys()])
-      .neq('user_id', userId)
-      .order('updated_at', { ascending: false });
-    if (booksError) throw booksError;
-    const shared = (books ?? []) as Book[];
+    // A book the user owns is theirs, whatever a collaborator row says.
+    const shared = (await bookRecord.getMany([...roles.keys()])).filter(
+      (book) => book.user_id !== userId,
+    );
     const names = await ownerNames(shared.map((book) => book.user_id));
     return shared.map((book) => ({
       ...book,
@@ -183,43 +116,32 @@ export const bookService = {
     }));
   },
 
-  /** Never throws: an unreadable invitation list is shown as none. */
   async getPendingInvitations(email: string): Promise<PendingInvitation[]> {
-    try {
-      const client = backendClient();
-      const { data, error } = await client
-        .from('book_invitations')
-        .select('id,book_id,role,created_at,expires_at')
-        .eq('email', email.trim().toLowerCase())
-        .eq('status', 'pending')
-        .gt('expires_at', new Date().toISOString());
-      if (error) throw error;
-      const invitations = (data ?? []) as Omit<PendingInvitation, 'book_title' | 'owner_name'>[];
-      if (invitations.length === 0) return [];
-      const { data: books, error: booksError } = await client
-        .from('books')
-        .select('id,title,user_id')
-        .in('id', [...new Set(invitations.map((invitation) => invitation.book_id))]);
-      if (booksError) throw booksError;
-      const bookById = new Map(
-        ((books ?? []) as { id: string; title: string | null; user_id: string }[]).map((book) => [
-          book.id,
-          book,
-        ]),
-      );
-      const names = await ownerNames([...bookById.values()].map((book) => book.user_id));
-      return invitations.map((invitation) => {
-        const book = bookById.get(invitation.book_id);
-        return {
-          ...invitation,
-          book_title: book?.title || 'Untitled',
-          owner_name: book === undefined ? 'Unknown' : (names.get(book.user_id) ?? 'Unknown'),
-        };
-      });
-    } catch (error) {
-      logger.error('Error fetching pending invitations', error);
-      return [];
-    }
+    const client = backendClient();
+    const { data, error } = await client
+      .from('book_invitations')
+      .select('id,book_id,role,created_at,expires_at')
+      .eq('email', email.trim().toLowerCase())
+      .eq('status', 'pending')
+      .gt('expires_at', new Date().toISOString());
+    if (error) throw error;
+    const invitations = data ?? [];
+    if (invitations.length === 0) return [];
+    const { data: books, error: booksError } = await client
+      .from('books')
+      .select('id,title,user_id')
+      .in('id', [...new Set(invitations.map((invitation) => invitation.book_id))]);
+    if (booksError) throw booksError;
+    const bookById = new Map((books ?? []).map((book) => [book.id, book]));
+    const names = await ownerNames([...bookById.values()].map((book) => book.user_id));
+    return invitations.map((invitation) => {
+      const book = bookById.get(invitation.book_id);
+      return {
+        ...invitation,
+        book_title: book?.title || 'Untitled',
+        owner_name: book === undefined ? 'Unknown' : (names.get(book.user_id) ?? 'Unknown'),
+      };
+    });
   },
 
   /** The backend service checks the invitation and writes the collaborator row in one step. */
@@ -236,15 +158,5 @@ export const bookService = {
       .update({ status: 'declined' })
       .eq('id', invitationId);
     if (error) throw error;
-  },
-
-  async getUserSeries(userId: string): Promise<Series[]> {
-    const { data, error } = await backendClient()
-      .from('series')
-      .select('id,name')
-      .eq('user_id', userId)
-      .order('name');
-    if (error) throw error;
-    return (data ?? []) as Series[];
   },
 };

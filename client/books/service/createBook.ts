@@ -4,9 +4,10 @@
 // making a second book. Template rows that cannot be written are reported, not fatal: the book
 // exists and is what the author asked for.
 
-import { backendClient, logger } from '../../core';
+import { backendClient, fromTable, logger, type TableName } from '../../core';
 import type { GenreTemplate } from './genreTemplates';
 import { bookService } from './bookService';
+import { bookRecord } from './bookRecords';
 import type { Book, BookType } from './bookRows';
 import { isDuplicateKey, newRowId } from './rowIds';
 
@@ -45,10 +46,10 @@ const blankToNull = (text: string): string | null => (text.trim() === '' ? null 
 
 /** Inserts a row under its planned id; a row already there from an earlier run counts as done. */
 async function insertOnce(
-  table: string,
+  table: TableName,
   row: { id: string } & Record<string, unknown>,
 ): Promise<void> {
-  const { error } = await backendClient().from(table).insert(row);
+  const { error } = await fromTable(table).insert(row);
   if (error && !isDuplicateKey(error)) throw error;
 }
 
@@ -91,11 +92,11 @@ async function insertBook(
     .single();
   if (error === null) return data as Book;
   if (!isDuplicateKey(error)) throw error;
-  return bookService.getBook(id);
+  return bookRecord.get(id);
 }
 
 interface TemplateRow {
-  table: string;
+  table: TableName;
   key: string;
   label: string;
   failureLog: string;
@@ -105,7 +106,7 @@ interface TemplateRow {
 function templateRows(template: GenreTemplate): TemplateRow[] {
   return [
     ...template.characters.map((character, index) => ({
-      table: 'book_characters',
+      table: 'book_characters' as const,
       key: `character:${index}`,
       label: `${character.role} (Template)`,
       failureLog: 'Error creating character from template:',
@@ -120,7 +121,7 @@ function templateRows(template: GenreTemplate): TemplateRow[] {
       },
     })),
     ...template.arcs.map((arc, index) => ({
-      table: 'book_plot_arcs',
+      table: 'book_plot_arcs' as const,
       key: `arc:${index}`,
       label: arc.name,
       failureLog: 'Error creating arc from template:',
@@ -133,7 +134,7 @@ function templateRows(template: GenreTemplate): TemplateRow[] {
       },
     })),
     ...template.locations.map((location, index) => ({
-      table: 'book_locations',
+      table: 'book_locations' as const,
       key: `location:${index}`,
       label: location.name,
       failureLog: 'Error creating location from template:',

@@ -1,15 +1,17 @@
 // A chapter's title, part and goal, and its deletion.
 
 import { useState } from 'react';
-import { TextField } from '../../core';
+import {
+  DialogForm,
+  parseCount,
+  SelectField,
+  TargetField,
+  TextField,
+  useDialogWrite,
+} from '../../core';
 import type { Chapter, Part } from '../service/bookRows';
-import { DialogForm } from '../ui/DialogForm';
-import { parseCount } from '../ui/progress';
-import { TargetField } from '../ui/TargetField';
-import { SelectField } from '../ui/SelectField';
 import { NodeDialog } from './NodeDialog';
 import { UnlinkCheckbox } from './UnlinkCheckbox';
-import { useDialogWrite } from './useDialogWrite';
 
 export interface ChapterChanges {
   title: string;

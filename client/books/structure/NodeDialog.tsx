@@ -1,7 +1,7 @@
 // The dialog of one tree node, open while there is a node to edit.
 
+import { FormDialog } from '../../core';
 import { Fragment, type ReactNode } from 'react';
-import { FormDialog } from '../ui/FormDialog';
 
 export function NodeDialog<Node extends { id: string }>(props: {
   node: Node | null;

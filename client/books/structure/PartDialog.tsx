@@ -1,14 +1,17 @@
 // Adding a part, or editing (and deleting) one.
 
 import { useState } from 'react';
-import { TextField, toast } from '../../core';
+import {
+  DialogForm,
+  FormDialog,
+  parseCount,
+  TargetField,
+  TextField,
+  toast,
+  useDialogWrite,
+} from '../../core';
 import type { Part } from '../service/bookRows';
-import { DialogForm } from '../ui/DialogForm';
-import { FormDialog } from '../ui/FormDialog';
-import { parseCount } from '../ui/progress';
-import { TargetField } from '../ui/TargetField';
 import { UnlinkCheckbox } from './UnlinkCheckbox';
-import { useDialogWrite } from './useDialogWrite';
 
 export interface PartDialogProps {
   /** The part being edited; null adds a new one. */

@@ -1,16 +1,12 @@
 // A section's title, status and goal, and its deletion.
 
 import { useState } from 'react';
-import { TextField, toast } from '../../core';
+import { DialogForm, parseCount, TargetField, TextField, toast, useDialogWrite } from '../../core';
 import type { SectionListing } from '../service/bookRows';
-import { DialogForm } from '../ui/DialogForm';
-import { parseCount } from '../ui/progress';
-import { TargetField } from '../ui/TargetField';
 import { NodeDialog } from './NodeDialog';
 import { isSectionStatus, sectionStatuses, type SectionStatus } from './sectionStatus';
 import { StatusBadge } from './StatusBadge';
 import { UnlinkCheckbox } from './UnlinkCheckbox';
-import { useDialogWrite } from './useDialogWrite';
 
 export interface SectionChanges {
   title: string;

@@ -14,11 +14,9 @@ import {
   type DragEndEvent,
 } from '@dnd-kit/core';
 import { useEffect, useState } from 'react';
-import { Button, ConfirmDialog } from '../../core';
+import { Button, ConfirmDialog, formatCount, LoadFailure } from '../../core';
 import type { BookPermissions } from '../permissions/bookPermissions';
 import type { Chapter, Part, SectionListing } from '../service/bookRows';
-import { structureService } from '../service/structureService';
-import { formatCount } from '../ui/progress';
 import { ChapterSettingsDialog, type ChapterChanges } from './ChapterSettingsDialog';
 import { PartDialog } from './PartDialog';
 import type { TreeNodeRef } from './reorder';
@@ -61,7 +59,7 @@ export function StructurePanel({
   onSelectSection,
   permissions,
 }: StructurePanelProps) {
-  const { parts, chapters, sections, loaded, error } = useStructure(bookId);
+  const { parts, chapters, sections, loaded, error, retry, retrying } = useStructure(bookId);
   const { run, drop } = useStructureWrites(bookId);
   useSectionStatusEvents(bookId);
   const canEdit = permissions.canWrite;
@@ -114,13 +112,13 @@ export function StructurePanel({
 
   const addChapter = async () => {
     const created = await run(
-      async () => {
-        const chapter = await structureService.insertChapter({
+      async (tree) => {
+        const chapter = await tree.insertChapter({
           book_id: bookId,
           title: `Chapter ${chapters.length + 1}`,
           order_index: nextOrderIndex(chapters),
         });
-        const section = await structureService.insertSection({
+        const section = await tree.insertSection({
           chapter_id: chapter.id,
           title: 'Section 1',
           order_index: 0,
@@ -141,8 +139,8 @@ export function StructurePanel({
   const addSection = async (chapter: Chapter) => {
     const siblings = sectionsOf(sections, chapter.id);
     const section = await run(
-      () =>
-        structureService.insertSection({
+      (tree) =>
+        tree.insertSection({
           chapter_id: chapter.id,
           title: `Section ${siblings.length + 1}`,
           order_index: nextOrderIndex(siblings),
@@ -160,12 +158,12 @@ export function StructurePanel({
 
   const savePart = async (part: Part | null, title: string, target: number) => {
     const saved = await run(
-      async () => {
+      async (tree) => {
         if (part !== null) {
-          await structureService.updateNode('part', part.id, { title, target_word_count: target });
+          await tree.updateNode('part', part.id, { title, target_word_count: target });
           return part.id;
         }
-        const created = await structureService.insertPart({
+        const created = await tree.insertPart({
           book_id: bookId,
           title,
           target_word_count: target,
@@ -193,7 +191,7 @@ export function StructurePanel({
   ) => {
     const label = kind[0]?.toUpperCase() + kind.slice(1);
     const deleted = await run(
-      () => structureService.deleteNode(kind, id),
+      (tree) => tree.deleteNode(kind, id),
       {
         success: { title: 'Success', description: `${label} deleted successfully` },
         failure: `Failed to delete ${kind}`,
@@ -234,7 +232,7 @@ export function StructurePanel({
 
   const saveChapter = (chapter: Chapter, changes: ChapterChanges) =>
     run(
-      () => structureService.updateNode('chapter', chapter.id, { ...changes }),
+      (tree) => tree.updateNode('chapter', chapter.id, { ...changes }),
       {
         success: { title: 'Chapter updated', description: 'Chapter settings saved successfully' },
         failure: 'Failed to update chapter',
@@ -244,7 +242,7 @@ export function StructurePanel({
 
   const saveSection = (section: SectionListing, changes: SectionChanges) =>
     run(
-      () => structureService.updateNode('section', section.id, { ...changes }),
+      (tree) => tree.updateNode('section', section.id, { ...changes }),
       {
         success: { title: 'Success', description: 'Section updated successfully' },
         failure: 'Failed to update section',
@@ -254,7 +252,7 @@ export function StructurePanel({
 
   const renameSection = async (section: SectionListing, title: string) => {
     await run(
-      () => structureService.updateNode('section', section.id, { title }),
+      (tree) => tree.updateNode('section', section.id, { title }),
       { failure: 'Failed to update section' },
       () => ({ kind: 'section', nodeId: section.id, operation: 'update' }),
     );
@@ -303,11 +301,15 @@ export function StructurePanel({
     );
   };
 
-  if (error !== null) {
+  if (error !== null && !loaded) {
     return (
-      <aside className="p-3 text-sm">
-        <p className="font-semibold text-destructive">Error</p>
-        <p>{error}</p>
+      <aside className="p-3" aria-label="Structure">
+        <LoadFailure
+          what="The book's structure could not be loaded."
+          error={error}
+          onRetry={retry}
+          retrying={retrying}
+        />
       </aside>
     );
   }
@@ -332,6 +334,15 @@ export function StructurePanel({
           </div>
         )}
       </div>
+      {error !== null && (
+        <LoadFailure
+          compact
+          what="The structure could not be refreshed."
+          error={error}
+          onRetry={retry}
+          retrying={retrying}
+        />
+      )}
       {!loaded ? (
         <p className="text-sm text-muted-foreground">Loading...</p>
       ) : (

@@ -4,10 +4,8 @@
 
 import { useDraggable, useDroppable } from '@dnd-kit/core';
 import { useState, type ReactNode } from 'react';
-import { Button } from '../../core';
+import { Button, formatCount, ProgressBar, progressPercent } from '../../core';
 import type { Chapter, Part, SectionListing } from '../service/bookRows';
-import { ProgressBar } from '../ui/ProgressBar';
-import { formatCount, progressPercent } from '../ui/progress';
 import type { TreeNodeRef } from './reorder';
 import { statusLook } from './sectionStatus';
 import { StatusBadge } from './StatusBadge';

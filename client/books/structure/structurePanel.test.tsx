@@ -28,9 +28,9 @@ const section = (id: string, chapter_id: string, word_count: number, target_word
   status: 'draft',
 });
 
-function renderPanel(selectedSectionId: string | null) {
+function renderPanel(selectedSectionId: string | null, parts: () => Response = () => json([])) {
   const backend = new FakeBackend()
-    .on('GET', '/rest/v1/parts', () => json([]))
+    .on('GET', '/rest/v1/parts', parts)
     .on('GET', '/rest/v1/chapters', () =>
       json([chapter('empty', 'Blank Chapter', 0), chapter('full', 'Written Chapter', 1)]),
     )
@@ -105,5 +105,23 @@ describe('the structure panel', () => {
 
     await waitFor(() => expect(backend.requestsTo('DELETE', '/rest/v1/sections')).toHaveLength(1));
     expect(screen.queryByRole('alertdialog')).toBeNull();
+  });
+
+  it('shows a failed read with a retry instead of loading for ever', async () => {
+    let down = true;
+    renderPanel('s-full', () =>
+      down
+        ? json({ code: 'XX000', message: 'disk I/O error', details: null, hint: null }, 500)
+        : json([]),
+    );
+    expect(
+      await screen.findByText("The book's structure could not be loaded.", undefined, {
+        timeout: 5000,
+      }),
+    ).toBeInTheDocument();
+    expect(screen.getByText('disk I/O error')).toBeInTheDocument();
+    down = false;
+    await userEvent.click(screen.getByRole('button', { name: 'Retry' }));
+    expect(await screen.findByTestId('chapter:full')).toBeInTheDocument();
   });
 });

@@ -3,38 +3,38 @@
 
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback, useEffect, useMemo } from 'react';
-import { logger, toast } from '../../core';
+import { logger, toast, useRecords, withMoves } from '../../core';
+import { chapterRecord, partRecord } from '../service/bookRecords';
 import { bookKeys } from '../service/bookKeys';
 import type { SectionListing } from '../service/bookRows';
 import { structureService } from '../service/structureService';
 import { syncOutline, type OutlineChange } from './outlineSync';
-import { planDrop, type TreeNodeRef } from './reorder';
+import { planDrop, type NodeKind, type TreeNodeRef } from './reorder';
 
-export function useStructure(bookId: string) {
-  const parts = useQuery({
-    queryKey: bookKeys.parts(bookId),
-    queryFn: () => structureService.getParts(bookId),
-  });
-  const chapters = useQuery({
-    queryKey: bookKeys.chapters(bookId),
-    queryFn: () => structureService.getChapters(bookId),
-  });
-  const sections = useQuery({
+/** The sections of a book's chapters, without their text, in the cache the planner shares. */
+export function useBookSections(bookId: string) {
+  return useQuery({
     queryKey: bookKeys.sections(bookId),
     queryFn: () => structureService.getSections(bookId),
+    enabled: bookId !== '',
   });
-  const error =
-    chapters.error !== null
-      ? chapters.error.message || 'Failed to fetch chapters'
-      : sections.error !== null
-        ? sections.error.message || 'Failed to fetch sections'
-        : null;
+}
+
+export function useStructure(bookId: string) {
+  const parts = useRecords(partRecord, bookId);
+  const chapters = useRecords(chapterRecord, bookId);
+  const sections = useBookSections(bookId);
+  const lists = [parts, chapters, sections];
+  const failed = lists.find((list) => list.isError);
   return {
     parts: parts.data ?? [],
     chapters: chapters.data ?? [],
     sections: sections.data ?? [],
-    loaded: parts.isSuccess && chapters.isSuccess && sections.isSuccess,
-    error,
+    // A list read once stays shown when a later refresh fails.
+    loaded: lists.every((list) => list.data !== undefined),
+    error: failed?.error ?? null,
+    retrying: lists.some((list) => list.isFetching),
+    retry: () => lists.filter((list) => list.isError).forEach((list) => void list.refetch()),
   };
 }
 
@@ -54,6 +54,25 @@ export function useSectionStatusEvents(bookId: string) {
     window.addEventListener(sectionStatusEvent, apply);
     return () => window.removeEventListener(sectionStatusEvent, apply);
   }, [bookId, queryClient]);
+}
+
+/** The tree's write operations, handed to each write that `run` runs. */
+export type StructureTree = typeof structureService;
+
+type TreeRow = { id: string; order_index: number } & Record<string, unknown>;
+
+function orderedListOf(
+  kind: NodeKind,
+  bookId: string,
+): { key: readonly unknown[]; parent: 'part_id' | 'chapter_id' | undefined } {
+  switch (kind) {
+    case 'part':
+      return { key: bookKeys.parts(bookId), parent: undefined };
+    case 'chapter':
+      return { key: bookKeys.chapters(bookId), parent: 'part_id' };
+    case 'section':
+      return { key: bookKeys.sections(bookId), parent: 'chapter_id' };
+  }
 }
 
 export interface Outcome {
@@ -88,12 +107,12 @@ export function useStructureWrites(bookId: string) {
   /** Resolves to the write's result, or null after a failure was shown. */
   const run = useCallback(
     async <T>(
-      write: () => Promise<T>,
+      write: (tree: StructureTree) => Promise<T>,
       outcome: Outcome,
       outline?: (result: T) => Omit<OutlineChange, 'bookId'> | null,
     ): Promise<T | null> => {
       try {
-        const result = await write();
+        const result = await write(structureService);
         const change = outline?.(result);
         if (change) await reportToOutline({ bookId, ...change });
         if (outcome.success) toast(outcome.success);
@@ -119,6 +138,21 @@ export function useStructureWrites(bookId: string) {
     ) => {
       const plan = planDrop(dragged, target, siblings);
       if (plan === null) return;
+      // The tree shows the new order at once; the writes follow one by one.
+      const { key, parent } = orderedListOf(plan.kind, bookId);
+      queryClient.setQueryData<TreeRow[]>(key, (rows) =>
+        rows === undefined
+          ? rows
+          : withMoves(
+              rows,
+              plan.writes.map((write) => ({
+                id: write.id,
+                order: write.order_index,
+                parentId: write.parentId,
+              })),
+              { order: 'order_index', parent },
+            ),
+      );
       try {
         await structureService.writeOrder(plan.kind, plan.writes);
       } catch (error) {
@@ -135,7 +169,7 @@ export function useStructureWrites(bookId: string) {
       // also changes the totals of both parents and so of the book.
       await refresh();
     },
-    [refresh],
+    [bookId, queryClient, refresh],
   );
 
   return useMemo(() => ({ run, drop, refresh }), [run, drop, refresh]);

@@ -1,6 +1,6 @@
 // The account operations of the sign-in, sign-up and password screens, over the backend client.
 
-import type { Session, User } from '@supabase/supabase-js';
+import type { Session, SupabaseClient, User } from '@supabase/supabase-js';
 import { backendClient } from '../backend/backendClient';
 import { callFunctionDirect, functionErrorText } from '../backend/serverFunctions';
 import { logger } from '../logging/logger';
@@ -63,7 +63,9 @@ export function isAlreadyRegisteredMessage(message: string): boolean {
 export async function sendWelcomeEmail(user: User): Promise<void> {
   try {
     const client = backendClient();
-    const flow = await client
+    // The e-mail flow switches are not in the service's catalogue yet, so not in the generated
+    // types either; this one read stays untyped until they are.
+    const flow = await (client as unknown as SupabaseClient)
       .from('email_flow_settings')
       .select('enabled')
       .eq('email_type', 'welcome')

@@ -3,11 +3,12 @@
 // through their feature's services and query hooks.
 
 import { createClient, type SupabaseClient } from '@supabase/supabase-js';
+import type { Database } from './database.types';
 import type { RuntimeConfig } from '../config/runtimeConfig';
 import { createExpiredSessionFetch } from './expiredSessionFetch';
 import { createTimeLimitFetch } from './timeLimitFetch';
 
-export type BackendClient = SupabaseClient;
+export type BackendClient = SupabaseClient<Database>;
 
 export function createBackendClient(config: RuntimeConfig, isNativeApp: boolean): BackendClient {
   // The refresh needs the client and the client needs the wrapper: the wrapper reads it late.
@@ -25,7 +26,9 @@ export function createBackendClient(config: RuntimeConfig, isNativeApp: boolean)
     },
     now: Date.now,
   });
-  client = createClient(config.projectUrl, config.publishableKey, { global: { fetch: wrapped } });
+  client = createClient<Database>(config.projectUrl, config.publishableKey, {
+    global: { fetch: wrapped },
+  });
   return client;
 }
 

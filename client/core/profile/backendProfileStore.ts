@@ -1,5 +1,6 @@
 // The profile store over the backend client.
 
+import { answer, fromTable } from '../data/defineRecord';
 import { backendClient } from '../backend/backendClient';
 import { storageCalls } from '../backend/storageCalls';
 import type { ProfileStore } from './profileUpdate';
@@ -22,8 +23,8 @@ export async function updateProfileRow(
   userId: string,
   values: Record<string, unknown>,
 ): Promise<void> {
-  const { error } = await backendClient().from('profiles').update(values).eq('id', userId);
-  if (error) throw error;
+  // The columns are the update's choice, so the row is checked by the service, not the types.
+  await answer(fromTable('profiles').update(values).eq('id', userId));
 }
 
 export const backendProfileStore: ProfileStore = {

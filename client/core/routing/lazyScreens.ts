@@ -19,6 +19,9 @@ export const appScreenModules: Partial<Record<string, LazyExoticComponent<Compon
   BookEditor: lazy(() =>
     import('../../editor').then((editor) => ({ default: editor.BookEditorScreen })),
   ),
+  BookReader: lazy(() =>
+    import('../../editor').then((editor) => ({ default: editor.BookReaderScreen })),
+  ),
   Analytics: lazy(() =>
     import('../../progress').then((progress) => ({ default: progress.BookAnalyticsScreen })),
   ),

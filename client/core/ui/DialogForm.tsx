@@ -1,7 +1,7 @@
 // The form inside a feature dialog: the caller's fields, then Cancel, Delete and Save on one line.
 
 import type { ReactNode } from 'react';
-import { Button } from '../../core';
+import { Button } from './Button';
 
 export interface DialogFormProps {
   /** Enter or the save button; the browser's own submit never runs. */

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { TextField } from '../../core';
+import { TextField } from './TextField';
 
 /** A word goal: a whole number of at least 0, held as typed (see parseCount). */
 export function TargetField(props: {

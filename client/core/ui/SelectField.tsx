@@ -1,4 +1,4 @@
-import { FieldFrame } from '../../core';
+import { FieldFrame } from './FieldFrame';
 
 export interface SelectFieldProps {
   label: string;
