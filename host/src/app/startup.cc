@@ -15,10 +15,12 @@
 #include "assets/asset_server.h"
 #include "assets/asset_table.h"
 #include "bridge/permission_table.h"
+#include "components/components.h"
 #include "components/updater_component.h"
 #include "deep_link/deep_link.h"
 #include "local_mode/client_settings.h"
 #include "platform/webkitgtk/webkit_engine.h"
+#include "single_instance/single_instance.h"
 
 extern char** environ;
 
@@ -74,6 +76,7 @@ void StartAgain(const std::filesystem::path& executable, const std::vector<std::
 Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
                               const std::filesystem::path& executable, const UserFolders& folders,
                               const local_mode::HostSettings& settings,
+                              single_instance::PrimaryInstance& instance,
                               const StartupExtras& extras) {
   // The backend starts while the window is being built; the page waits for its address.
   std::future<Result<local_mode::BackendConnection>> backend =
@@ -103,6 +106,16 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
                                          host.CallPage(handle, message);
                                        });
   updates.Register(host.router());
+  platform::Engine& loop = **engine;
+  instance.Serve([&loop](std::function<void()> task) { loop.PostToMainThread(std::move(task)); },
+                 [&host](const std::vector<std::string>& arguments) {
+                   host.ReceiveLaunch(ParseLaunchArguments(arguments).rest);
+                 });
+  // Hand-overs stop before the window and the loop they are posted to go.
+  struct StopServingFirst {
+    single_instance::PrimaryInstance& instance;
+    ~StopServingFirst() { instance.StopServing(); }
+  } stop_serving_first{instance};
   if (extras.on_app_ready) extras.on_app_ready(host);
 
   Result<local_mode::BackendConnection> connection = backend.get();
@@ -110,6 +123,7 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
     return Status(connection.error().code(),
                   "the local backend did not start: " + connection.error().message());
   }
+  components::RegisterLocalAccountCommands(host.router(), connection->local_backend());
   host.Load(local_mode::ClientSettingsScript(connection->client_settings()) + "\n" +
             extras.start_script);
   if (Status ran = (*engine)->Run(); !ran.ok()) return ran;
@@ -151,7 +165,16 @@ int RunHost(int argc, char** argv, const std::function<AppConfig()>& make_config
       local_mode::LoadHostSettings(folders.settings / "settings.json");
   if (!settings.ok()) return Fatal(settings.error().message());
 
-  const Result<ExitRequest> exit = RunWindow(ctx, launch, executable, folders, *settings, extras);
+  // One program per data folder; a later launch ends here once the running one has its arguments.
+  Result<single_instance::Claim> claim =
+      single_instance::ClaimOrHandOver(folders.data, launch.rest);
+  if (!claim.ok()) return Fatal(claim.error().message());
+  if (claim->primary == nullptr) return 0;
+
+  const Result<ExitRequest> exit =
+      RunWindow(ctx, launch, executable, folders, *settings, *claim->primary, extras);
+  // The restarted program must find the lock free, and the backend stopped.
+  claim->primary.reset();
   if (!exit.ok()) return Fatal("error while running application: " + exit.error().message());
   if (exit->restart) StartAgain(executable, launch.host_options);
   return exit->code;

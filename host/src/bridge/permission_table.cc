@@ -22,6 +22,7 @@ const Grant kProductGrants[] = {
     {"updater", {"check", "download", "install", "download_and_install"}},
     {"process", {"exit", "restart"}},
     {"deep-link", {"get_current"}},
+    {"local-account", {"recovery_token"}},
     {"shell", {"open"}},
     {"resources", {"close"}},
     {"window",

@@ -10,6 +10,7 @@
 #include "app/app_config.h"
 #include "bridge/command_router.h"
 #include "bridge/event_hub.h"
+#include "lumeric/backend.h"
 #include "platform/engine.h"
 
 namespace lumeric::host::components {
@@ -31,6 +32,12 @@ void RegisterDeepLinkCommands(bridge::CommandRouter& router, std::optional<std::
 // outside the program; any other address is refused.
 void RegisterShellCommands(bridge::CommandRouter& router,
                            std::function<Status(const std::string&)> open_external);
+
+// recovery_token (argument `email`): with the in-process backend, a one-time recovery token for
+// that account (null when there is none), which the page turns into a session to set a new
+// password; the author owns the data on this machine and its mail only reaches the local outbox.
+// Refused when `local_backend` is null (a remote server's accounts are reset by mail).
+void RegisterLocalAccountCommands(bridge::CommandRouter& router, Backend* local_backend);
 
 // The cheap read-only queries of the window (title, sizes, positions, scale factor, states),
 // internal_toggle_maximize and webview's internal_toggle_devtools. A `label` argument other than

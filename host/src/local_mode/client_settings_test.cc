@@ -1,7 +1,11 @@
 #include "local_mode/client_settings.h"
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -74,6 +78,53 @@ TEST(BackendConnectionTest, LocalModeRunsTheBackendOnLoopbackWithItsDataInTheFol
               ::testing::StartsWith("http://127.0.0.1:"));
   EXPECT_FALSE(connection->client_settings().publishable_key.empty());
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "backend" / "lumeric.db"));
+}
+
+std::string KeptPort(const std::filesystem::path& folder) {
+  std::ifstream in(folder / "backend" / "port");
+  std::string port;
+  in >> port;
+  return port;
+}
+
+TEST(BackendConnectionTest, TheLocalBackendKeepsItsPortAcrossLaunches) {
+  test_support::TempDirectory folder;
+  std::string first_url;
+  {
+    const Result<BackendConnection> first = BackendConnection::Open({}, folder.path() / "backend");
+    ASSERT_TRUE(first.ok()) << first.error().message();
+    first_url = first->client_settings().project_url;
+  }
+  const std::string port = KeptPort(folder.path());
+  EXPECT_EQ(first_url, "http://127.0.0.1:" + port);
+  EXPECT_GE(std::stoi(port), 20000);
+  EXPECT_LT(std::stoi(port), 32768);
+
+  const Result<BackendConnection> again = BackendConnection::Open({}, folder.path() / "backend");
+  ASSERT_TRUE(again.ok()) << again.error().message();
+  EXPECT_EQ(again->client_settings().project_url, first_url);
+}
+
+TEST(BackendConnectionTest, AKeptPortThatIsTakenGivesAnotherForThisLaunchOnly) {
+  test_support::TempDirectory folder;
+  {
+    ASSERT_TRUE(BackendConnection::Open({}, folder.path() / "backend").ok());
+  }
+  const std::string port = KeptPort(folder.path());
+  // Another program holds the kept port.
+  const int holder = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(std::stoi(port)));
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(holder, 1), 0);
+
+  const Result<BackendConnection> moved = BackendConnection::Open({}, folder.path() / "backend");
+  close(holder);
+  ASSERT_TRUE(moved.ok()) << moved.error().message();
+  EXPECT_NE(moved->client_settings().project_url, "http://127.0.0.1:" + port);
+  EXPECT_EQ(KeptPort(folder.path()), port);
 }
 
 }  // namespace

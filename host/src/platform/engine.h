@@ -85,6 +85,8 @@ class Window {
 
   virtual void PerformSystemAction(SystemAction action) = 0;
   virtual void ToggleMaximize() = 0;
+  // Brings the window forward: shown, not minimised, raised and focused.
+  virtual void Present() = 0;
   virtual void ToggleDevtools() = 0;
   virtual WindowState State() const = 0;
 };

@@ -8,6 +8,7 @@ import { describe, it } from 'node:test';
 import {
   chooseHelpItem,
   makeUserHome,
+  signUpAuthor,
   startSignedReleases,
   waitFor,
   withHost,
@@ -65,34 +66,11 @@ describe('desktop journeys', () => {
     const home = makeUserHome();
     const email = `${randomUUID()}@example.test`;
     try {
-      // An author who finished onboarding, so the app's guard keeps them at /app.
-      const signedUp = await withHost(
-        (session) =>
-          session.evaluate(
-            `const { projectUrl, publishableKey } = window.__LUMERIC_CONFIG__;
-             const call = async (path, headers, body) => {
-               const response = await fetch(projectUrl + path, {
-                 method: 'POST',
-                 headers: { apikey: publishableKey, 'content-type': 'application/json', ...headers },
-                 body: JSON.stringify(body),
-               });
-               const text = await response.text();
-               if (!response.ok) throw new Error(path + ': ' + text);
-               return text === '' ? null : JSON.parse(text);
-             };
-             const session = await call('/auth/v1/signup', {}, { email: args[0], password: 'secret-password' });
-             await call(
-               '/rest/v1/user_onboarding?on_conflict=user_id',
-               { authorization: 'Bearer ' + session.access_token, prefer: 'resolution=merge-duplicates' },
-               { user_id: session.user.id, onboarding_complete: true },
-             );
-             return session;`,
-            email,
-          ),
-        { home, keepHome: true },
-      );
-      assert.equal(signedUp.error, undefined);
-      const { access_token: access, refresh_token: refresh } = signedUp.value;
+      const signedUp = await withHost((session) => signUpAuthor(session, email), {
+        home,
+        keepHome: true,
+      });
+      const { access_token: access, refresh_token: refresh } = signedUp;
       // A path other than /app: only a sign-in sends the page to /app.
       const link = `lumeric://open/app/books#access_token=${access}&refresh_token=${refresh}&token_type=bearer&type=signup`;
       await withHost(

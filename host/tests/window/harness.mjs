@@ -140,6 +140,37 @@ export async function withHost(
   }
 }
 
+/**
+ * Signs up an author through the in-process backend, from the page, with onboarding finished (so
+ * the app's guard keeps them at /app); answers the backend's session (tokens and user).
+ */
+export async function signUpAuthor(session, email, password = 'secret-password') {
+  const answer = await session.evaluate(
+    `const { projectUrl, publishableKey } = window.__LUMERIC_CONFIG__;
+     const call = async (path, headers, body) => {
+       const response = await fetch(projectUrl + path, {
+         method: 'POST',
+         headers: { apikey: publishableKey, 'content-type': 'application/json', ...headers },
+         body: JSON.stringify(body),
+       });
+       const text = await response.text();
+       if (!response.ok) throw new Error(path + ': ' + text);
+       return text === '' ? null : JSON.parse(text);
+     };
+     const session = await call('/auth/v1/signup', {}, { email: args[0], password: args[1] });
+     await call(
+       '/rest/v1/user_onboarding?on_conflict=user_id',
+       { authorization: 'Bearer ' + session.access_token, prefer: 'resolution=merge-duplicates' },
+       { user_id: session.user.id, onboarding_complete: true },
+     );
+     return session;`,
+    email,
+    password,
+  );
+  if (answer.error !== undefined) throw new Error(answer.error);
+  return answer.value;
+}
+
 /** The X ids of the visible top-level windows titled "Lumeric". */
 export async function lumericWindows() {
   try {
@@ -163,6 +194,18 @@ export async function xprop(windowId, ...properties) {
 
 export async function xdotool(...args) {
   await run('xdotool', args);
+}
+
+/** The X id of the window that has the keyboard focus. */
+export async function focusedWindow() {
+  const { stdout } = await run('xdotool', ['getwindowfocus']);
+  return stdout.trim();
+}
+
+/** The X id of the screen's root window. */
+export async function rootWindow() {
+  const { stdout } = await run('xdotool', ['search', '--maxdepth', '0', '--name', '']);
+  return stdout.split('\n')[0];
 }
 
 /** The one Lumeric window, once there is exactly one. */

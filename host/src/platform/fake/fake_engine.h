@@ -43,6 +43,7 @@ class FakeWindow final : public Window {
   void RunScript(const std::string& source) override;
   void PerformSystemAction(SystemAction action) override;
   void ToggleMaximize() override;
+  void Present() override { ++presented_; }
   void ToggleDevtools() override;
   WindowState State() const override;
 
@@ -63,6 +64,7 @@ class FakeWindow final : public Window {
   const std::vector<SystemAction>& system_actions() const { return system_actions_; }
   bool maximized() const { return state_.maximized; }
   bool devtools_open() const { return devtools_open_; }
+  int presented() const { return presented_; }
 
  private:
   WindowOptions options_;
@@ -75,6 +77,7 @@ class FakeWindow final : public Window {
   std::vector<SystemAction> system_actions_;
   WindowState state_;
   bool devtools_open_ = false;
+  int presented_ = 0;
 };
 
 class FakeEngine final : public Engine {

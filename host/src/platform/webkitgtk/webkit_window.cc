@@ -1,5 +1,7 @@
 #include "platform/webkitgtk/webkit_window.h"
 
+#include <gdk/gdkx.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -282,6 +284,18 @@ void WebKitWindow::ToggleMaximize() {
     gtk_window_unmaximize(GTK_WINDOW(window_));
   } else {
     gtk_window_maximize(GTK_WINDOW(window_));
+  }
+}
+
+void WebKitWindow::Present() {
+  if (window_ == nullptr) return;
+  // A window manager that prevents focus stealing takes the request as the user's only with a
+  // current time stamp; outside a user event GTK has none of its own.
+  GdkWindow* native = gtk_widget_get_window(window_);
+  if (native != nullptr && GDK_IS_X11_WINDOW(native)) {
+    gtk_window_present_with_time(GTK_WINDOW(window_), gdk_x11_get_server_time(native));
+  } else {
+    gtk_window_present(GTK_WINDOW(window_));
   }
 }
 

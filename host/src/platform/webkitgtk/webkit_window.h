@@ -32,6 +32,7 @@ class WebKitWindow final : public Window {
   void RunScript(const std::string& source) override;
   void PerformSystemAction(SystemAction action) override;
   void ToggleMaximize() override;
+  void Present() override;
   void ToggleDevtools() override;
   WindowState State() const override;
 
