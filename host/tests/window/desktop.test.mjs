@@ -94,6 +94,44 @@ describe('desktop journeys', () => {
     }
   });
 
+  it('a forgotten password is reset inside the window, and the new one signs in', async () => {
+    const email = `${randomUUID()}@example.test`;
+    await withHost(async (session) => {
+      await signUpAuthor(session, email, 'old-secret-password');
+      const at = (path) =>
+        waitFor(
+          async () => (new URL(await session.url()).pathname === path ? true : undefined),
+          `the page at ${path}`,
+        );
+      await session.navigate('app://localhost/forgot-password');
+      await pageState(
+        session,
+        'the reset offered here',
+        "return document.body.innerText.includes('No email is sent') || null;",
+      );
+      await session.type('input[type=email]', email);
+      await session.click('button[type=submit]');
+
+      await at('/reset-password');
+      await pageState(
+        session,
+        'the new-password form',
+        "return document.querySelectorAll('input[type=password]').length === 2 || null;",
+      );
+      await session.execute(`document.querySelectorAll('input[type=password]')
+        .forEach((field, index) => field.setAttribute('data-field', String(index)));`);
+      await session.type('input[data-field="0"]', 'new-secret-password');
+      await session.type('input[data-field="1"]', 'new-secret-password');
+      await session.click('button[type=submit]');
+
+      await at('/login');
+      await session.type('input[type=email]', email);
+      await session.type('input[type=password]', 'new-secret-password');
+      await session.click('button[type=submit]');
+      await at('/app');
+    });
+  });
+
   it('Check for Updates in the Help menu offers a newer signed release', async () => {
     const home = makeUserHome();
     const releases = await startSignedReleases(home, Buffer.from('#!/bin/sh\n'));

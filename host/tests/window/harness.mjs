@@ -101,7 +101,19 @@ export async function openSession(driver, { args = [], binary = hostBinary } = {
     },
   });
   const base = `${driver.base}/session/${created.sessionId}`;
+  const element = async (selector) => {
+    const found = await request('POST', `${base}/element`, {
+      using: 'css selector',
+      value: selector,
+    });
+    return `${base}/element/${Object.values(found)[0]}`;
+  };
   return {
+    /** Types `text` into the first element `selector` finds, as the keyboard would. */
+    type: async (selector, text) =>
+      request('POST', `${await element(selector)}/value`, { text }),
+    /** Clicks the first element `selector` finds. */
+    click: async (selector) => request('POST', `${await element(selector)}/click`, {}),
     /** Runs a function body in the page and returns its value. */
     execute: (script, ...args) => request('POST', `${base}/execute/sync`, { script, args }),
     /** Runs an async function body (awaited) in the page; rejections come back as {error}. */
