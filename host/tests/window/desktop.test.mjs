@@ -8,6 +8,8 @@ import { describe, it } from 'node:test';
 import {
   chooseHelpItem,
   makeUserHome,
+  pageAt,
+  signInThroughForm,
   signUpAuthor,
   startSignedReleases,
   waitFor,
@@ -40,9 +42,21 @@ const toasts = (session) =>
 describe('desktop journeys', () => {
   it('each support entry of the Help menu opens the support dialog on its request type', async () => {
     const entries = [
-      { name: 'Contact Support & Feedback...', position: 0, type: '❓ General Question' },
-      { name: 'Report an Issue / Bug...', position: 1, type: '🐛 Report a Bug' },
-      { name: 'Request a Feature...', position: 2, type: '💡 Feature Suggestion' },
+      {
+        name: 'Contact Support & Feedback...',
+        position: 0,
+        type: '❓ General Question',
+      },
+      {
+        name: 'Report an Issue / Bug...',
+        position: 1,
+        type: '🐛 Report a Bug',
+      },
+      {
+        name: 'Request a Feature...',
+        position: 2,
+        type: '💡 Feature Suggestion',
+      },
     ];
     await withHost(async (session) => {
       await clientListening(session);
@@ -98,11 +112,6 @@ describe('desktop journeys', () => {
     const email = `${randomUUID()}@example.test`;
     await withHost(async (session) => {
       await signUpAuthor(session, email, 'old-secret-password');
-      const at = (path) =>
-        waitFor(
-          async () => (new URL(await session.url()).pathname === path ? true : undefined),
-          `the page at ${path}`,
-        );
       await session.navigate('app://localhost/forgot-password');
       await pageState(
         session,
@@ -112,7 +121,7 @@ describe('desktop journeys', () => {
       await session.type('input[type=email]', email);
       await session.click('button[type=submit]');
 
-      await at('/reset-password');
+      await pageAt(session, '/reset-password');
       await pageState(
         session,
         'the new-password form',
@@ -124,11 +133,8 @@ describe('desktop journeys', () => {
       await session.type('input[data-field="1"]', 'new-secret-password');
       await session.click('button[type=submit]');
 
-      await at('/login');
-      await session.type('input[type=email]', email);
-      await session.type('input[type=password]', 'new-secret-password');
-      await session.click('button[type=submit]');
-      await at('/app');
+      await pageAt(session, '/login');
+      await signInThroughForm(session, email, 'new-secret-password');
     });
   });
 

@@ -110,8 +110,7 @@ export async function openSession(driver, { args = [], binary = hostBinary } = {
   };
   return {
     /** Types `text` into the first element `selector` finds, as the keyboard would. */
-    type: async (selector, text) =>
-      request('POST', `${await element(selector)}/value`, { text }),
+    type: async (selector, text) => request('POST', `${await element(selector)}/value`, { text }),
     /** Clicks the first element `selector` finds. */
     click: async (selector) => request('POST', `${await element(selector)}/click`, {}),
     /** Runs a function body in the page and returns its value. */
@@ -183,6 +182,21 @@ export async function signUpAuthor(session, email, password = 'secret-password')
   return answer.value;
 }
 
+/** Waits until the page's path is `path`. */
+export const pageAt = (session, path) =>
+  waitFor(
+    async () => (new URL(await session.url()).pathname === path ? true : undefined),
+    `the page at ${path}`,
+  );
+
+/** Signs in through the sign-in screen the page shows at /login, and waits for /app. */
+export async function signInThroughForm(session, email, password) {
+  await session.type('input[type=email]', email);
+  await session.type('input[type=password]', password);
+  await session.click('button[type=submit]');
+  await pageAt(session, '/app');
+}
+
 /** The X ids of the visible top-level windows titled "Lumeric". */
 export async function lumericWindows() {
   try {
@@ -230,16 +244,18 @@ export async function onlyWindow() {
 }
 
 /**
- * Clicks an entry of the window's Help menu from the keyboard, `position` counting from 0 and
- * passing over separators, as the arrow keys do.
+ * Clicks an entry of the window's menu that `accessKey` opens ("alt+h": Help) from the keyboard,
+ * `position` counting from 0 and passing over separators, as the arrow keys do.
  */
-export async function chooseHelpItem(position) {
+export async function chooseMenuItem(accessKey, position) {
   const id = await onlyWindow();
   await xdotool('windowfocus', '--sync', id);
-  await xdotool('key', '--window', id, 'alt+h'); // opens Help with its first entry selected
+  await xdotool('key', '--window', id, accessKey); // opens the menu with its first entry selected
   for (let step = 0; step < position; step += 1) await xdotool('key', '--window', id, 'Down');
   await xdotool('key', '--window', id, 'Return');
 }
+
+export const chooseHelpItem = (position) => chooseMenuItem('alt+h', position);
 
 const quiet = { stdio: ['ignore', 'ignore', 'ignore'] };
 
@@ -341,7 +357,9 @@ export async function startSignedReleases(home, installerBytes) {
         version,
         notes: 'Notes',
         pub_date: '2026-12-01T10:00:00Z',
-        platforms: { 'linux-x86_64': { url: `${base}/lumeric-next`, signature } },
+        platforms: {
+          'linux-x86_64': { url: `${base}/lumeric-next`, signature },
+        },
       };
       return release.manifest;
     },

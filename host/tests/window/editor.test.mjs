@@ -1,0 +1,108 @@
+// The editor inside the real window: the keyboard's and the Edit menu's undo and redo reach the
+// editor's own history. Run inside `xvfb-run -a`.
+import assert from 'node:assert/strict';
+import { randomUUID } from 'node:crypto';
+import { describe, it } from 'node:test';
+
+import {
+  chooseMenuItem,
+  onlyWindow,
+  signInThroughForm,
+  signUpAuthor,
+  waitFor,
+  withHost,
+  xdotool,
+} from './harness.mjs';
+
+/** A book of one chapter with one section, "It began.", made through the backend. */
+async function bookWithSection(session, token) {
+  const answer = await session.evaluate(
+    `const { projectUrl, publishableKey } = window.__LUMERIC_CONFIG__;
+     const insert = async (table, row) => {
+       const response = await fetch(projectUrl + '/rest/v1/' + table, {
+         method: 'POST',
+         headers: {
+           apikey: publishableKey,
+           authorization: 'Bearer ' + args[0],
+           'content-type': 'application/json',
+           prefer: 'return=representation',
+         },
+         body: JSON.stringify(row),
+       });
+       if (!response.ok) throw new Error(table + ': ' + await response.text());
+       return (await response.json())[0];
+     };
+     const book = await insert('books', { title: 'The Glass Orchard', user_id: args[1] });
+     const chapter = await insert('chapters', { book_id: book.id, title: 'Chapter 1' });
+     await insert('sections', {
+       chapter_id: chapter.id, title: 'Opening', content: { html: '<p>It began.</p>' }, order_index: 0,
+     });
+     return book.id;`,
+    token.access_token,
+    token.user.id,
+  );
+  assert.equal(answer.error, undefined);
+  return answer.value;
+}
+
+describe('editor in the window', () => {
+  it('undo and redo from the keyboard and the Edit menu act on the text', async () => {
+    await withHost(async (session) => {
+      const email = `${randomUUID()}@example.test`;
+      const author = await signUpAuthor(session, email);
+      const bookId = await bookWithSection(session, author);
+      // The first-book tour would cover the text.
+      await session.execute('localStorage.setItem("lumeric_tour_completed_editor", "1");');
+      await signInThroughForm(session, email, 'secret-password');
+      const text = () =>
+        session.execute(
+          'return document.querySelector("[aria-label=\'Section text\']")?.textContent ?? null;',
+        );
+      const shows = (expected, what) =>
+        waitFor(async () => ((await text()) === expected ? true : undefined), what);
+      // The sign-in may still be moving the page to /app as the book is asked for.
+      const bookPath = `/app/book/${bookId}`;
+      await waitFor(async () => {
+        if (new URL(await session.url()).pathname !== bookPath) {
+          await session.navigate(`app://localhost${bookPath}`);
+        }
+        return (await text()) === 'It began.' ? true : undefined;
+      }, 'the section');
+
+      await session.click('[aria-label="Section text"] p');
+      const id = await onlyWindow();
+      await xdotool('windowfocus', '--sync', id);
+      await xdotool('key', '--window', id, 'End');
+      await xdotool('type', '--window', id, ' Then');
+      await shows('It began. Then', 'the typed words');
+
+      // The editor's own history acted when its redo is open after an undo; an undo of the
+      // engine's would reach the editor as one more edit, with nothing to redo.
+      const state = () =>
+        session.execute(`return {
+          text: document.querySelector('[aria-label="Section text"]')?.textContent ?? null,
+          redo: document.querySelector('button[aria-label="Redo"]')?.disabled === false,
+        };`);
+      const undone = { text: 'It began.', redo: true };
+      const redone = { text: 'It began. Then', redo: false };
+      const steps = [
+        ['the keyboard undo', () => xdotool('key', '--window', id, 'ctrl+z'), undone],
+        ['the keyboard redo', () => xdotool('key', '--window', id, 'ctrl+y'), redone],
+        ['Edit > Undo', () => chooseMenuItem('alt+e', 0), undone],
+        ['Edit > Redo', () => chooseMenuItem('alt+e', 1), redone],
+      ];
+      for (const [what, act, expected] of steps) {
+        await act();
+        await waitFor(
+          async () => {
+            const now = await state();
+            return now.text === expected.text && now.redo === expected.redo ? true : undefined;
+          },
+          `${what} to give ${JSON.stringify(expected)}`,
+        ).catch(async (error) => {
+          throw new Error(`${error.message}, not ${JSON.stringify(await state())}`);
+        });
+      }
+    });
+  });
+});
