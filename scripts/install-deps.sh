@@ -12,6 +12,9 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev xvfb xauth xdotool x11-utils webkit2gtk-driver
   minisign openssl chromium
   libzip-dev libpango1.0-dev libcairo2-dev fonts-noto-core poppler-utils
+  # Spelling dictionaries of the interface's languages, for the desktop window's spell checking.
+  hunspell-en-us hunspell-ar hunspell-ro hunspell-es hunspell-fr hunspell-de-de hunspell-pt-pt
+  hunspell-it
 )
 # The machines come with Node.js from their own source; Debian's npm would conflict with it.
 command -v node >/dev/null || packages+=(nodejs npm)

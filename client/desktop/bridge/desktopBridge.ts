@@ -34,6 +34,8 @@ export interface DesktopBridge {
    * null when no account on this computer has it. Rejects when the accounts are on a server.
    */
   recoveryTokenHere(email: string): Promise<string | null>;
+  /** Spell checking follows these languages (tags such as "de" or "pt-BR"). */
+  setSpellingLanguages(languages: string[]): Promise<void>;
   /** Resolves once attached, to the function that detaches the handler again. */
   listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten>;
 }
@@ -103,6 +105,9 @@ export function createDesktopBridge(host: HostObject): DesktopBridge {
     },
     async openExternal(address) {
       await host.invoke('plugin:shell|open', { path: address });
+    },
+    async setSpellingLanguages(languages) {
+      await host.invoke('plugin:spelling|set_languages', { languages });
     },
     async recoveryTokenHere(email) {
       return text(await host.invoke('plugin:local-account|recovery_token', { email }));

@@ -66,6 +66,12 @@ export class FakeBridge implements DesktopBridge {
     this.opened.push(address);
   }
 
+  spellingLanguages: string[] = [];
+
+  async setSpellingLanguages(languages: string[]): Promise<void> {
+    this.spellingLanguages = languages;
+  }
+
   /** Recovery tokens by address, as the program's own backend would hand them out. */
   recoveryTokens = new Map<string, string>();
 

@@ -56,6 +56,11 @@ Result<std::unique_ptr<HostApp>> HostApp::Create(platform::Engine& engine, const
   components::RegisterShellCommands(
       app->router_, [self](const std::string& uri) { return self->engine_.OpenExternal(uri); });
   components::RegisterWindowCommands(app->router_, *app->window_, label);
+  components::RegisterSpellingCommands(
+      app->router_,
+      [self](const std::vector<std::string>& dictionaries) {
+        self->engine_.SetSpellingLanguages(dictionaries);
+      });
 
   if (deep_link) {
     app->events_.Emit(deep_link::kNewUrlEvent, boost::json::array{boost::json::string(*deep_link)});

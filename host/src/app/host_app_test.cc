@@ -99,6 +99,14 @@ TEST_F(HostAppTest, ALaterLaunchBringsTheWindowForwardAndHandsItsLinkToThePage) 
               ElementsAre(HasSubstr(R"("payload":["lumeric://x/app/books"])")));
 }
 
+TEST_F(HostAppTest, SpellingFollowsTheLanguagesThePageNames) {
+  Start();
+  EXPECT_EQ(Call("plugin:spelling|set_languages", R"({"languages":["de","en-GB"]})").value,
+            R"(["de_DE","en_GB"])");
+  EXPECT_THAT(engine_.spelling_languages(), ElementsAre("de_DE", "en_GB"));
+  EXPECT_FALSE(Call("plugin:spelling|set_languages", R"({"languages":"de"})").resolved);
+}
+
 TEST_F(HostAppTest, WithoutDeepLinkThereIsNoCurrentLink) {
   Start();
   EXPECT_EQ(Call("plugin:deep-link|get_current").value, "null");

@@ -30,6 +30,12 @@ namespace {
 
 constexpr char kAutomationOption[] = "--automation";
 
+#ifdef NDEBUG
+constexpr bool kDebugBuild = false;
+#else
+constexpr bool kDebugBuild = true;
+#endif
+
 // What the worker thread materialises before anything is shown.
 struct Context {
   AppConfig config;
@@ -93,6 +99,7 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
       .scheme_handler =
           [&ctx](std::string_view path) { return assets::ServeAsset(ctx.assets, path); },
       .automation = launch.automation,
+      .developer_tools = kDebugBuild || settings.developer_tools,
   });
   if (!engine.ok()) return engine.error();
 

@@ -23,6 +23,7 @@ const Grant kProductGrants[] = {
     {"process", {"exit", "restart"}},
     {"deep-link", {"get_current"}},
     {"local-account", {"recovery_token"}},
+    {"spelling", {"set_languages"}},
     {"shell", {"open"}},
     {"resources", {"close"}},
     {"window",

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_config.h"
 #include "bridge/command_router.h"
@@ -38,6 +39,12 @@ void RegisterShellCommands(bridge::CommandRouter& router,
 // password; the author owns the data on this machine and its mail only reaches the local outbox.
 // Refused when `local_backend` is null (a remote server's accounts are reset by mail).
 void RegisterLocalAccountCommands(bridge::CommandRouter& router, Backend* local_backend);
+
+// set_languages (argument `languages`, language tags such as "de" or "pt-BR"): spell checking
+// follows the dictionaries of those languages, which `set_languages` receives; answers their
+// names.
+void RegisterSpellingCommands(bridge::CommandRouter& router,
+                              std::function<void(const std::vector<std::string>&)> set_languages);
 
 // The cheap read-only queries of the window (title, sizes, positions, scale factor, states),
 // internal_toggle_maximize and webview's internal_toggle_devtools. A `label` argument other than

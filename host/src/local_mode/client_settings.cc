@@ -63,6 +63,11 @@ Result<HostSettings> LoadHostSettings(const std::filesystem::path& file) {
       settings.server_url = text_value;
     } else if (name == "publishableKey") {
       settings.publishable_key = text_value;
+    } else if (name == "developerTools") {
+      if (text_value != "on" && text_value != "off") {
+        return Invalid(file, "has a developerTools that is neither on nor off");
+      }
+      settings.developer_tools = text_value == "on";
     } else {
       return Invalid(file, "has an unknown setting: " + std::string(name));
     }

@@ -19,6 +19,8 @@ namespace lumeric::host::local_mode {
 struct HostSettings {
   std::optional<std::string> server_url;
   std::string publishable_key;
+  // "developerTools": "on" opens the web inspector to a release build (debug builds have it).
+  bool developer_tools = false;
 };
 
 // The settings in `file`; defaults when it does not exist. Errors: kInvalidArgument naming the

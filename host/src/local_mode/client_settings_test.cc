@@ -29,6 +29,7 @@ TEST(HostSettingsTest, ReadsTheSettingsFile) {
     const char* text;
     bool ok;
     std::optional<std::string> server_url;
+    bool developer_tools = false;
   };
   const Case cases[] = {
       {"remote", R"({"serverUrl":"https://api.example","publishableKey":"pk"})", true,
@@ -39,6 +40,9 @@ TEST(HostSettingsTest, ReadsTheSettingsFile) {
       {"unknown name", R"({"serverURL":"https://api.example"})", false, std::nullopt},
       {"not a string", R"({"serverUrl":1})", false, std::nullopt},
       {"not http", R"({"serverUrl":"ftp://api.example"})", false, std::nullopt},
+      {"developer tools", R"({"developerTools":"on"})", true, std::nullopt, true},
+      {"developer tools off", R"({"developerTools":"off"})", true, std::nullopt, false},
+      {"developer tools yes", R"({"developerTools":"yes"})", false, std::nullopt},
   };
   for (const Case& c : cases) {
     std::ofstream(file, std::ios::trunc) << c.text;
@@ -46,6 +50,7 @@ TEST(HostSettingsTest, ReadsTheSettingsFile) {
     ASSERT_EQ(settings.ok(), c.ok) << c.name;
     if (settings.ok()) {
       EXPECT_EQ(settings->server_url, c.server_url) << c.name;
+      EXPECT_EQ(settings->developer_tools, c.developer_tools) << c.name;
     } else {
       EXPECT_THAT(settings.error().message(), HasSubstr(file.string())) << c.name;
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/status.h"
 #include "platform/menu_model.h"
@@ -109,6 +110,8 @@ struct EngineOptions {
   SchemeHandler scheme_handler;
   // Lets a WebDriver session take over the window (tests only).
   bool automation = false;
+  // The web inspector, in the context menu and by command (debug builds, or the user's setting).
+  bool developer_tools = false;
 };
 
 class Engine {
@@ -123,6 +126,9 @@ class Engine {
   // Runs the event loop until Quit() or until the last window is closed.
   virtual Status Run() = 0;
   virtual void Quit() = 0;
+  // Checks spelling in editable text against these dictionaries ("en_US", "de_DE"); names the
+  // system has no dictionary for are skipped.
+  virtual void SetSpellingLanguages(const std::vector<std::string>& dictionaries) = 0;
   // Hands `uri` to the desktop's default handler for its scheme (the browser for web addresses),
   // outside every window of the program. Errors: kUnavailable when no handler takes it.
   virtual Status OpenExternal(const std::string& uri) = 0;

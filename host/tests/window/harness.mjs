@@ -222,6 +222,22 @@ export async function xdotool(...args) {
   await run('xdotool', args);
 }
 
+/** What xdotool prints for `args`. */
+export async function xdotoolOutput(...args) {
+  const { stdout } = await run('xdotool', args);
+  return stdout;
+}
+
+/** The X ids of every visible window. */
+export async function visibleWindows() {
+  try {
+    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', '.*']);
+    return stdout.split('\n').filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
 /** The X id of the window that has the keyboard focus. */
 export async function focusedWindow() {
   const { stdout } = await run('xdotool', ['getwindowfocus']);

@@ -88,6 +88,10 @@ class FakeEngine final : public Engine {
   Status Run() override;
   void Quit() override { quit_ = true; }
   Status OpenExternal(const std::string& uri) override;
+  void SetSpellingLanguages(const std::vector<std::string>& dictionaries) override {
+    spelling_languages_ = dictionaries;
+  }
+  const std::vector<std::string>& spelling_languages() const { return spelling_languages_; }
 
   // Runs the posted tasks on the calling thread, including those they post, until none is left.
   void RunPosted();
@@ -102,6 +106,7 @@ class FakeEngine final : public Engine {
   std::deque<std::function<void()>> posted_;
   bool quit_ = false;
   std::vector<std::string> opened_externally_;
+  std::vector<std::string> spelling_languages_;
 };
 
 }  // namespace lumeric::host::platform
