@@ -10,6 +10,7 @@ packages=(
   libsodium-dev libsqlite3-dev sqlite3 libpq-dev postgresql libcurl4-openssl-dev
   wrk curl ca-certificates python3
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev xvfb xauth xdotool x11-utils webkit2gtk-driver
+  librsvg2-common
   minisign openssl chromium
   libzip-dev libpango1.0-dev libcairo2-dev fonts-noto-core poppler-utils
   # Spelling dictionaries of the interface's languages, for the desktop window's spell checking.

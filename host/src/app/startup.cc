@@ -29,6 +29,7 @@ namespace lumeric::host {
 namespace {
 
 constexpr char kAutomationOption[] = "--automation";
+constexpr char kIconPath[] = "/lumeric.svg";
 
 #ifdef NDEBUG
 constexpr bool kDebugBuild = false;
@@ -54,6 +55,12 @@ Result<Context> BuildContext(const std::function<AppConfig()>& make_config) {
   }
   Result<assets::AssetTable> assets = assets::AssetTable::Create(assets::EmbeddedAssets());
   if (!assets.ok()) return assets.error();
+  // The client's icon is the program's.
+  if (const assets::AssetEntry* icon = assets->Find(kIconPath); icon != nullptr) {
+    if (Result<std::string> bytes = assets::AssetTable::Read(*icon); bytes.ok()) {
+      config.window.icon = std::move(bytes).value();
+    }
+  }
   bridge::PermissionTable permissions =
       bridge::ProductPermissions(config.window.label, config.Origin());
   return Context{std::move(config), std::move(assets).value(), std::move(permissions)};

@@ -23,6 +23,8 @@ struct WindowOptions {
   int height = 0;
   int min_width = 0;
   int min_height = 0;
+  // The window's icon as an image file's bytes (SVG or PNG); none when empty.
+  std::string icon;
 };
 
 // What the window looks like now, for the page's read-only window queries. Sizes and positions in

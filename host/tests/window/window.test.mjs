@@ -28,11 +28,22 @@ import {
 const fixtureRedirects = readFileSync(new URL('./fixture/_redirects', import.meta.url), 'utf8');
 
 describe('window', () => {
-  it('is titled Lumeric, 1200 by 800, at least 800 by 600, with the bridge in the page', async () => {
+  it('is titled Lumeric, 1200 by 800, at least 800 by 600, with its icon and the bridge in the page', async () => {
     await withHost(async (session) => {
       const id = await onlyWindow();
       assert.match(await xprop(id, 'WM_NAME'), /"Lumeric"/);
       assert.match(await xprop(id, 'WM_NORMAL_HINTS'), /minimum size: 800 by 600/);
+      // The icon's width and height, its first two numbers.
+      const icon = await xprop(
+        id,
+        '-notype',
+        '-f',
+        '_NET_WM_ICON',
+        '32c',
+        ' $0 $1\n',
+        '_NET_WM_ICON',
+      );
+      assert.equal(icon.trim(), '_NET_WM_ICON 256 256');
       const { value } = await session.evaluate(
         'return { size: await window.lumeric.invoke("plugin:window|inner_size"), origin: location.origin, bridge: typeof window.__LUMERIC_INTERNALS__ };',
       );

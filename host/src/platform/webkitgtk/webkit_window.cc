@@ -174,6 +174,21 @@ void WriterMenu(WebKitContextMenu* menu, bool editable, bool developer_tools) {
   g_list_free_full(items, g_object_unref);
 }
 
+// A picture that does not decode leaves the window without an icon, which is no reason to fail.
+void SetIcon(GtkWindow* window, const std::string& image) {
+  if (image.empty()) return;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  // Rendered large enough for the task switcher; the desktop scales it down.
+  gdk_pixbuf_loader_set_size(loader, 256, 256);
+  const bool written = gdk_pixbuf_loader_write(
+      loader, reinterpret_cast<const guchar*>(image.data()), image.size(), nullptr);
+  const bool loaded = gdk_pixbuf_loader_close(loader, nullptr) && written;
+  if (GdkPixbuf* icon = loaded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr) {
+    gtk_window_set_icon(window, icon);
+  }
+  g_object_unref(loader);
+}
+
 bool HasGpuRenderNode() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
@@ -199,6 +214,7 @@ WebKitWindow::WebKitWindow(WebKitWebContext* context, const std::string& private
   geometry.min_width = options.min_width;
   geometry.min_height = options.min_height;
   gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  SetIcon(GTK_WINDOW(window_), options.icon);
   g_signal_connect(window_, "destroy", G_CALLBACK(&OnDestroy), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(&OnWindowState), this);
 
