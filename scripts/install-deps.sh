@@ -10,8 +10,12 @@ packages=(
   libsodium-dev libsqlite3-dev sqlite3 libpq-dev postgresql libcurl4-openssl-dev
   wrk curl ca-certificates python3
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev xvfb xauth xdotool x11-utils webkit2gtk-driver
+  librsvg2-common
   minisign openssl chromium
   libzip-dev libpango1.0-dev libcairo2-dev fonts-noto-core poppler-utils
+  # Spelling dictionaries of the interface's languages, for the desktop window's spell checking.
+  hunspell-en-us hunspell-ar hunspell-ro hunspell-es hunspell-fr hunspell-de-de hunspell-pt-pt
+  hunspell-it
 )
 # The machines come with Node.js from their own source; Debian's npm would conflict with it.
 command -v node >/dev/null || packages+=(nodejs npm)

@@ -1,5 +1,6 @@
 // What other feature folders may use from the desktop integration.
 
+export { accountsAreOnThisComputer, startPasswordResetHere } from './accounts/accountsHere';
 export { hasDesktopHost } from './bridge/desktopBridge';
 export { DesktopIntegration } from './setup/DesktopIntegration';
 export { SupportDialog, SupportDialogHost } from './support/SupportDialog';

@@ -1,12 +1,67 @@
+// Asks for a password reset: by e-mail, or, when the accounts are on this computer (the desktop
+// program's own backend, whose mail never leaves its outbox), right here in the window.
+
 import { useState, type FormEvent } from 'react';
 import { Link, useNavigate } from 'react-router-dom';
+import { accountsAreOnThisComputer, startPasswordResetHere } from '../../desktop';
 import { runtimeConfig } from '../config/runtimeConfig';
 import { toast } from '../notify/toast';
 import { Button } from '../ui/Button';
 import { AccountCard, EmailField } from './AccountCard';
-import { requestPasswordReset, resetReturnAddress } from './accountService';
+import { requestPasswordReset, returnAddress } from './accountService';
+
+function ResetHereScreen() {
+  const navigate = useNavigate();
+  const [email, setEmail] = useState('');
+  const [working, setWorking] = useState(false);
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    setWorking(true);
+    try {
+      if ((await startPasswordResetHere(email)) === 'ready') {
+        navigate('/reset-password');
+        return;
+      }
+      toast({
+        title: 'No account with that email',
+        description: 'No account on this computer uses that email address.',
+        variant: 'destructive',
+      });
+    } catch {
+      toast({
+        title: 'Something went wrong',
+        description: 'Please try again.',
+        variant: 'destructive',
+      });
+    } finally {
+      setWorking(false);
+    }
+  };
+
+  return (
+    <AccountCard
+      title="Reset Your Password"
+      text="Your account and books are kept on this computer, so you can choose a new password right here. No email is sent."
+    >
+      <form className="space-y-4" onSubmit={(event) => void submit(event)}>
+        <EmailField value={email} disabled={working} onChange={setEmail} />
+        <Button type="submit" className="w-full" disabled={working}>
+          {working ? 'Checking...' : 'Choose a New Password'}
+        </Button>
+      </form>
+      <Link to="/login" className="block text-center text-sm text-primary hover:underline">
+        Back to login
+      </Link>
+    </AccountCard>
+  );
+}
 
 export default function ForgotPasswordScreen() {
+  return accountsAreOnThisComputer() ? <ResetHereScreen /> : <ResetByEmailScreen />;
+}
+
+function ResetByEmailScreen() {
   const navigate = useNavigate();
   const [email, setEmail] = useState('');
   const [working, setWorking] = useState(false);
@@ -18,7 +73,7 @@ export default function ForgotPasswordScreen() {
     try {
       await requestPasswordReset(
         email,
-        resetReturnAddress(window.location, runtimeConfig().publicAppUrl),
+        returnAddress(window.location, runtimeConfig().publicAppUrl, '/reset-password'),
       );
       setSent(true);
     } catch {

@@ -3,6 +3,7 @@
 import type { Session, SupabaseClient, User } from '@supabase/supabase-js';
 import { backendClient } from '../backend/backendClient';
 import { callFunctionDirect, functionErrorText } from '../backend/serverFunctions';
+import { runtimeConfig } from '../config/runtimeConfig';
 import { logger } from '../logging/logger';
 
 export async function signInWithPassword(email: string, password: string): Promise<User> {
@@ -41,7 +42,7 @@ export async function signUp(email: string, password: string): Promise<SignUpOut
   const { data, error } = await backendClient().auth.signUp({
     email,
     password,
-    options: { emailRedirectTo: `${window.location.origin}/` },
+    options: { emailRedirectTo: returnAddress(window.location, runtimeConfig().publicAppUrl, '/') },
   });
   if (error) throw error;
   if (data.user === null) throw new Error('User creation failed. Please try again.');
@@ -97,14 +98,27 @@ export async function sendWelcomeEmail(user: User): Promise<void> {
   }
 }
 
-/** The reset link must open in an ordinary browser, also when asked for from the desktop host. */
-export function resetReturnAddress(location: Location, publicAppUrl: string | null): string {
-  const local = location.hostname === 'localhost' || location.hostname === '127.0.0.1';
-  const base = local || publicAppUrl === null ? location.origin : publicAppUrl;
-  return `${base}/reset-password`;
+/**
+ * Where a link in an e-mail leads after the service, `path` in the client: it must open in an
+ * ordinary browser. A page served from this machine's loopback stays there; the desktop's own
+ * origin (app:) opens in no browser, so it gives way to the public address, and without one to
+ * the service's own public address (no address given).
+ */
+export function returnAddress(
+  location: Pick<Location, 'protocol' | 'hostname' | 'origin'>,
+  publicAppUrl: string | null,
+  path: string,
+): string | undefined {
+  const web = location.protocol === 'http:' || location.protocol === 'https:';
+  const loopback = location.hostname === 'localhost' || location.hostname === '127.0.0.1';
+  if (web && (loopback || publicAppUrl === null)) return `${location.origin}${path}`;
+  return publicAppUrl === null ? undefined : `${publicAppUrl}${path}`;
 }
 
-export async function requestPasswordReset(email: string, returnAddress: string): Promise<void> {
+export async function requestPasswordReset(
+  email: string,
+  returnAddress: string | undefined,
+): Promise<void> {
   const { error } = await backendClient().auth.resetPasswordForEmail(email.trim().toLowerCase(), {
     redirectTo: returnAddress,
   });

@@ -29,6 +29,13 @@ export interface DesktopBridge {
   restart(): Promise<void>;
   /** Opens an http(s) or mailto address in the system's own handler (the browser). */
   openExternal(address: string): Promise<void>;
+  /**
+   * With the program's own backend: a one-time recovery token for the account of `email`, or
+   * null when no account on this computer has it. Rejects when the accounts are on a server.
+   */
+  recoveryTokenHere(email: string): Promise<string | null>;
+  /** Spell checking follows these languages (tags such as "de" or "pt-BR"). */
+  setSpellingLanguages(languages: string[]): Promise<void>;
   /** Resolves once attached, to the function that detaches the handler again. */
   listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten>;
 }
@@ -98,6 +105,12 @@ export function createDesktopBridge(host: HostObject): DesktopBridge {
     },
     async openExternal(address) {
       await host.invoke('plugin:shell|open', { path: address });
+    },
+    async setSpellingLanguages(languages) {
+      await host.invoke('plugin:spelling|set_languages', { languages });
+    },
+    async recoveryTokenHere(email) {
+      return text(await host.invoke('plugin:local-account|recovery_token', { email }));
     },
     async listen(event, handler) {
       const callback = host.transformCallback((message) =>

@@ -1,7 +1,9 @@
-// The desktop set-up, the deep-link listener and the platform heartbeat, mounted once at the
-// root outside public-site mode. The first two do nothing outside the desktop host.
+// The desktop set-up, the deep-link listener, the spelling languages and the platform heartbeat,
+// mounted once at the root outside public-site mode. The first three do nothing outside the
+// desktop host.
 
 import { useEffect, useRef } from 'react';
+import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 import { backendClient, logger, notifier, useAuth } from '../../core';
 import { desktopBridge } from '../bridge/desktopBridge';
@@ -75,6 +77,23 @@ function DeepLinkListener() {
   return null;
 }
 
+/**
+ * Spell checking in the interface's language, then the system's (books carry no language of
+ * their own yet).
+ */
+function SpellingLanguages() {
+  const { i18n } = useTranslation();
+  const language = i18n.language;
+  useEffect(() => {
+    const bridge = desktopBridge();
+    if (bridge === null) return;
+    bridge
+      .setSpellingLanguages([language, navigator.language])
+      .catch((error: unknown) => logger.warn('[DesktopSetup] Spelling languages not set:', error));
+  }, [language]);
+  return null;
+}
+
 /** Runs on every platform whenever the signed-in user changes to a user. */
 function PlatformHeartbeat() {
   const { user } = useAuth();
@@ -90,6 +109,7 @@ export function DesktopIntegration() {
     <>
       <DesktopSetup />
       <DeepLinkListener />
+      <SpellingLanguages />
       <PlatformHeartbeat />
     </>
   );

@@ -14,6 +14,7 @@ import {
   useAuth,
   useProfile,
 } from '../../core';
+import { accountsAreOnThisComputer } from '../accounts/accountsHere';
 import { openOutside } from '../bridge/openOutside';
 import { submitSupportTicket } from './submitSupportTicket';
 import { closeSupportDialog, openSupportDialog, useSupportDialogState } from './supportDialogStore';
@@ -34,6 +35,11 @@ function failureText(error: unknown): string {
     : `Please try again, or write to us at ${address}.`;
 }
 
+/** Without a help desk, the program's own backend keeps the request; it does not leave here. */
+function keptOnThisComputer(): boolean {
+  return accountsAreOnThisComputer() && runtimeConfig().helpDeskUrl === null;
+}
+
 function FiledTicket(props: {
   result: SupportTicketResult;
   email: string | null;
@@ -46,8 +52,9 @@ function FiledTicket(props: {
     <div className="space-y-4">
       <h3 className="text-lg font-semibold">Ticket {result.ticketId} Logged</h3>
       <p className="text-sm text-muted-foreground">
-        We've received your request and filed it into our team triage queue. You will receive
-        updates at {props.email ?? 'your account email'}.
+        {keptOnThisComputer()
+          ? 'Your request is saved with your books on this computer. No email was sent, and no updates will arrive by email.'
+          : `We've received your request and filed it into our team triage queue. You will receive updates at ${props.email ?? 'your account email'}.`}
       </p>
       {trackerUrl !== null && (
         <a

@@ -66,6 +66,19 @@ export class FakeBridge implements DesktopBridge {
     this.opened.push(address);
   }
 
+  spellingLanguages: string[] = [];
+
+  async setSpellingLanguages(languages: string[]): Promise<void> {
+    this.spellingLanguages = languages;
+  }
+
+  /** Recovery tokens by address, as the program's own backend would hand them out. */
+  recoveryTokens = new Map<string, string>();
+
+  async recoveryTokenHere(email: string): Promise<string | null> {
+    return this.recoveryTokens.get(email) ?? null;
+  }
+
   async listen(event: string, handler: (payload: unknown) => void) {
     if (this.refusedEvents.has(event)) throw `event ${event} is not allowed`;
     const set = this.handlers.get(event) ?? new Set();

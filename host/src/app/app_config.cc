@@ -14,7 +14,8 @@ AppConfig ProductConfig() {
                  .width = 1200,
                  .height = 800,
                  .min_width = 800,
-                 .min_height = 600},
+                 .min_height = 600,
+                 .icon = ""},  // the client's icon, read from its files at start
       .scheme = "app",
       .host_name = "localhost",
       .deep_link_schemes = {"lumeric"},

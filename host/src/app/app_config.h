@@ -24,7 +24,8 @@ struct AppConfig {
   updater::UpdaterConfig updater;
 
   std::string Origin() const { return scheme + "://" + host_name; }
-  std::string IndexUrl() const { return Origin() + "/index.html"; }
+  // The client's root, which leads to its first screen (sign-in, or the library when signed in).
+  std::string StartUrl() const { return Origin() + "/"; }
 };
 
 // The configuration this executable was built with.

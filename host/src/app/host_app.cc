@@ -56,6 +56,11 @@ Result<std::unique_ptr<HostApp>> HostApp::Create(platform::Engine& engine, const
   components::RegisterShellCommands(
       app->router_, [self](const std::string& uri) { return self->engine_.OpenExternal(uri); });
   components::RegisterWindowCommands(app->router_, *app->window_, label);
+  components::RegisterSpellingCommands(
+      app->router_,
+      [self](const std::vector<std::string>& dictionaries) {
+        self->engine_.SetSpellingLanguages(dictionaries);
+      });
 
   if (deep_link) {
     app->events_.Emit(deep_link::kNewUrlEvent, boost::json::array{boost::json::string(*deep_link)});
@@ -65,11 +70,19 @@ Result<std::unique_ptr<HostApp>> HostApp::Create(platform::Engine& engine, const
 
 void HostApp::Load(const std::string& settings_script) {
   window_->AddStartScript(settings_script);
-  window_->Load(config_.IndexUrl());
+  window_->Load(config_.StartUrl());
 }
 
 void HostApp::CallPage(uint64_t handle, const boost::json::value& message) {
   window_->RunScript(bridge::CallbackScript(handle, message));
+}
+
+void HostApp::ReceiveLaunch(const std::vector<std::string>& arguments) {
+  window_->Present();
+  if (std::optional<std::string> link =
+          deep_link::LinkFromArguments(arguments, config_.deep_link_schemes)) {
+    events_.Emit(deep_link::kNewUrlEvent, boost::json::array{boost::json::string(*link)});
+  }
 }
 
 void HostApp::OnMenuItem(std::string_view id) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_config.h"
 #include "bridge/command_router.h"
@@ -40,8 +41,13 @@ class HostApp {
   // Calls the page callback `handle` (from the bridge's transformCallback) with `message`.
   void CallPage(uint64_t handle, const boost::json::value& message);
 
-  // Runs `settings_script` before the page's own scripts (after the bridge) and loads index.html.
+  // Runs `settings_script` before the page's own scripts (after the bridge) and loads the
+  // client's root.
   void Load(const std::string& settings_script);
+
+  // A later launch handed over its arguments (without the program's name): the window comes
+  // forward and a deep link among them goes to the page, as at start.
+  void ReceiveLaunch(const std::vector<std::string>& arguments);
 
   // What the page asked for before the loop ended; a closed window means exit with 0.
   const ExitRequest& exit_request() const { return exit_request_; }

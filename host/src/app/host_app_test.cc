@@ -41,7 +41,7 @@ class HostAppTest : public ::testing::Test {
   platform::FakeWindow* window_ = nullptr;
 };
 
-TEST_F(HostAppTest, BuildsTheMainWindowAndLoadsIndexAfterTheBridgeAndSettings) {
+TEST_F(HostAppTest, BuildsTheMainWindowAndLoadsTheRootAfterTheBridgeAndSettings) {
   Start();
   EXPECT_EQ(window_->options().label, "main");
   EXPECT_EQ(window_->options().title, "Lumeric");
@@ -51,7 +51,7 @@ TEST_F(HostAppTest, BuildsTheMainWindowAndLoadsIndexAfterTheBridgeAndSettings) {
   EXPECT_EQ(window_->options().min_height, 600);
   EXPECT_THAT(window_->bridge(), HasSubstr("'lumeric'"));
   EXPECT_THAT(window_->start_scripts(), ElementsAre("window.__LUMERIC_CONFIG__ = {}"));
-  EXPECT_EQ(window_->loaded_url(), "app://localhost/index.html");
+  EXPECT_EQ(window_->loaded_url(), "app://localhost/");
   ASSERT_EQ(window_->menu_bar().size(), 5u);
 }
 
@@ -83,6 +83,28 @@ TEST_F(HostAppTest, DeepLinkWaitsForTheFirstListenerAndIsCurrent) {
   const std::vector<std::string> scripts = window_->TakeScripts();
   ASSERT_EQ(scripts.size(), 1u);
   EXPECT_THAT(scripts[0], HasSubstr(R"("payload":["lumeric://x/app/books"])"));
+}
+
+TEST_F(HostAppTest, ALaterLaunchBringsTheWindowForwardAndHandsItsLinkToThePage) {
+  Start();
+  ASSERT_TRUE(
+      Call("plugin:event|listen", R"({"event":"deep-link://new-url","handler":5})").resolved);
+  app_->ReceiveLaunch({});
+  EXPECT_EQ(window_->presented(), 1);
+  EXPECT_THAT(window_->TakeScripts(), IsEmpty());
+
+  app_->ReceiveLaunch({"lumeric://x/app/books"});
+  EXPECT_EQ(window_->presented(), 2);
+  EXPECT_THAT(window_->TakeScripts(),
+              ElementsAre(HasSubstr(R"("payload":["lumeric://x/app/books"])")));
+}
+
+TEST_F(HostAppTest, SpellingFollowsTheLanguagesThePageNames) {
+  Start();
+  EXPECT_EQ(Call("plugin:spelling|set_languages", R"({"languages":["de","en-GB"]})").value,
+            R"(["de_DE","en_GB"])");
+  EXPECT_THAT(engine_.spelling_languages(), ElementsAre("de_DE", "en_GB"));
+  EXPECT_FALSE(Call("plugin:spelling|set_languages", R"({"languages":"de"})").resolved);
 }
 
 TEST_F(HostAppTest, WithoutDeepLinkThereIsNoCurrentLink) {

@@ -15,10 +15,12 @@
 #include "assets/asset_server.h"
 #include "assets/asset_table.h"
 #include "bridge/permission_table.h"
+#include "components/components.h"
 #include "components/updater_component.h"
 #include "deep_link/deep_link.h"
 #include "local_mode/client_settings.h"
 #include "platform/webkitgtk/webkit_engine.h"
+#include "single_instance/single_instance.h"
 
 extern char** environ;
 
@@ -27,6 +29,13 @@ namespace lumeric::host {
 namespace {
 
 constexpr char kAutomationOption[] = "--automation";
+constexpr char kIconPath[] = "/lumeric.svg";
+
+#ifdef NDEBUG
+constexpr bool kDebugBuild = false;
+#else
+constexpr bool kDebugBuild = true;
+#endif
 
 // What the worker thread materialises before anything is shown.
 struct Context {
@@ -46,6 +55,12 @@ Result<Context> BuildContext(const std::function<AppConfig()>& make_config) {
   }
   Result<assets::AssetTable> assets = assets::AssetTable::Create(assets::EmbeddedAssets());
   if (!assets.ok()) return assets.error();
+  // The client's icon is the program's.
+  if (const assets::AssetEntry* icon = assets->Find(kIconPath); icon != nullptr) {
+    if (Result<std::string> bytes = assets::AssetTable::Read(*icon); bytes.ok()) {
+      config.window.icon = std::move(bytes).value();
+    }
+  }
   bridge::PermissionTable permissions =
       bridge::ProductPermissions(config.window.label, config.Origin());
   return Context{std::move(config), std::move(assets).value(), std::move(permissions)};
@@ -74,6 +89,7 @@ void StartAgain(const std::filesystem::path& executable, const std::vector<std::
 Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
                               const std::filesystem::path& executable, const UserFolders& folders,
                               const local_mode::HostSettings& settings,
+                              single_instance::PrimaryInstance& instance,
                               const StartupExtras& extras) {
   // The backend starts while the window is being built; the page waits for its address.
   std::future<Result<local_mode::BackendConnection>> backend =
@@ -90,6 +106,7 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
       .scheme_handler =
           [&ctx](std::string_view path) { return assets::ServeAsset(ctx.assets, path); },
       .automation = launch.automation,
+      .developer_tools = kDebugBuild || settings.developer_tools,
   });
   if (!engine.ok()) return engine.error();
 
@@ -103,6 +120,16 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
                                          host.CallPage(handle, message);
                                        });
   updates.Register(host.router());
+  platform::Engine& loop = **engine;
+  instance.Serve([&loop](std::function<void()> task) { loop.PostToMainThread(std::move(task)); },
+                 [&host](const std::vector<std::string>& arguments) {
+                   host.ReceiveLaunch(ParseLaunchArguments(arguments).rest);
+                 });
+  // Hand-overs stop before the window and the loop they are posted to go.
+  struct StopServingFirst {
+    single_instance::PrimaryInstance& instance;
+    ~StopServingFirst() { instance.StopServing(); }
+  } stop_serving_first{instance};
   if (extras.on_app_ready) extras.on_app_ready(host);
 
   Result<local_mode::BackendConnection> connection = backend.get();
@@ -110,6 +137,7 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
     return Status(connection.error().code(),
                   "the local backend did not start: " + connection.error().message());
   }
+  components::RegisterLocalAccountCommands(host.router(), connection->local_backend());
   host.Load(local_mode::ClientSettingsScript(connection->client_settings()) + "\n" +
             extras.start_script);
   if (Status ran = (*engine)->Run(); !ran.ok()) return ran;
@@ -151,7 +179,16 @@ int RunHost(int argc, char** argv, const std::function<AppConfig()>& make_config
       local_mode::LoadHostSettings(folders.settings / "settings.json");
   if (!settings.ok()) return Fatal(settings.error().message());
 
-  const Result<ExitRequest> exit = RunWindow(ctx, launch, executable, folders, *settings, extras);
+  // One program per data folder; a later launch ends here once the running one has its arguments.
+  Result<single_instance::Claim> claim =
+      single_instance::ClaimOrHandOver(folders.data, launch.rest);
+  if (!claim.ok()) return Fatal(claim.error().message());
+  if (claim->primary == nullptr) return 0;
+
+  const Result<ExitRequest> exit =
+      RunWindow(ctx, launch, executable, folders, *settings, *claim->primary, extras);
+  // The restarted program must find the lock free, and the backend stopped.
+  claim->primary.reset();
   if (!exit.ok()) return Fatal("error while running application: " + exit.error().message());
   if (exit->restart) StartAgain(executable, launch.host_options);
   return exit->code;

@@ -22,6 +22,8 @@ const Grant kProductGrants[] = {
     {"updater", {"check", "download", "install", "download_and_install"}},
     {"process", {"exit", "restart"}},
     {"deep-link", {"get_current"}},
+    {"local-account", {"recovery_token"}},
+    {"spelling", {"set_languages"}},
     {"shell", {"open"}},
     {"resources", {"close"}},
     {"window",

@@ -6,10 +6,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_config.h"
 #include "bridge/command_router.h"
 #include "bridge/event_hub.h"
+#include "lumeric/backend.h"
 #include "platform/engine.h"
 
 namespace lumeric::host::components {
@@ -31,6 +33,18 @@ void RegisterDeepLinkCommands(bridge::CommandRouter& router, std::optional<std::
 // outside the program; any other address is refused.
 void RegisterShellCommands(bridge::CommandRouter& router,
                            std::function<Status(const std::string&)> open_external);
+
+// recovery_token (argument `email`): with the in-process backend, a one-time recovery token for
+// that account (null when there is none), which the page turns into a session to set a new
+// password; the author owns the data on this machine and its mail only reaches the local outbox.
+// Refused when `local_backend` is null (a remote server's accounts are reset by mail).
+void RegisterLocalAccountCommands(bridge::CommandRouter& router, Backend* local_backend);
+
+// set_languages (argument `languages`, language tags such as "de" or "pt-BR"): spell checking
+// follows the dictionaries of those languages, which `set_languages` receives; answers their
+// names.
+void RegisterSpellingCommands(bridge::CommandRouter& router,
+                              std::function<void(const std::vector<std::string>&)> set_languages);
 
 // The cheap read-only queries of the window (title, sizes, positions, scale factor, states),
 // internal_toggle_maximize and webview's internal_toggle_devtools. A `label` argument other than

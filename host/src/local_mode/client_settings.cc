@@ -5,11 +5,38 @@
 #include <boost/json/serialize.hpp>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <vector>
 #include <utility>
 
 namespace lumeric::host::local_mode {
 
 namespace {
+
+constexpr char kPortFile[] = "port";
+// Below Linux's range for outgoing connections (32768 and up), so that a kept port is not
+// taken by some program's connection by the next launch.
+constexpr int kFirstKeptPort = 20000;
+constexpr int kLastKeptPort = 32000;
+
+std::optional<uint16_t> ReadKeptPort(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  int port = 0;
+  if (!(in >> port) || port <= 0 || port > 65535) return std::nullopt;
+  return static_cast<uint16_t>(port);
+}
+
+// Written whole or not at all; a launch that cannot keep it picks a port again next time.
+void KeepPort(const std::filesystem::path& file, uint16_t port) {
+  const std::filesystem::path partial = file.string() + ".partial";
+  {
+    std::ofstream out(partial, std::ios::trunc);
+    out << port << "\n";
+    if (!out) return;
+  }
+  std::error_code ignored;
+  std::filesystem::rename(partial, file, ignored);
+}
 
 Status Invalid(const std::filesystem::path& file, const std::string& why) {
   return {StatusCode::kInvalidArgument, "the settings file " + file.string() + " " + why};
@@ -36,6 +63,11 @@ Result<HostSettings> LoadHostSettings(const std::filesystem::path& file) {
       settings.server_url = text_value;
     } else if (name == "publishableKey") {
       settings.publishable_key = text_value;
+    } else if (name == "developerTools") {
+      if (text_value != "on" && text_value != "off") {
+        return Invalid(file, "has a developerTools that is neither on nor off");
+      }
+      settings.developer_tools = text_value == "on";
     } else {
       return Invalid(file, "has an unknown setting: " + std::string(name));
     }
@@ -50,6 +82,11 @@ std::string ClientSettingsScript(const ClientSettings& settings) {
          boost::json::serialize(values) + "), writable: false, configurable: false});";
 }
 
+BackendConnection BackendConnection::Connected(std::unique_ptr<Backend> backend) {
+  ClientSettings client{backend->url(), backend->publishable_key()};
+  return BackendConnection(std::move(backend), std::move(client));
+}
+
 BackendConnection::BackendConnection(std::unique_ptr<Backend> backend, ClientSettings settings)
     : backend_(std::move(backend)), client_settings_(std::move(settings)) {}
 
@@ -58,12 +95,32 @@ Result<BackendConnection> BackendConnection::Open(const HostSettings& settings,
   if (settings.server_url) {
     return BackendConnection(nullptr, {*settings.server_url, settings.publishable_key});
   }
-  BackendOptions options;
-  options.data_dir = local_data_dir;  // loopback and a free port are the defaults
-  Result<std::unique_ptr<Backend>> backend = Backend::Start(options);
+  const std::filesystem::path port_file = local_data_dir / kPortFile;
+  const std::optional<uint16_t> kept = ReadKeptPort(port_file);
+  std::vector<uint16_t> candidates;
+  if (kept) {
+    candidates.push_back(*kept);
+  } else {
+    std::random_device random;
+    std::uniform_int_distribution<int> port(kFirstKeptPort, kLastKeptPort);
+    for (int i = 0; i < 5; ++i) candidates.push_back(static_cast<uint16_t>(port(random)));
+  }
+  for (const uint16_t port : candidates) {
+    BackendOptions options;
+    options.data_dir = local_data_dir;
+    options.port = port;
+    options.repoint_loopback_addresses = true;
+    Result<std::unique_ptr<Backend>> backend = Backend::Start(options);
+    if (!backend.ok() && backend.error().code() == StatusCode::kUnavailable) continue;
+    if (!backend.ok()) return backend.error();
+    if (!kept) KeepPort(port_file, port);
+    return Connected(std::move(backend).value());
+  }
+  BackendOptions fallback;
+  fallback.data_dir = local_data_dir;  // a free port, for this launch only
+  Result<std::unique_ptr<Backend>> backend = Backend::Start(fallback);
   if (!backend.ok()) return backend.error();
-  ClientSettings client{(*backend)->url(), (*backend)->publishable_key()};
-  return BackendConnection(std::move(backend).value(), std::move(client));
+  return Connected(std::move(backend).value());
 }
 
 }  // namespace lumeric::host::local_mode

@@ -19,6 +19,8 @@ namespace lumeric::host::local_mode {
 struct HostSettings {
   std::optional<std::string> server_url;
   std::string publishable_key;
+  // "developerTools": "on" opens the web inspector to a release build (debug builds have it).
+  bool developer_tools = false;
 };
 
 // The settings in `file`; defaults when it does not exist. Errors: kInvalidArgument naming the
@@ -38,15 +40,23 @@ std::string ClientSettingsScript(const ClientSettings& settings);
 // The backend the page uses, running for as long as this object lives when it is local.
 class BackendConnection {
  public:
-  // A remote server when `settings` names one; otherwise starts the backend library on a free
-  // loopback port with its data in `local_data_dir`. Errors: those of Backend::Start.
+  // A remote server when `settings` names one; otherwise starts the backend library on loopback
+  // with its data in `local_data_dir`, on the port kept there (the file `port`), so that the
+  // addresses the page stores (pictures) stay valid across launches. The first start picks a
+  // port outside the range the system hands out for outgoing connections and keeps it; stored
+  // addresses of other loopback ports are then pointed at it. When the kept port is taken, the
+  // backend runs on a free one for this launch only and nothing stored changes. Errors: those
+  // of Backend::Start.
   static Result<BackendConnection> Open(const HostSettings& settings,
                                         const std::filesystem::path& local_data_dir);
 
   const ClientSettings& client_settings() const { return client_settings_; }
+  // The in-process backend; null for a remote server.
+  Backend* local_backend() const { return backend_.get(); }
 
  private:
   BackendConnection(std::unique_ptr<Backend> backend, ClientSettings settings);
+  static BackendConnection Connected(std::unique_ptr<Backend> backend);
 
   std::unique_ptr<Backend> backend_;  // null for a remote server
   ClientSettings client_settings_;

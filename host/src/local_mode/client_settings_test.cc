@@ -1,7 +1,11 @@
 #include "local_mode/client_settings.h"
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -25,6 +29,7 @@ TEST(HostSettingsTest, ReadsTheSettingsFile) {
     const char* text;
     bool ok;
     std::optional<std::string> server_url;
+    bool developer_tools = false;
   };
   const Case cases[] = {
       {"remote", R"({"serverUrl":"https://api.example","publishableKey":"pk"})", true,
@@ -35,6 +40,9 @@ TEST(HostSettingsTest, ReadsTheSettingsFile) {
       {"unknown name", R"({"serverURL":"https://api.example"})", false, std::nullopt},
       {"not a string", R"({"serverUrl":1})", false, std::nullopt},
       {"not http", R"({"serverUrl":"ftp://api.example"})", false, std::nullopt},
+      {"developer tools", R"({"developerTools":"on"})", true, std::nullopt, true},
+      {"developer tools off", R"({"developerTools":"off"})", true, std::nullopt, false},
+      {"developer tools yes", R"({"developerTools":"yes"})", false, std::nullopt},
   };
   for (const Case& c : cases) {
     std::ofstream(file, std::ios::trunc) << c.text;
@@ -42,6 +50,7 @@ TEST(HostSettingsTest, ReadsTheSettingsFile) {
     ASSERT_EQ(settings.ok(), c.ok) << c.name;
     if (settings.ok()) {
       EXPECT_EQ(settings->server_url, c.server_url) << c.name;
+      EXPECT_EQ(settings->developer_tools, c.developer_tools) << c.name;
     } else {
       EXPECT_THAT(settings.error().message(), HasSubstr(file.string())) << c.name;
     }
@@ -74,6 +83,53 @@ TEST(BackendConnectionTest, LocalModeRunsTheBackendOnLoopbackWithItsDataInTheFol
               ::testing::StartsWith("http://127.0.0.1:"));
   EXPECT_FALSE(connection->client_settings().publishable_key.empty());
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "backend" / "lumeric.db"));
+}
+
+std::string KeptPort(const std::filesystem::path& folder) {
+  std::ifstream in(folder / "backend" / "port");
+  std::string port;
+  in >> port;
+  return port;
+}
+
+TEST(BackendConnectionTest, TheLocalBackendKeepsItsPortAcrossLaunches) {
+  test_support::TempDirectory folder;
+  std::string first_url;
+  {
+    const Result<BackendConnection> first = BackendConnection::Open({}, folder.path() / "backend");
+    ASSERT_TRUE(first.ok()) << first.error().message();
+    first_url = first->client_settings().project_url;
+  }
+  const std::string port = KeptPort(folder.path());
+  EXPECT_EQ(first_url, "http://127.0.0.1:" + port);
+  EXPECT_GE(std::stoi(port), 20000);
+  EXPECT_LT(std::stoi(port), 32768);
+
+  const Result<BackendConnection> again = BackendConnection::Open({}, folder.path() / "backend");
+  ASSERT_TRUE(again.ok()) << again.error().message();
+  EXPECT_EQ(again->client_settings().project_url, first_url);
+}
+
+TEST(BackendConnectionTest, AKeptPortThatIsTakenGivesAnotherForThisLaunchOnly) {
+  test_support::TempDirectory folder;
+  {
+    ASSERT_TRUE(BackendConnection::Open({}, folder.path() / "backend").ok());
+  }
+  const std::string port = KeptPort(folder.path());
+  // Another program holds the kept port.
+  const int holder = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(std::stoi(port)));
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(holder, 1), 0);
+
+  const Result<BackendConnection> moved = BackendConnection::Open({}, folder.path() / "backend");
+  close(holder);
+  ASSERT_TRUE(moved.ok()) << moved.error().message();
+  EXPECT_NE(moved->client_settings().project_url, "http://127.0.0.1:" + port);
+  EXPECT_EQ(KeptPort(folder.path()), port);
 }
 
 }  // namespace

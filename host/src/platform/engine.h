@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/status.h"
 #include "platform/menu_model.h"
@@ -22,6 +23,8 @@ struct WindowOptions {
   int height = 0;
   int min_width = 0;
   int min_height = 0;
+  // The window's icon as an image file's bytes (SVG or PNG); none when empty.
+  std::string icon;
 };
 
 // What the window looks like now, for the page's read-only window queries. Sizes and positions in
@@ -85,6 +88,8 @@ class Window {
 
   virtual void PerformSystemAction(SystemAction action) = 0;
   virtual void ToggleMaximize() = 0;
+  // Brings the window forward: shown, not minimised, raised and focused.
+  virtual void Present() = 0;
   virtual void ToggleDevtools() = 0;
   virtual WindowState State() const = 0;
 };
@@ -107,6 +112,8 @@ struct EngineOptions {
   SchemeHandler scheme_handler;
   // Lets a WebDriver session take over the window (tests only).
   bool automation = false;
+  // The web inspector, in the context menu and by command (debug builds, or the user's setting).
+  bool developer_tools = false;
 };
 
 class Engine {
@@ -121,6 +128,9 @@ class Engine {
   // Runs the event loop until Quit() or until the last window is closed.
   virtual Status Run() = 0;
   virtual void Quit() = 0;
+  // Checks spelling in editable text against these dictionaries ("en_US", "de_DE"); names the
+  // system has no dictionary for are skipped.
+  virtual void SetSpellingLanguages(const std::vector<std::string>& dictionaries) = 0;
   // Hands `uri` to the desktop's default handler for its scheme (the browser for web addresses),
   // outside every window of the program. Errors: kUnavailable when no handler takes it.
   virtual Status OpenExternal(const std::string& uri) = 0;

@@ -8,6 +8,9 @@ import { describe, it } from 'node:test';
 import {
   chooseHelpItem,
   makeUserHome,
+  pageAt,
+  signInThroughForm,
+  signUpAuthor,
   startSignedReleases,
   waitFor,
   withHost,
@@ -39,9 +42,21 @@ const toasts = (session) =>
 describe('desktop journeys', () => {
   it('each support entry of the Help menu opens the support dialog on its request type', async () => {
     const entries = [
-      { name: 'Contact Support & Feedback...', position: 0, type: '❓ General Question' },
-      { name: 'Report an Issue / Bug...', position: 1, type: '🐛 Report a Bug' },
-      { name: 'Request a Feature...', position: 2, type: '💡 Feature Suggestion' },
+      {
+        name: 'Contact Support & Feedback...',
+        position: 0,
+        type: '❓ General Question',
+      },
+      {
+        name: 'Report an Issue / Bug...',
+        position: 1,
+        type: '🐛 Report a Bug',
+      },
+      {
+        name: 'Request a Feature...',
+        position: 2,
+        type: '💡 Feature Suggestion',
+      },
     ];
     await withHost(async (session) => {
       await clientListening(session);
@@ -65,34 +80,11 @@ describe('desktop journeys', () => {
     const home = makeUserHome();
     const email = `${randomUUID()}@example.test`;
     try {
-      // An author who finished onboarding, so the app's guard keeps them at /app.
-      const signedUp = await withHost(
-        (session) =>
-          session.evaluate(
-            `const { projectUrl, publishableKey } = window.__LUMERIC_CONFIG__;
-             const call = async (path, headers, body) => {
-               const response = await fetch(projectUrl + path, {
-                 method: 'POST',
-                 headers: { apikey: publishableKey, 'content-type': 'application/json', ...headers },
-                 body: JSON.stringify(body),
-               });
-               const text = await response.text();
-               if (!response.ok) throw new Error(path + ': ' + text);
-               return text === '' ? null : JSON.parse(text);
-             };
-             const session = await call('/auth/v1/signup', {}, { email: args[0], password: 'secret-password' });
-             await call(
-               '/rest/v1/user_onboarding?on_conflict=user_id',
-               { authorization: 'Bearer ' + session.access_token, prefer: 'resolution=merge-duplicates' },
-               { user_id: session.user.id, onboarding_complete: true },
-             );
-             return session;`,
-            email,
-          ),
-        { home, keepHome: true },
-      );
-      assert.equal(signedUp.error, undefined);
-      const { access_token: access, refresh_token: refresh } = signedUp.value;
+      const signedUp = await withHost((session) => signUpAuthor(session, email), {
+        home,
+        keepHome: true,
+      });
+      const { access_token: access, refresh_token: refresh } = signedUp;
       // A path other than /app: only a sign-in sends the page to /app.
       const link = `lumeric://open/app/books#access_token=${access}&refresh_token=${refresh}&token_type=bearer&type=signup`;
       await withHost(
@@ -114,6 +106,36 @@ describe('desktop journeys', () => {
     } finally {
       home.remove();
     }
+  });
+
+  it('a forgotten password is reset inside the window, and the new one signs in', async () => {
+    const email = `${randomUUID()}@example.test`;
+    await withHost(async (session) => {
+      await signUpAuthor(session, email, 'old-secret-password');
+      await session.navigate('app://localhost/forgot-password');
+      await pageState(
+        session,
+        'the reset offered here',
+        "return document.body.innerText.includes('No email is sent') || null;",
+      );
+      await session.type('input[type=email]', email);
+      await session.click('button[type=submit]');
+
+      await pageAt(session, '/reset-password');
+      await pageState(
+        session,
+        'the new-password form',
+        "return document.querySelectorAll('input[type=password]').length === 2 || null;",
+      );
+      await session.execute(`document.querySelectorAll('input[type=password]')
+        .forEach((field, index) => field.setAttribute('data-field', String(index)));`);
+      await session.type('input[data-field="0"]', 'new-secret-password');
+      await session.type('input[data-field="1"]', 'new-secret-password');
+      await session.click('button[type=submit]');
+
+      await pageAt(session, '/login');
+      await signInThroughForm(session, email, 'new-secret-password');
+    });
   });
 
   it('Check for Updates in the Help menu offers a newer signed release', async () => {

@@ -101,7 +101,18 @@ export async function openSession(driver, { args = [], binary = hostBinary } = {
     },
   });
   const base = `${driver.base}/session/${created.sessionId}`;
+  const element = async (selector) => {
+    const found = await request('POST', `${base}/element`, {
+      using: 'css selector',
+      value: selector,
+    });
+    return `${base}/element/${Object.values(found)[0]}`;
+  };
   return {
+    /** Types `text` into the first element `selector` finds, as the keyboard would. */
+    type: async (selector, text) => request('POST', `${await element(selector)}/value`, { text }),
+    /** Clicks the first element `selector` finds. */
+    click: async (selector) => request('POST', `${await element(selector)}/click`, {}),
     /** Runs a function body in the page and returns its value. */
     execute: (script, ...args) => request('POST', `${base}/execute/sync`, { script, args }),
     /** Runs an async function body (awaited) in the page; rejections come back as {error}. */
@@ -140,6 +151,52 @@ export async function withHost(
   }
 }
 
+/**
+ * Signs up an author through the in-process backend, from the page, with onboarding finished (so
+ * the app's guard keeps them at /app); answers the backend's session (tokens and user).
+ */
+export async function signUpAuthor(session, email, password = 'secret-password') {
+  const answer = await session.evaluate(
+    `const { projectUrl, publishableKey } = window.__LUMERIC_CONFIG__;
+     const call = async (path, headers, body) => {
+       const response = await fetch(projectUrl + path, {
+         method: 'POST',
+         headers: { apikey: publishableKey, 'content-type': 'application/json', ...headers },
+         body: JSON.stringify(body),
+       });
+       const text = await response.text();
+       if (!response.ok) throw new Error(path + ': ' + text);
+       return text === '' ? null : JSON.parse(text);
+     };
+     const session = await call('/auth/v1/signup', {}, { email: args[0], password: args[1] });
+     await call(
+       '/rest/v1/user_onboarding?on_conflict=user_id',
+       { authorization: 'Bearer ' + session.access_token, prefer: 'resolution=merge-duplicates' },
+       { user_id: session.user.id, onboarding_complete: true },
+     );
+     return session;`,
+    email,
+    password,
+  );
+  if (answer.error !== undefined) throw new Error(answer.error);
+  return answer.value;
+}
+
+/** Waits until the page's path is `path`. */
+export const pageAt = (session, path) =>
+  waitFor(
+    async () => (new URL(await session.url()).pathname === path ? true : undefined),
+    `the page at ${path}`,
+  );
+
+/** Signs in through the sign-in screen the page shows at /login, and waits for /app. */
+export async function signInThroughForm(session, email, password) {
+  await session.type('input[type=email]', email);
+  await session.type('input[type=password]', password);
+  await session.click('button[type=submit]');
+  await pageAt(session, '/app');
+}
+
 /** The X ids of the visible top-level windows titled "Lumeric". */
 export async function lumericWindows() {
   try {
@@ -165,6 +222,34 @@ export async function xdotool(...args) {
   await run('xdotool', args);
 }
 
+/** What xdotool prints for `args`. */
+export async function xdotoolOutput(...args) {
+  const { stdout } = await run('xdotool', args);
+  return stdout;
+}
+
+/** The X ids of every visible window. */
+export async function visibleWindows() {
+  try {
+    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', '.*']);
+    return stdout.split('\n').filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+/** The X id of the window that has the keyboard focus. */
+export async function focusedWindow() {
+  const { stdout } = await run('xdotool', ['getwindowfocus']);
+  return stdout.trim();
+}
+
+/** The X id of the screen's root window. */
+export async function rootWindow() {
+  const { stdout } = await run('xdotool', ['search', '--maxdepth', '0', '--name', '']);
+  return stdout.split('\n')[0];
+}
+
 /** The one Lumeric window, once there is exactly one. */
 export async function onlyWindow() {
   const windows = await waitFor(async () => {
@@ -175,16 +260,18 @@ export async function onlyWindow() {
 }
 
 /**
- * Clicks an entry of the window's Help menu from the keyboard, `position` counting from 0 and
- * passing over separators, as the arrow keys do.
+ * Clicks an entry of the window's menu that `accessKey` opens ("alt+h": Help) from the keyboard,
+ * `position` counting from 0 and passing over separators, as the arrow keys do.
  */
-export async function chooseHelpItem(position) {
+export async function chooseMenuItem(accessKey, position) {
   const id = await onlyWindow();
   await xdotool('windowfocus', '--sync', id);
-  await xdotool('key', '--window', id, 'alt+h'); // opens Help with its first entry selected
+  await xdotool('key', '--window', id, accessKey); // opens the menu with its first entry selected
   for (let step = 0; step < position; step += 1) await xdotool('key', '--window', id, 'Down');
   await xdotool('key', '--window', id, 'Return');
 }
+
+export const chooseHelpItem = (position) => chooseMenuItem('alt+h', position);
 
 const quiet = { stdio: ['ignore', 'ignore', 'ignore'] };
 
@@ -286,7 +373,9 @@ export async function startSignedReleases(home, installerBytes) {
         version,
         notes: 'Notes',
         pub_date: '2026-12-01T10:00:00Z',
-        platforms: { 'linux-x86_64': { url: `${base}/lumeric-next`, signature } },
+        platforms: {
+          'linux-x86_64': { url: `${base}/lumeric-next`, signature },
+        },
       };
       return release.manifest;
     },

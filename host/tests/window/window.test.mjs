@@ -3,31 +3,47 @@
 // `xvfb-run -a`.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import { randomUUID } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { describe, it } from 'node:test';
 
 import {
   chooseHelpItem,
+  focusedWindow,
   hostBinary,
   lumericWindows,
   makeUserHome,
   onlyWindow,
   openSession,
+  rootWindow,
+  signUpAuthor,
   startDriver,
   waitFor,
   windowPid,
   withHost,
+  xdotool,
   xprop,
 } from './harness.mjs';
 
 const fixtureRedirects = readFileSync(new URL('./fixture/_redirects', import.meta.url), 'utf8');
 
 describe('window', () => {
-  it('is titled Lumeric, 1200 by 800, at least 800 by 600, with the bridge in the page', async () => {
+  it('is titled Lumeric, 1200 by 800, at least 800 by 600, with its icon and the bridge in the page', async () => {
     await withHost(async (session) => {
       const id = await onlyWindow();
       assert.match(await xprop(id, 'WM_NAME'), /"Lumeric"/);
       assert.match(await xprop(id, 'WM_NORMAL_HINTS'), /minimum size: 800 by 600/);
+      // The icon's width and height, its first two numbers.
+      const icon = await xprop(
+        id,
+        '-notype',
+        '-f',
+        '_NET_WM_ICON',
+        '32c',
+        ' $0 $1\n',
+        '_NET_WM_ICON',
+      );
+      assert.equal(icon.trim(), '_NET_WM_ICON 256 256');
       const { value } = await session.evaluate(
         'return { size: await window.lumeric.invoke("plugin:window|inner_size"), origin: location.origin, bridge: typeof window.__LUMERIC_INTERNALS__ };',
       );
@@ -145,6 +161,93 @@ describe('events', () => {
 });
 
 describe('lifetime', () => {
+  it('opens on the sign-in screen', async () => {
+    await withHost(async (session) => {
+      const screen = await waitFor(async () => {
+        const state = await session.execute(
+          'return { at: location.pathname, heading: document.querySelector("h1")?.textContent ?? null };',
+        );
+        return state.heading !== null ? state : undefined;
+      }, 'the first screen');
+      assert.deepEqual(screen, { at: '/login', heading: 'Welcome Back' });
+    });
+  });
+
+  it('covers still show after a restart, also those stored under an earlier port', async () => {
+    const home = makeUserHome();
+    // A 1 by 1 PNG.
+    const png =
+      'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==';
+    try {
+      const before = await withHost(
+        async (session) => {
+          const author = await signUpAuthor(session, `${randomUUID()}@example.test`);
+          const stored = await session.evaluate(
+            `const [token, uid, png] = args;
+             const { projectUrl, publishableKey } = window.__LUMERIC_CONFIG__;
+             const headers = { apikey: publishableKey, authorization: 'Bearer ' + token };
+             const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+             const path = 'avatars/' + uid + '/cover.png';
+             const upload = await fetch(projectUrl + '/storage/v1/object/' + path, {
+               method: 'POST', headers: { ...headers, 'content-type': 'image/png' }, body: bytes,
+             });
+             if (!upload.ok) throw new Error('upload: ' + await upload.text());
+             const object = '/storage/v1/object/public/' + path;
+             const books = [
+               { title: 'Now', cover_image_url: projectUrl + object },
+               { title: 'Earlier', cover_image_url: 'http://127.0.0.1:1' + object },
+             ].map((book) => ({ ...book, user_id: uid }));
+             const created = await fetch(projectUrl + '/rest/v1/books', {
+               method: 'POST',
+               headers: { ...headers, 'content-type': 'application/json' },
+               body: JSON.stringify(books),
+             });
+             if (!created.ok) throw new Error('books: ' + await created.text());
+             return projectUrl;`,
+            author.access_token,
+            author.user.id,
+            png,
+          );
+          assert.equal(stored.error, undefined);
+          return { projectUrl: stored.value, token: author.access_token };
+        },
+        { home, keepHome: true },
+      );
+      const after = await withHost(
+        async (session) => {
+          const shown = await session.evaluate(
+            `const { projectUrl, publishableKey } = window.__LUMERIC_CONFIG__;
+             const answer = await fetch(projectUrl + '/rest/v1/books?select=title,cover_image_url&order=title', {
+               headers: { apikey: publishableKey, authorization: 'Bearer ' + args[0] },
+             });
+             const books = await answer.json();
+             const width = (src) => new Promise((done) => {
+               const image = new Image();
+               image.onload = () => done(image.naturalWidth);
+               image.onerror = () => done(0);
+               image.src = src;
+             });
+             return {
+               projectUrl,
+               widths: await Promise.all(books.map(async (book) => [book.title, await width(book.cover_image_url)])),
+             };`,
+            before.token,
+          );
+          assert.equal(shown.error, undefined);
+          return shown.value;
+        },
+        { home, keepHome: true },
+      );
+      assert.equal(after.projectUrl, before.projectUrl);
+      assert.deepEqual(after.widths, [
+        ['Earlier', 1],
+        ['Now', 1],
+      ]);
+    } finally {
+      home.remove();
+    }
+  });
+
   it('local storage survives a restart', async () => {
     const home = makeUserHome();
     try {
@@ -189,38 +292,45 @@ describe('lifetime', () => {
     }
   });
 
-  it('two launches give two windows', async () => {
+  it('a second launch hands its link to the running program, brings its window forward and ends', async () => {
     const home = makeUserHome();
-    const hosts = [1, 2].map(() => {
-      const host = spawn(hostBinary, [], {
+    const driver = await startDriver(home.env);
+    try {
+      const session = await openSession(driver);
+      const id = await onlyWindow();
+      await session.evaluate(`
+        window.links = [];
+        await window.lumeric.invoke('plugin:event|listen', {
+          event: 'deep-link://new-url',
+          target: { kind: 'Any' },
+          handler: window.lumeric.transformCallback((event) => window.links.push(event.payload)),
+        });`);
+      await xdotool('windowfocus', '--sync', await rootWindow());
+      assert.notEqual(await focusedWindow(), id);
+
+      const link = 'lumeric://open/app/books';
+      const second = spawn(hostBinary, [link], {
         env: { ...process.env, ...home.env },
         stdio: ['ignore', 'ignore', 'pipe'],
       });
-      host.errors = '';
-      host.stderr.on('data', (chunk) => (host.errors = (host.errors + chunk).slice(-2000)));
-      return host;
-    });
-    try {
-      // Windows are matched to the two launches by owner, so a straggler of an earlier test
-      // cannot stand in for one of them.
-      await waitFor(async () => {
-        const pids = await Promise.all(
-          (await lumericWindows()).map((id) => windowPid(id).catch(() => 0)),
-        );
-        const found = hosts.map((host) => pids.includes(host.pid));
-        return found.every(Boolean) ? true : undefined;
-      }, 'a window of each launch').catch((error) => {
-        const states = hosts.map((h) => `pid ${h.pid} exit ${h.exitCode}: ${h.errors}`);
-        throw new Error(`${error.message}\n${states.join('\n')}`);
-      });
-    } finally {
-      for (const host of hosts) host.kill();
-      await Promise.all(
-        hosts.map(
-          (host) =>
-            new Promise((done) => (host.exitCode !== null ? done() : host.once('exit', done))),
-        ),
+      let errors = '';
+      second.stderr.on('data', (chunk) => (errors += chunk));
+      const status = await new Promise((done) => second.once('exit', done));
+      assert.equal(status, 0, errors);
+
+      const links = await waitFor(async () => {
+        const received = await session.execute('return window.links;');
+        return received.length > 0 ? received : undefined;
+      }, 'the handed-over link');
+      assert.deepEqual(links, [[link]]);
+      assert.deepEqual(await lumericWindows(), [id]);
+      await waitFor(
+        async () => ((await focusedWindow()) === id ? true : undefined),
+        'the first window to take the focus',
       );
+      await session.close().catch(() => {});
+    } finally {
+      await driver.stop();
       home.remove();
     }
   });

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/status.h"
@@ -22,13 +23,17 @@ struct BackendOptions {
   std::string host = "127.0.0.1";
   uint16_t port = 0;         // 0: a free port
   std::string database_url;  // empty: the SQLite file lumeric.db in data_dir
+  // Stored picture addresses of another loopback port are pointed at this backend's address
+  // before it answers (for a backend whose port is its stable address).
+  bool repoint_loopback_addresses = false;
 };
 
 class Backend {
  public:
   // Starts serving and returns once requests are answered. Errors: kInvalidArgument without a
   // data directory; kFailedPrecondition for a database made by a newer version; kUnavailable
-  // when the port is taken or the database cannot be reached; kInternal otherwise. The message
+  // when the port is taken or the database cannot be reached; kInternal otherwise (also when
+  // the addresses could not be repointed). The message
   // names the failing step.
   static Result<std::unique_ptr<Backend>> Start(const BackendOptions& options);
 
@@ -39,6 +44,11 @@ class Backend {
   uint16_t port() const;
   std::string url() const;  // `http://host:port`, the address to give the client
   std::string publishable_key() const;
+
+  // A one-time recovery token for the account of `email` (none without one), handed to the
+  // program on this machine instead of mailed: the author owns this data. The page signs in
+  // with it as with a recovery link's token. Errors: kInvalidArgument for a malformed address.
+  Result<std::optional<std::string>> RecoveryTokenHere(std::string_view email);
 
   // Stops serving; requests in flight are dropped. Idempotent.
   void Stop();

@@ -574,19 +574,19 @@ AccountStatus AccountsService::SignOut(std::string_view access_token, SignOutSco
   });
 }
 
-AccountStatus AccountsService::Recover(std::string_view email, std::string_view redirect_to) {
-  if (email.empty()) return Error(kValidationFailed, "Password recovery requires an email");
-  Result<std::string, AccountError> address = CheckedEmail(email);
-  if (!address.ok()) return address.error();
+Result<std::optional<std::string>, AccountError> AccountsService::PutRecoveryToken(
+    const std::string& address, bool count_mail) {
   const int64_t now = clock_.NowSeconds();
   const std::string link_token = NewOpaqueToken();
   auto found = InTransaction<bool>(
       db::TxMode::kWrite, [&](AccountStore& store) -> Result<bool, AccountError> {
         // Counted before the look-up: the limit must not tell who has an account either.
-        if (AccountStatus counted = CountMail(store, *address, now); !counted.ok()) {
-          return counted.error();
+        if (count_mail) {
+          if (AccountStatus counted = CountMail(store, address, now); !counted.ok()) {
+            return counted.error();
+          }
         }
-        auto holder = store.FindUserByEmail(*address);
+        auto holder = store.FindUserByEmail(address);
         if (!holder.ok()) return Unexpected(holder.error());
         if (!*holder) return false;
         auto locked = store.LockUserById((*holder)->id);
@@ -595,18 +595,35 @@ AccountStatus AccountsService::Recover(std::string_view email, std::string_view 
         Account account = **locked;
         account.recovery_sent_at = account.updated_at = TimeText(now);
         Status linked = store.PutLinkToken(account.id, LinkType::kRecovery, TokenHash(link_token),
-                                           *address, now);
+                                           address, now);
         if (!linked.ok()) return Unexpected(linked);
         if (Status written = store.UpdateUser(account); !written.ok()) return Unexpected(written);
         return true;
       });
   if (!found.ok()) return found.error();
-  if (*found) {
+  if (!*found) return std::optional<std::string>();
+  return std::optional<std::string>(link_token);
+}
+
+AccountStatus AccountsService::Recover(std::string_view email, std::string_view redirect_to) {
+  if (email.empty()) return Error(kValidationFailed, "Password recovery requires an email");
+  Result<std::string, AccountError> address = CheckedEmail(email);
+  if (!address.ok()) return address.error();
+  auto token = PutRecoveryToken(*address, /*count_mail=*/true);
+  if (!token.ok()) return token.error();
+  if (*token) {
     const Status sent =
-        mailer_.Send(RecoveryMail(*address, LinkFor(LinkType::kRecovery, link_token, redirect_to)));
+        mailer_.Send(RecoveryMail(*address, LinkFor(LinkType::kRecovery, **token, redirect_to)));
     if (!sent.ok()) log_("a recovery mail was not sent: " + sent.message());
   }
   return std::monostate{};
+}
+
+Result<std::optional<std::string>, AccountError> AccountsService::RecoveryTokenHere(
+    std::string_view email) {
+  Result<std::string, AccountError> address = CheckedEmail(email);
+  if (!address.ok()) return address.error();
+  return PutRecoveryToken(*address, /*count_mail=*/false);
 }
 
 AccountStatus AccountsService::Resend(LinkType type, std::string_view email,

@@ -122,6 +122,11 @@ class AccountsService final : public auth::SessionLookup {
   // kEmailAddressInvalid; kOverEmailSendRateLimit (counted per address, account or not).
   AccountStatus Recover(std::string_view email, std::string_view redirect_to);
 
+  // A recovery token for `email`'s account without mailing it, for the program that owns this
+  // data on the author's own machine (the desktop's in-process backend), which hands it to its
+  // window at once; none when there is no such account. Errors: kEmailAddressInvalid.
+  Result<std::optional<std::string>, AccountError> RecoveryTokenHere(std::string_view email);
+
   // Mails the link of `type` again (kSignup: to an unconfirmed account; kEmailChange: to the
   // address a change waits for); answers the same when there is nothing to send. Errors:
   // kValidationFailed for a recovery type; kEmailAddressInvalid; kOverEmailSendRateLimit;
@@ -168,6 +173,9 @@ class AccountsService final : public auth::SessionLookup {
                       std::string_view method, int64_t authenticated_at,
                       std::string refresh_token) const;
   std::string LinkFor(LinkType type, const std::string& token, std::string_view redirect_to) const;
+  // A new recovery token stored for the account of `address`, or none without an account.
+  Result<std::optional<std::string>, AccountError> PutRecoveryToken(const std::string& address,
+                                                                    bool count_mail);
   // Counts a mail to `address`; kOverEmailSendRateLimit past the limit.
   AccountStatus CountMail(AccountStore& store, const std::string& address, int64_t now);
 

@@ -17,6 +17,7 @@
 #include "schema/migrations.h"
 #include "storage/database_object_store.h"
 #include "storage/file_object_store.h"
+#include "storage/loopback_addresses.h"
 
 namespace lumeric::http {
 
@@ -105,6 +106,16 @@ std::vector<rest::Procedure> ServiceProcedures() {
   std::vector<rest::Procedure> procedures = rest::BookProcedures();
   procedures.push_back(functions::PlatformHeartbeatProcedure());
   return procedures;
+}
+
+Result<int64_t> Service::RepointLoopbackAddresses() {
+  return storage::RepointLoopbackObjectAddresses(*database_, schema::Catalogue::Current(), url_);
+}
+
+Result<std::optional<std::string>> Service::RecoveryTokenHere(std::string_view email) {
+  auto token = accounts_->RecoveryTokenHere(email);
+  if (!token.ok()) return Status(StatusCode::kInvalidArgument, token.error().message);
+  return *token;
 }
 
 Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "accounts/accounts_service.h"
@@ -51,6 +53,13 @@ class Service {
   const std::string& publishable_key() const { return publishable_key_; }
 
   void Stop();  // idempotent
+
+  // Points stored picture addresses of other loopback ports at this service's address (the
+  // desktop's own backend, when it runs on the port it keeps). Returns how many changed.
+  Result<int64_t> RepointLoopbackAddresses();
+
+  // AccountsService::RecoveryTokenHere; its errors as kInvalidArgument.
+  Result<std::optional<std::string>> RecoveryTokenHere(std::string_view email);
 
  private:
   Service() = default;

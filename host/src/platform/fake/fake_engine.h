@@ -43,6 +43,7 @@ class FakeWindow final : public Window {
   void RunScript(const std::string& source) override;
   void PerformSystemAction(SystemAction action) override;
   void ToggleMaximize() override;
+  void Present() override { ++presented_; }
   void ToggleDevtools() override;
   WindowState State() const override;
 
@@ -63,6 +64,7 @@ class FakeWindow final : public Window {
   const std::vector<SystemAction>& system_actions() const { return system_actions_; }
   bool maximized() const { return state_.maximized; }
   bool devtools_open() const { return devtools_open_; }
+  int presented() const { return presented_; }
 
  private:
   WindowOptions options_;
@@ -75,6 +77,7 @@ class FakeWindow final : public Window {
   std::vector<SystemAction> system_actions_;
   WindowState state_;
   bool devtools_open_ = false;
+  int presented_ = 0;
 };
 
 class FakeEngine final : public Engine {
@@ -85,6 +88,10 @@ class FakeEngine final : public Engine {
   Status Run() override;
   void Quit() override { quit_ = true; }
   Status OpenExternal(const std::string& uri) override;
+  void SetSpellingLanguages(const std::vector<std::string>& dictionaries) override {
+    spelling_languages_ = dictionaries;
+  }
+  const std::vector<std::string>& spelling_languages() const { return spelling_languages_; }
 
   // Runs the posted tasks on the calling thread, including those they post, until none is left.
   void RunPosted();
@@ -99,6 +106,7 @@ class FakeEngine final : public Engine {
   std::deque<std::function<void()>> posted_;
   bool quit_ = false;
   std::vector<std::string> opened_externally_;
+  std::vector<std::string> spelling_languages_;
 };
 
 }  // namespace lumeric::host::platform

@@ -31,6 +31,8 @@ class WebKitEngine final : public Engine {
     // Not "local": a local scheme may not fetch() its own files.
     webkit_security_manager_register_uri_scheme_as_secure(security, options.scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, options.scheme.c_str());
+    // The system's languages until the page names the author's.
+    webkit_web_context_set_spell_checking_enabled(context_, TRUE);
     if (options.automation) {
       webkit_web_context_set_automation_allowed(context_, TRUE);
       g_signal_connect(context_, "automation-started", G_CALLBACK(&OnAutomationStarted), this);
@@ -52,7 +54,8 @@ class WebKitEngine final : public Engine {
                                                WindowHandlers handlers) override {
     auto window =
         std::make_unique<WebKitWindow>(context_, options_.scheme, options, std::move(handlers),
-                                       options_.automation, [this] { OnWindowGone(); });
+                                       options_.automation, options_.developer_tools,
+                                       [this] { OnWindowGone(); });
     if (first_view_ == nullptr) first_view_ = window->view();
     ++open_windows_;
     return std::unique_ptr<Window>(std::move(window));
@@ -81,6 +84,13 @@ class WebKitEngine final : public Engine {
 
   void Quit() override {
     if (gtk_main_level() > 0) gtk_main_quit();
+  }
+
+  void SetSpellingLanguages(const std::vector<std::string>& dictionaries) override {
+    std::vector<const char*> names;
+    for (const std::string& name : dictionaries) names.push_back(name.c_str());
+    names.push_back(nullptr);
+    webkit_web_context_set_spell_checking_languages(context_, names.data());
   }
 
   Status OpenExternal(const std::string& uri) override {

@@ -1,5 +1,7 @@
 #include "platform/webkitgtk/webkit_window.h"
 
+#include <gdk/gdkx.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -103,6 +105,90 @@ std::string RandomToken() {
   return token;
 }
 
+// The items a writer's right-click offers, in the engine's order: spelling suggestions, ignore
+// and add to the dictionary, the clipboard, links and images; the inspector only with developer
+// tools. Everything else of the browser's menu (navigation, fonts, input methods, Unicode
+// control characters, opening in new windows) goes.
+bool KeepsItem(WebKitContextMenuAction action, bool developer_tools) {
+  switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+    case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+    case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
+    case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+    case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+    case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD:
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD:
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_URL_TO_CLIPBOARD:
+      return true;
+    case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT:
+      return developer_tools;
+    default:
+      return false;
+  }
+}
+
+// Rewrites `menu` in place to the writer's menu; separators only between kept groups.
+void WriterMenu(WebKitContextMenu* menu, bool editable, bool developer_tools) {
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  for (GList* node = items; node != nullptr; node = node->next) g_object_ref(node->data);
+  webkit_context_menu_remove_all(menu);
+  bool pending_separator = false;
+  bool has_plain_paste = false;
+  const auto append = [&](WebKitContextMenuItem* item) {
+    if (pending_separator && webkit_context_menu_get_n_items(menu) > 0) {
+      webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+    }
+    pending_separator = false;
+    webkit_context_menu_append(menu, item);
+  };
+  for (GList* node = items; node != nullptr; node = node->next) {
+    auto* item = WEBKIT_CONTEXT_MENU_ITEM(node->data);
+    if (webkit_context_menu_item_is_separator(item)) {
+      pending_separator = true;
+      continue;
+    }
+    const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
+    if (!KeepsItem(action, developer_tools)) continue;
+    if (action == WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING) {
+      append(webkit_context_menu_item_new_from_stock_action_with_label(action,
+                                                                       "Add to Dictionary"));
+      continue;
+    }
+    if (action == WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING) {
+      append(webkit_context_menu_item_new_from_stock_action_with_label(action, "Ignore"));
+      continue;
+    }
+    has_plain_paste = has_plain_paste || action == WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT;
+    append(item);  // the menu takes a reference of its own
+    if (action == WEBKIT_CONTEXT_MENU_ACTION_PASTE && editable && !has_plain_paste) {
+      has_plain_paste = true;
+      append(webkit_context_menu_item_new_from_stock_action_with_label(
+          WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT, "Paste as Plain Text"));
+    }
+  }
+  g_list_free_full(items, g_object_unref);
+}
+
+// A picture that does not decode leaves the window without an icon, which is no reason to fail.
+void SetIcon(GtkWindow* window, const std::string& image) {
+  if (image.empty()) return;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  // Rendered large enough for the task switcher; the desktop scales it down.
+  gdk_pixbuf_loader_set_size(loader, 256, 256);
+  const bool written = gdk_pixbuf_loader_write(
+      loader, reinterpret_cast<const guchar*>(image.data()), image.size(), nullptr);
+  const bool loaded = gdk_pixbuf_loader_close(loader, nullptr) && written;
+  if (GdkPixbuf* icon = loaded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr) {
+    gtk_window_set_icon(window, icon);
+  }
+  g_object_unref(loader);
+}
+
 bool HasGpuRenderNode() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
@@ -115,11 +201,12 @@ bool HasGpuRenderNode() {
 
 WebKitWindow::WebKitWindow(WebKitWebContext* context, const std::string& private_scheme,
                            const WindowOptions& options, WindowHandlers handlers, bool automation,
-                           std::function<void()> on_gone)
+                           bool developer_tools, std::function<void()> on_gone)
     : script_origins_(private_scheme + "://*/*"),
       bridge_token_(RandomToken()),
       handlers_(std::move(handlers)),
-      on_gone_(std::move(on_gone)) {
+      on_gone_(std::move(on_gone)),
+      developer_tools_(developer_tools) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window_), options.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window_), options.width, options.height);
@@ -127,6 +214,7 @@ WebKitWindow::WebKitWindow(WebKitWebContext* context, const std::string& private
   geometry.min_width = options.min_width;
   geometry.min_height = options.min_height;
   gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  SetIcon(GTK_WINDOW(window_), options.icon);
   g_signal_connect(window_, "destroy", G_CALLBACK(&OnDestroy), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(&OnWindowState), this);
 
@@ -142,7 +230,8 @@ WebKitWindow::WebKitWindow(WebKitWebContext* context, const std::string& private
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                        "user-content-manager", content_,
                                        "is-controlled-by-automation", automation, nullptr));
-  webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view_), TRUE);
+  webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view_),
+                                              developer_tools ? TRUE : FALSE);
   if (!HasGpuRenderNode()) {
     // Without a GPU driver, GL compositing runs on a software rasteriser, which is slower than
     // WebKit's own CPU painting (it cost a fifth of the start-up time under Xvfb).
@@ -150,6 +239,7 @@ WebKitWindow::WebKitWindow(WebKitWebContext* context, const std::string& private
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
   g_signal_connect(view_, "load-changed", G_CALLBACK(&OnLoadChanged), this);
+  g_signal_connect(view_, "context-menu", G_CALLBACK(&OnContextMenu), this);
   // A WebDriver session ends by closing the view; the window goes with it.
   g_signal_connect_swapped(view_, "close", G_CALLBACK(&gtk_widget_destroy), window_);
 
@@ -210,6 +300,14 @@ void WebKitWindow::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer
 
 void WebKitWindow::OnInspectorClosed(WebKitWebInspector*, gpointer data) {
   static_cast<WebKitWindow*>(data)->devtools_open_ = false;
+}
+
+gboolean WebKitWindow::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                                     WebKitHitTestResult* hit, gpointer data) {
+  const bool developer_tools = static_cast<WebKitWindow*>(data)->developer_tools_;
+  WriterMenu(menu, webkit_hit_test_result_context_is_editable(hit) != FALSE, developer_tools);
+  // Nothing a writer needs here (a click on plain page): no menu at all.
+  return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
 }
 
 void WebKitWindow::AddUserScript(const std::string& source) {
@@ -285,8 +383,20 @@ void WebKitWindow::ToggleMaximize() {
   }
 }
 
+void WebKitWindow::Present() {
+  if (window_ == nullptr) return;
+  // A window manager that prevents focus stealing takes the request as the user's only with a
+  // current time stamp; outside a user event GTK has none of its own.
+  GdkWindow* native = gtk_widget_get_window(window_);
+  if (native != nullptr && GDK_IS_X11_WINDOW(native)) {
+    gtk_window_present_with_time(GTK_WINDOW(window_), gdk_x11_get_server_time(native));
+  } else {
+    gtk_window_present(GTK_WINDOW(window_));
+  }
+}
+
 void WebKitWindow::ToggleDevtools() {
-  if (view_ == nullptr) return;
+  if (view_ == nullptr || !developer_tools_) return;
   WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_);
   if (devtools_open_) {
     webkit_web_inspector_close(inspector);

@@ -15,10 +15,11 @@ namespace lumeric::host::platform {
 class WebKitWindow final : public Window {
  public:
   // Start scripts run only in pages of `private_scheme`. `on_gone` runs once when the native
-  // window is destroyed (closed by the user or by code).
+  // window is destroyed (closed by the user or by code). Without `developer_tools` the
+  // inspector is out of reach.
   WebKitWindow(WebKitWebContext* context, const std::string& private_scheme,
                const WindowOptions& options, WindowHandlers handlers, bool automation,
-               std::function<void()> on_gone);
+               bool developer_tools, std::function<void()> on_gone);
   ~WebKitWindow() override;
   WebKitWindow(const WebKitWindow&) = delete;
   WebKitWindow& operator=(const WebKitWindow&) = delete;
@@ -32,6 +33,7 @@ class WebKitWindow final : public Window {
   void RunScript(const std::string& source) override;
   void PerformSystemAction(SystemAction action) override;
   void ToggleMaximize() override;
+  void Present() override;
   void ToggleDevtools() override;
   WindowState State() const override;
 
@@ -42,6 +44,8 @@ class WebKitWindow final : public Window {
                                   WebKitScriptMessageReply* reply, gpointer data);
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
   static void OnInspectorClosed(WebKitWebInspector* inspector, gpointer data);
+  static gboolean OnContextMenu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event,
+                                WebKitHitTestResult* hit, gpointer data);
 
   void AddUserScript(const std::string& source);
 
@@ -58,6 +62,7 @@ class WebKitWindow final : public Window {
   WebKitUserContentManager* content_ = nullptr;
   WebKitWebView* view_ = nullptr;
   GdkWindowState state_{};
+  bool developer_tools_ = false;
   bool devtools_open_ = false;
 };
 
