@@ -26,7 +26,7 @@ export { toast, useToast } from './notify/toast';
 export { runtimeConfig } from './config/runtimeConfig';
 export { currentPlatform, operatingSystemOf } from './platform/platform';
 export type { OperatingSystem, Platform, PlatformCode } from './platform/platform';
-export { createMemoryStore, localStore, sessionStore } from './storage/browserStorage';
+export { createMemoryStore, localStore, readJson, sessionStore } from './storage/browserStorage';
 export type { KeyValueStore } from './storage/browserStorage';
 export { useIsSmallScreen } from './platform/screenWidth';
 export { useAuth } from './session/AuthProvider';

@@ -2,6 +2,7 @@
 // owner), the book's word figures, the book-level actions the user's role allows, and focus
 // mode. In focus mode only the way back, the title and the focus switch stay.
 
+import { ArrowLeft, Settings } from 'lucide-react';
 import { useState, type KeyboardEvent } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { useUpdateBook, type Book, type BookAccess } from '../books';
@@ -132,7 +133,7 @@ export function BookEditorHeader({
         aria-label="Back to books"
         onClick={() => navigate('/app/books')}
       >
-        ←
+        <ArrowLeft aria-hidden className="size-4 rtl:rotate-180" />
       </Button>
       <div className="min-w-0 flex-1">
         <BookTitle book={book} editable={access.isOwner} />
@@ -180,7 +181,7 @@ export function BookEditorHeader({
                   aria-label="Settings"
                   onClick={onOpenSettings}
                 >
-                  ⚙
+                  <Settings aria-hidden className="size-4" />
                 </Button>
               )}
             </>

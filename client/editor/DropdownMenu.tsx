@@ -1,6 +1,7 @@
 // A button that opens a short list of commands below it. Choosing one never takes the focus
 // from the text being edited.
 
+import { ChevronDown } from 'lucide-react';
 import { useEffect, useRef, useState, type MouseEvent } from 'react';
 
 export function keepTextFocus(event: MouseEvent) {
@@ -52,7 +53,7 @@ export function DropdownMenu({ label, title, items, align = 'left' }: DropdownMe
         onClick={() => setOpen(!open)}
         className="h-8 rounded px-2 text-sm hover:bg-muted"
       >
-        {label} ▾
+        {label} <ChevronDown aria-hidden className="inline size-3.5" />
       </button>
       {open && (
         <div

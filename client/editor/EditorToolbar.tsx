@@ -1,6 +1,16 @@
 // The formatting toolbar over the section text. Buttons show whether their format is active
 // and never take the focus from the text.
 
+import {
+  AlignCenter,
+  AlignJustify,
+  AlignLeft,
+  AlignRight,
+  List,
+  ListOrdered,
+  Redo2,
+  Undo2,
+} from 'lucide-react';
 import type { Editor } from '@tiptap/core';
 import { useEditorState } from '@tiptap/react';
 import type { ReactNode } from 'react';
@@ -69,10 +79,10 @@ export function EditorToolbar({ editor }: { editor: Editor }) {
       className="flex flex-wrap items-center gap-0.5 border-b border-border px-2 py-1"
     >
       <ToolButton label="Undo" disabled={!active.canUndo} onRun={() => chain().undo().run()}>
-        ↶
+        <Undo2 aria-hidden className="size-4" />
       </ToolButton>
       <ToolButton label="Redo" disabled={!active.canRedo} onRun={() => chain().redo().run()}>
-        ↷
+        <Redo2 aria-hidden className="size-4" />
       </ToolButton>
       <Separator />
       <DropdownMenu
@@ -113,19 +123,19 @@ export function EditorToolbar({ editor }: { editor: Editor }) {
           <Separator />
           {(
             [
-              ['Align Left', 'left', '⇤'],
-              ['Align Center', 'center', '↔'],
-              ['Align Right', 'right', '⇥'],
-              ['Justify', 'justify', '☰'],
+              ['Align Left', 'left', AlignLeft],
+              ['Align Center', 'center', AlignCenter],
+              ['Align Right', 'right', AlignRight],
+              ['Justify', 'justify', AlignJustify],
             ] as const
-          ).map(([label, alignment, glyph]) => (
+          ).map(([label, alignment, Icon]) => (
             <ToolButton
               key={alignment}
               label={label}
               active={active[alignment]}
               onRun={() => chain().setTextAlign(alignment).run()}
             >
-              {glyph}
+              <Icon aria-hidden className="size-4" />
             </ToolButton>
           ))}
         </>
@@ -136,14 +146,14 @@ export function EditorToolbar({ editor }: { editor: Editor }) {
         active={active.bulletList}
         onRun={() => chain().toggleBulletList().run()}
       >
-        •
+        <List aria-hidden className="size-4" />
       </ToolButton>
       <ToolButton
         label="Ordered List"
         active={active.orderedList}
         onRun={() => chain().toggleOrderedList().run()}
       >
-        1.
+        <ListOrdered aria-hidden className="size-4" />
       </ToolButton>
       <Separator />
       <DropdownMenu

@@ -1,5 +1,7 @@
 // What the writing pane shows before a section is chosen: how to open one.
 
+import { useTranslation } from 'react-i18next';
+
 const defaultQuotation = {
   text: 'There is no greater agony than bearing an untold story inside you.',
   author: 'Maya Angelou',
@@ -17,6 +19,9 @@ const steps = [
 ];
 
 export function EmptyEditorGuide() {
+  // The structure panel sits at the start edge: the right in a right-to-left language.
+  const { i18n } = useTranslation();
+  const side = i18n.dir() === 'rtl' ? 'right' : 'left';
   return (
     <div className="mx-auto flex h-full max-w-xl flex-col justify-center gap-6 p-8">
       <div>
@@ -38,7 +43,7 @@ export function EmptyEditorGuide() {
           </li>
         ))}
       </ol>
-      <p className="text-sm text-muted-foreground">Use the structure panel on the left</p>
+      <p className="text-sm text-muted-foreground">Use the structure panel on the {side}</p>
       <blockquote className="border-l-2 border-border pl-4 font-serif italic text-muted-foreground">
         “{defaultQuotation.text}” — {defaultQuotation.author}
       </blockquote>

@@ -1,5 +1,6 @@
 // The library's cards: an owned book (with its owner's actions) and a book shared with the user.
 
+import { Settings, Trash2 } from 'lucide-react';
 import { Button, Card, formatCount, ProgressBar, progressPercent } from '../../core';
 import type { OwnedBook, SharedBook } from '../service/bookRows';
 import { StatusBadge } from '../structure/StatusBadge';
@@ -46,10 +47,10 @@ export function OwnedBookCard({
           <div className="flex items-center gap-1" onClick={(event) => event.stopPropagation()}>
             <StatusBadge status={book.status} />
             <Button variant="ghost" size="icon" aria-label="Book settings" onClick={onSettings}>
-              ⚙
+              <Settings aria-hidden className="size-4" />
             </Button>
             <Button variant="ghost" size="icon" aria-label="Delete book" onClick={onDelete}>
-              🗑
+              <Trash2 aria-hidden className="size-4" />
             </Button>
           </div>
         </div>

@@ -2,6 +2,7 @@
 // target; whether a drop counts is decided by the drop plan, the outline only shows where a drop
 // of the same kind would land.
 
+import { Check, ChevronDown, ChevronRight, Settings, X } from 'lucide-react';
 import { useDraggable, useDroppable } from '@dnd-kit/core';
 import { useState, type ReactNode } from 'react';
 import { Button, formatCount, ProgressBar, progressPercent } from '../../core';
@@ -69,7 +70,11 @@ function ExpandArrow({
       className="w-5 text-muted-foreground"
       onClick={onToggle}
     >
-      {open ? '▾' : '▸'}
+      {open ? (
+        <ChevronDown aria-hidden className="size-4" />
+      ) : (
+        <ChevronRight aria-hidden className="size-4 rtl:rotate-180" />
+      )}
     </button>
   );
 }
@@ -77,7 +82,7 @@ function ExpandArrow({
 function SettingsButton({ label, onClick }: { label: string; onClick: () => void }) {
   return (
     <Button variant="ghost" size="icon" aria-label={label} title={label} onClick={onClick}>
-      ⚙
+      <Settings aria-hidden className="size-4" />
     </Button>
   );
 }
@@ -218,7 +223,7 @@ export function SectionRow(props: {
                   }}
                 />
                 <Button variant="ghost" size="icon" aria-label="Save name" onClick={saveName}>
-                  ✓
+                  <Check aria-hidden className="size-4" />
                 </Button>
                 <Button
                   variant="ghost"
@@ -226,7 +231,7 @@ export function SectionRow(props: {
                   aria-label="Cancel renaming"
                   onClick={() => setDraft(null)}
                 >
-                  ✕
+                  <X aria-hidden className="size-4" />
                 </Button>
               </div>
             ) : (

@@ -6,11 +6,17 @@ const look: Record<PasswordStrength, { width: string; colour: string }> = {
   Strong: { width: 'w-full', colour: 'bg-green-500' },
 };
 
+/** The rule a new password must meet, said before a first failed try rather than after it. */
+export function PasswordRule() {
+  return <p className="text-xs text-muted-foreground">Use at least 6 characters.</p>;
+}
+
 export function PasswordStrengthMeter({ password }: { password: string }) {
-  if (password === '') return null;
+  if (password === '') return <PasswordRule />;
   const strength = passwordStrength(password);
   return (
     <div className="space-y-1">
+      <PasswordRule />
       <div className="h-1.5 w-full rounded bg-muted">
         <div className={`h-1.5 rounded ${look[strength].width} ${look[strength].colour}`} />
       </div>

@@ -8,6 +8,7 @@ import { currentPlatform } from '../platform/platform';
 import { useAuth } from '../session/AuthProvider';
 import { Button } from '../ui/Button';
 import { AccountCard, EmailField, NewPasswordField, passedEmail } from './AccountCard';
+import { PasswordRule } from './PasswordStrengthMeter';
 import {
   isAlreadyRegisteredMessage,
   sendWelcomeEmail,
@@ -135,6 +136,7 @@ export default function SignUpScreen() {
             value={password}
             disabled={working}
             onChange={setPassword}
+            below={<PasswordRule />}
           />
           {challenge !== null && (
             <SecurityCheck

@@ -1,6 +1,7 @@
 // The application header each signed-in screen places at its top, with a wide and a small-screen
 // arrangement (the latter folds navigation into one "Menu" panel).
 
+import { ArrowLeft } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
 import { useAdminStatus } from '../guards/adminStatus';
@@ -48,7 +49,8 @@ export function AppHeader({
   const back = () => (onBack ? onBack() : navigate(backPath));
   const backButton = showBackButton && (
     <Button variant="ghost" onClick={back}>
-      ← {backButtonText}
+      <ArrowLeft aria-hidden className="size-4 rtl:rotate-180" />
+      {backButtonText}
     </Button>
   );
 

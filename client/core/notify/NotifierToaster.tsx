@@ -7,5 +7,6 @@ export function NotifierToaster() {
   const { appliedTheme } = useTheme();
   const small = useIsSmallScreen();
   if (small) return null;
-  return <Toaster theme={appliedTheme} position="bottom-right" />;
+  // Lifted above the footer, whose "Support & Feedback" link a toast would otherwise cover.
+  return <Toaster theme={appliedTheme} position="bottom-right" offset={{ bottom: 64 }} />;
 }

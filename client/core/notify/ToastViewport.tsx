@@ -1,5 +1,6 @@
 // Shows the toast call's current toast; renders nothing on a small screen.
 
+import { X } from 'lucide-react';
 import { useIsSmallScreen } from '../platform/screenWidth';
 import { useToast } from './toast';
 
@@ -7,8 +8,9 @@ export function ToastViewport() {
   const { toasts, dismiss } = useToast();
   const small = useIsSmallScreen();
   if (small) return null;
+  // Above the footer, as the toaster's display.
   return (
-    <div className="pointer-events-none fixed right-4 bottom-4 z-[100] flex w-96 flex-col gap-2">
+    <div className="pointer-events-none fixed right-4 bottom-16 z-[100] flex w-96 flex-col gap-2">
       {toasts
         .filter((entry) => entry.open)
         .map((entry) => (
@@ -35,7 +37,7 @@ export function ToastViewport() {
                 className="text-sm opacity-70 hover:opacity-100"
                 onClick={() => dismiss(entry.id)}
               >
-                ✕
+                <X aria-hidden className="size-4" />
               </button>
             </div>
             {entry.action !== undefined && <div className="mt-2">{entry.action}</div>}

@@ -1,3 +1,4 @@
+import { Moon, Sun } from 'lucide-react';
 import { Button } from '../ui/Button';
 import { WithTooltip } from '../ui/WithTooltip';
 import { useTheme } from './theme';
@@ -14,7 +15,7 @@ export function ThemeToggle() {
         aria-label="Toggle theme"
         onClick={() => setTheme(dark ? 'light' : 'dark')}
       >
-        <span aria-hidden="true">{dark ? '☀' : '☾'}</span>
+        {dark ? <Sun aria-hidden className="size-5" /> : <Moon aria-hidden className="size-5" />}
       </Button>
     </WithTooltip>
   );

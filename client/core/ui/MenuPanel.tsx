@@ -1,6 +1,7 @@
 // The "Menu" panel that slides in from the right, opened by the button labelled "Open menu"
 // (the navigation menu and the header's small-screen menu).
 
+import { Menu, X } from 'lucide-react';
 import * as Dialog from '@radix-ui/react-dialog';
 import type { ReactNode } from 'react';
 import { Button } from './Button';
@@ -16,7 +17,7 @@ export function MenuPanel({ open, onOpenChange, children }: MenuPanelProps) {
     <Dialog.Root open={open} onOpenChange={onOpenChange}>
       <Dialog.Trigger asChild>
         <Button variant="ghost" size="icon" aria-label="Open menu">
-          <span aria-hidden="true">☰</span>
+          <Menu aria-hidden className="size-5" />
         </Button>
       </Dialog.Trigger>
       <Dialog.Portal>
@@ -28,7 +29,7 @@ export function MenuPanel({ open, onOpenChange, children }: MenuPanelProps) {
           <div className="flex items-center justify-between">
             <Dialog.Title className="text-lg font-semibold">Menu</Dialog.Title>
             <Dialog.Close aria-label="Close" className="opacity-70 hover:opacity-100">
-              ✕
+              <X aria-hidden className="size-4" />
             </Dialog.Close>
           </div>
           {children}

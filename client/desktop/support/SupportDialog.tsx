@@ -1,6 +1,7 @@
 // The support dialog: the request form, its sending and the filed ticket. One instance is
 // mounted at the root (SupportDialogHost); everything opens it through openSupportDialog.
 
+import { CircleHelp, Lightbulb } from 'lucide-react';
 import * as Dialog from '@radix-ui/react-dialog';
 import { useId, useState, type FormEvent } from 'react';
 import { useLocation } from 'react-router-dom';
@@ -205,7 +206,11 @@ export function SupportDialog({ open, onOpenChange, initialType = 'feature' }: S
         <Dialog.Content className="fixed top-1/2 left-1/2 z-50 w-[90vw] max-w-lg -translate-x-1/2 -translate-y-1/2 space-y-4 rounded-xl border border-border bg-card p-6">
           <div className="space-y-1">
             <Dialog.Title className="flex items-center gap-2 text-lg font-semibold">
-              <span aria-hidden="true">{initialType === 'feature' ? '💡' : '❓'}</span>
+              {initialType === 'feature' ? (
+                <Lightbulb aria-hidden className="size-5" />
+              ) : (
+                <CircleHelp aria-hidden className="size-5" />
+              )}
               Get Support & Feedback
             </Dialog.Title>
             <Dialog.Description className="text-sm text-muted-foreground">

@@ -1,7 +1,7 @@
 // The five-step onboarding a new author completes once. Its texts come from the translation
 // table, so the language picker switches them at once.
 
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 import {
@@ -9,6 +9,7 @@ import {
   Button,
   Card,
   LanguagePicker,
+  localStore,
   logger,
   matchLanguage,
   TextField,
@@ -26,6 +27,12 @@ import {
   writingGoals,
   type OnboardingAnswers,
 } from './onboardingChoices';
+import {
+  clearOnboardingProgress,
+  emptyAnswers,
+  loadOnboardingProgress,
+  saveOnboardingProgress,
+} from './onboardingProgress';
 import { backendOnboardingStore } from './onboardingStore';
 
 function Choice({
@@ -57,15 +64,18 @@ export function OnboardingScreen() {
   const { user } = useAuth();
   const navigate = useNavigate();
   const markComplete = useMarkOnboardingComplete();
-  const [step, setStep] = useState(1);
+  // The guard shows this screen only to a signed-in user, so the progress read at mount is theirs.
+  const [resumed] = useState(() =>
+    user === null ? null : loadOnboardingProgress(localStore, user.id),
+  );
+  const [step, setStep] = useState(resumed?.step ?? 1);
   const [working, setWorking] = useState(false);
-  const [answers, setAnswers] = useState<OnboardingAnswers>({
-    name: '',
-    writingGoal: '',
-    genre: '',
-    stage: '',
-    supportNeeds: [],
-  });
+  const [answers, setAnswers] = useState<OnboardingAnswers>(
+    resumed?.answers ?? emptyAnswers,
+  );
+  useEffect(() => {
+    if (user !== null) saveOnboardingProgress(localStore, user.id, { step, answers });
+  }, [user, step, answers]);
   const update = (changes: Partial<OnboardingAnswers>) =>
     setAnswers((current) => ({ ...current, ...changes }));
 
@@ -92,6 +102,7 @@ export function OnboardingScreen() {
         title: t('onboarding.welcomeTitle'),
         description: t('onboarding.welcomeDescription'),
       });
+      clearOnboardingProgress(localStore, user.id);
       markComplete(user.id);
       navigate('/app', { replace: true });
     } catch (error) {
@@ -194,8 +205,10 @@ export function OnboardingScreen() {
   const question = questions[step];
 
   return (
-    <main className="flex min-h-screen items-center justify-center p-4">
-      <Card className="w-full max-w-xl space-y-6">
+    // Top-aligned with room for the longest step, so that "Next" stays under the pointer from one
+    // step to the next instead of moving as the card re-centres on a shorter or longer question.
+    <main className="flex min-h-screen justify-center p-4 pt-[8vh]">
+      <Card className="w-full max-w-xl space-y-6 self-start">
         <div className="flex items-center justify-between gap-4">
           <p className="text-sm text-muted-foreground">
             {t('onboarding.step', { current: step, total: stepCount })}
@@ -203,7 +216,7 @@ export function OnboardingScreen() {
           <LanguagePicker />
         </div>
         {question !== undefined && (
-          <section className="space-y-4">
+          <section className="min-h-[27rem] space-y-4">
             <div className="space-y-1">
               <h1 className="text-2xl font-semibold">{question.title}</h1>
               {question.subtitle !== undefined && (

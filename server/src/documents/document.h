@@ -1,5 +1,5 @@
-// The document every export is written from: a title page, then chapters outside any part, then
-// parts with their chapters, each chapter's sections made of blocks of styled runs. Owns only the
+// The document every export is written from: a title page, then parts with their chapters, then
+// the chapters outside any part (the order of the editor's tree), each chapter's sections made of blocks of styled runs. Owns only the
 // shape; filling it from section HTML is section_html.h, writing it out is docx_writer.h and
 // pdf_writer.h.
 #pragma once
@@ -87,8 +87,8 @@ struct Part {
 
 struct Document {
   TitlePage title_page;
-  std::vector<Chapter> chapters_outside_parts{};
   std::vector<Part> parts{};
+  std::vector<Chapter> chapters_after_parts{};
 };
 
 }  // namespace lumeric::documents

@@ -189,11 +189,11 @@ class BodyWriter {
             R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
             R"( xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"><w:body>)";
     TitlePageParagraphs(document.title_page);
-    for (const Chapter& chapter : document.chapters_outside_parts) ChapterParagraphs(chapter);
     for (const Part& part : document.parts) {
       Plain("PartTitle", part.title);
       for (const Chapter& chapter : part.chapters) ChapterParagraphs(chapter);
     }
+    for (const Chapter& chapter : document.chapters_after_parts) ChapterParagraphs(chapter);
     xml_ +=
         R"(<w:sectPr><w:footerReference w:type="default" r:id="rIdFooter"/><w:pgSz w:w="8640" w:h="12960"/>)"
         R"(<w:pgMar w:top="1080" w:right="1080" w:bottom="1080" w:left="1080" w:header="540" w:footer="540" w:gutter="0"/>)"

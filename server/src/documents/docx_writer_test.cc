@@ -56,9 +56,6 @@ std::vector<std::string> ParagraphTexts(const pt::ptree& document) {
 Document SampleBook() {
   return Document{
       .title_page = {.title = "The <Long> Road", .subtitle = "A Novel", .author = "A. Writer"},
-      .chapters_outside_parts = {{.title = "Prologue",
-                                  .sections = {{.blocks = BlocksFromHtml(
-                                                    "<p>Before &amp; after<br>the storm.</p>")}}}},
       .parts = {{.title = "Part One",
                  .chapters = {{.title = "Arrival",
                                .sections = {{.title = "Morning",
@@ -68,6 +65,9 @@ Document SampleBook() {
                                                  "<p dir=\"rtl\">\u0633\u0644\u0627\u0645</p>")},
                                             {.blocks = BlocksFromHtml(
                                                  "<hr><ol><li>again</li></ol>")}}}}}},
+      .chapters_after_parts = {{.title = "Epilogue",
+                                .sections = {{.blocks = BlocksFromHtml(
+                                                  "<p>Before &amp; after<br>the storm.</p>")}}}},
   };
 }
 
@@ -100,10 +100,10 @@ TEST_F(DocxWriterTest, IsAPackageWhosePartsAllParse) {
 
 TEST_F(DocxWriterTest, HoldsTheTextInReadingOrderWithUnsafeCharactersDropped) {
   EXPECT_EQ(ParagraphTexts(Part("word/document.xml")),
-            (std::vector<std::string>{"The <Long> Road", "A Novel", "A. Writer", "Prologue",
-                                      "Before & after\nthe storm.", "Part One", "Arrival",
-                                      "Morning", "Bold start.", "first", "second",
-                                      "\u0633\u0644\u0627\u0645", "*\u2003*\u2003*", "again"}));
+            (std::vector<std::string>{"The <Long> Road", "A Novel", "A. Writer", "Part One",
+                                      "Arrival", "Morning", "Bold start.", "first", "second",
+                                      "\u0633\u0644\u0627\u0645", "*\u2003*\u2003*", "again",
+                                      "Epilogue", "Before & after\nthe storm."}));
 }
 
 TEST_F(DocxWriterTest, ParagraphsNameStylesThatExistAndListsNameNumberingThatExists) {

@@ -1,6 +1,6 @@
 // A book's manuscript as its rows come from the database, and the Document made of it in reading
-// order: chapters outside any part first, then the parts in order with their chapters, sections
-// in order. Owns that order and which titles a reader sees; reading the rows is the caller's.
+// order, the order of the editor's tree: the parts in order with their chapters, then the
+// chapters outside any part, sections in order. Owns that order and which titles a reader sees; reading the rows is the caller's.
 #pragma once
 
 #include <optional>
@@ -43,8 +43,9 @@ struct Manuscript {
 
 // The document of `manuscript`. Rows sort by `order_index`, ties keeping their given order; a
 // chapter whose part is missing counts as outside any part; a section of a missing chapter is
-// left out. A section's title is shown unless blank or equal to its chapter's; a later section
-// without a shown title opens with a scene break.
+// left out, and so are sections without text and the chapters and parts left with none. A
+// section's title is shown unless blank, equal to its chapter's or the editor's default name
+// ("Section 2"); a later section without a shown title opens with a scene break.
 Document BuildDocument(Manuscript manuscript);
 
 }  // namespace lumeric::documents

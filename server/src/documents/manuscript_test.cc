@@ -21,24 +21,27 @@ std::vector<std::string> Outline(const Document& document) {
       }
     }
   };
-  for (const Chapter& made : document.chapters_outside_parts) chapter(made);
   for (const Part& part : document.parts) {
     outline.push_back("[" + part.title + "]");
     for (const Chapter& made : part.chapters) chapter(made);
   }
+  for (const Chapter& made : document.chapters_after_parts) chapter(made);
   return outline;
 }
 
-TEST(BuildDocumentTest, FollowsTheReadingOrder) {
+TEST(BuildDocumentTest, FollowsTheTreeAndLeavesOutWhatHasNoText) {
   const Manuscript manuscript{
       .title_page = {.title = "Book"},
       .parts = {{.id = "p2", .title = "Two", .order_index = 2},
-                {.id = "p1", .title = "One", .order_index = 1}},
+                {.id = "p1", .title = "One", .order_index = 1},
+                {.id = "p3", .title = "Empty part", .order_index = 3}},
       .chapters = {{.id = "c3", .part_id = "p2", .title = "Gamma", .order_index = 0},
                    {.id = "c2", .part_id = "p1", .title = "Beta", .order_index = 5},
                    {.id = "c1", .part_id = "p1", .title = "Alpha", .order_index = 1},
                    {.id = "c0", .title = "Prologue", .order_index = 9},
-                   {.id = "cx", .part_id = "gone", .title = "Orphan", .order_index = 10}},
+                   {.id = "cx", .part_id = "gone", .title = "Orphan", .order_index = 10},
+                   {.id = "c4", .part_id = "p3", .title = "Blank", .order_index = 11},
+                   {.id = "c5", .title = "No sections", .order_index = 12}},
       .sections =
           {{.chapter_id = "c1", .title = "Second", .order_index = 2, .content = "<p>two</p>"},
            {.chapter_id = "c1", .title = "Alpha", .order_index = 1, .content = "<p>one</p>"},
@@ -48,12 +51,16 @@ TEST(BuildDocumentTest, FollowsTheReadingOrder) {
             .format = ContentFormat::kPlainText,
             .content = "plain\n\nmore"},
            {.chapter_id = "c0", .title = "", .order_index = 0, .content = "<p>pro</p>"},
+           {.chapter_id = "c0", .title = "Section 2", .order_index = 1, .content = "<p>log</p>"},
+           {.chapter_id = "c0", .title = "Untouched", .order_index = 2, .content = "<p> </p>"},
+           {.chapter_id = "c3", .title = "Section 1", .order_index = 0, .content = "<p>gam</p>"},
+           {.chapter_id = "c4", .title = "Nothing yet", .content = "<p></p>"},
            {.chapter_id = "missing", .title = "Lost", .content = "<p>lost</p>"}},
   };
   EXPECT_EQ(Outline(BuildDocument(manuscript)),
-            (std::vector<std::string>{"Prologue", "    pro", "Orphan", "[One]", "Alpha", "    one",
-                                      "  Second", "    two", "  *", "    plain", "    more", "Beta",
-                                      "[Two]", "Gamma"}));
+            (std::vector<std::string>{"[One]", "Alpha", "    one", "  Second", "    two", "  *",
+                                      "    plain", "    more", "[Two]", "Gamma", "    gam",
+                                      "Prologue", "    pro", "  *", "    log"}));
 }
 
 TEST(DecodeImageTest, GivesPngWithItsSizeAndRefusesWhatIsNoImage) {

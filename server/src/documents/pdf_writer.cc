@@ -101,10 +101,10 @@ class BookPages {
   Status Write(const Document& document) && {
     TitlePageOut(document.title_page);
     std::vector<const Chapter*> chapters;
-    for (const Chapter& chapter : document.chapters_outside_parts) chapters.push_back(&chapter);
     for (const Part& part : document.parts) {
       for (const Chapter& chapter : part.chapters) chapters.push_back(&chapter);
     }
+    for (const Chapter& chapter : document.chapters_after_parts) chapters.push_back(&chapter);
     // This thread draws and sets chapters too, so one worker fewer than there are cores.
     const size_t workers =
         std::min<size_t>(chapters.size(), std::max(1u, std::thread::hardware_concurrency()) - 1);
@@ -119,11 +119,11 @@ class BookPages {
           PagesOut(set_chapters.Take(next_chapter, context_));
         }
       };
-      chapters_out(document.chapters_outside_parts.size());
       for (const Part& part : document.parts) {
         PagesOut(SetPartOpening(context_, part));
         chapters_out(part.chapters.size());
       }
+      chapters_out(document.chapters_after_parts.size());
     }
     // Worker fonts are released only once their threads are done with their font maps.
     adopted_fonts_.clear();

@@ -86,8 +86,8 @@ Document LongBook() {
     }
     return made;
   };
-  book.chapters_outside_parts.push_back(chapter("Opening"));
-  book.parts.push_back({.title = "Book One", .chapters = {chapter("Second"), chapter("Third")}});
+  book.parts.push_back({.title = "Book One", .chapters = {chapter("Opening"), chapter("Second")}});
+  book.chapters_after_parts.push_back(chapter("Afterword"));
   return book;
 }
 
@@ -96,17 +96,20 @@ TEST(PdfWriterTest, HoldsEveryWordInReadingOrderOnPagesOfItsOwn) {
   ASSERT_TRUE(pdf.ok()) << pdf.error().message();
   ASSERT_TRUE(pdf->starts_with("%PDF-"));
   const std::string text = Poppler("pdftotext -enc UTF-8", *pdf, "-");
-  std::vector<std::string> expected = {"Lantern", "Stories", "Ines", "Oyelaran", "Opening"};
+  std::vector<std::string> expected = {"Lantern", "Stories", "Ines", "Oyelaran",
+                                       "Book",    "One",     "Opening"};
   for (const std::string& word : Words(NumberedWords(0, 720))) expected.push_back(word);
-  expected.insert(expected.end(), {"Book", "One", "Second"});
-  for (const std::string& word : Words(NumberedWords(720, 1440))) expected.push_back(word);
+  expected.push_back("Second");
+  for (const std::string& word : Words(NumberedWords(720, 720))) expected.push_back(word);
+  expected.push_back("Afterword");
+  for (const std::string& word : Words(NumberedWords(1440, 720))) expected.push_back(word);
   EXPECT_TRUE(InOrder(expected, Words(text)));
 
   // Pages are separated by form feeds: the title page alone, then each opening on a fresh page.
   const std::vector<std::string> pages = Pages(text);
   ASSERT_GT(pages.size(), 6u);
   EXPECT_EQ(Words(pages[0]), (std::vector<std::string>{"Lantern", "Stories", "Ines", "Oyelaran"}));
-  EXPECT_EQ(Words(pages[1]).front(), "Opening");
+  EXPECT_EQ(Words(pages[1]), (std::vector<std::string>{"Book", "One", "2"}));
   // Each opening starts its page: nothing (no running head, no earlier text) comes before it.
   auto words_before = [&](const std::string& first_word) {
     for (const std::string& page : pages) {
@@ -118,8 +121,7 @@ TEST(PdfWriterTest, HoldsEveryWordInReadingOrderOnPagesOfItsOwn) {
   };
   EXPECT_EQ(words_before("w0"), (std::vector<std::string>{"Opening"}));
   EXPECT_EQ(words_before("w720"), (std::vector<std::string>{"Second"}));
-  EXPECT_EQ(words_before("w1440"), (std::vector<std::string>{"Third"}));
-  EXPECT_EQ(Words(pages[4]), (std::vector<std::string>{"Book", "One", "5"}));
+  EXPECT_EQ(words_before("w1440"), (std::vector<std::string>{"Afterword"}));
   // Running heads: the chapter on odd pages, the book on even ones; folios count pages.
   EXPECT_EQ(Words(pages[2]).front(), "Opening");
   EXPECT_EQ(Words(pages[2]).back(), "3");
@@ -141,7 +143,7 @@ TEST(PdfWriterTest, HeadsEachRightHandPageWithItsOwnChapter) {
       html += "<p>" + NumberedWords(next_word, 50) + "</p>";
       next_word += 50;
     }
-    book.chapters_outside_parts.push_back(
+    book.chapters_after_parts.push_back(
         {.title = titles[c], .sections = {{.blocks = BlocksFromHtml(html)}}});
   }
   auto pdf = WritePdf(book);
@@ -174,7 +176,7 @@ TEST(PdfWriterTest, EmbedsSubsetFontsForEveryScript) {
   // Several chapters, so that where there are cores they are set on more than one thread.
   Document book{.title_page = {.title = "Fonts"}};
   for (const char* title : {"One", "Two", "Three", "Four", "Five", "Six"}) {
-    book.chapters_outside_parts.push_back(
+    book.chapters_after_parts.push_back(
         {.title = title,
          .sections = {
              {.blocks = BlocksFromHtml("<p>Latin <em>italic</em> <strong>bold</strong> "
@@ -245,7 +247,7 @@ TEST(PdfWriterTest, JustifiesParagraphLinesToBothMarginsButTheLast) {
               " ";
   }
   Document book{.title_page = {.title = "Measure"}};
-  book.chapters_outside_parts.push_back(
+  book.chapters_after_parts.push_back(
       {.title = "One",
        .sections = {{.blocks = BlocksFromHtml("<p>" + styled + "</p><p>" + NumberedWords(90, 60) +
                                               "</p>")}}});
@@ -275,7 +277,7 @@ TEST(PdfWriterTest, LaysRightToLeftParagraphsOutFromTheRight) {
   Document book{.title_page = {.title = "Directions"}};
   // Two short paragraphs, one line each: the Arabic one starts at the right edge and reads
   // leftwards; the English one starts at the left.
-  book.chapters_outside_parts.push_back(
+  book.chapters_after_parts.push_back(
       {.title = "One",
        .sections = {
            {.blocks = BlocksFromHtml("<p>\u0643\u062A\u0627\u0628 \u062C\u062F\u064A\u062F</p>"

@@ -120,11 +120,12 @@ TEST_P(ExportManuscriptTest, RefusesBadRequests) {
 }
 
 TEST_P(ExportManuscriptTest, DocxHoldsEveryStoredContentFormInReadingOrderWithTheCover) {
-  // A chapter outside any part comes first; older rows hold {text} or a bare string.
+  // A chapter outside any part comes after the parts, as in the editor's tree; older rows hold
+  // {text} or a bare string.
   const std::string loose = InsertAsService(
-      "chapters", {{"book_id", world_.book}, {"title", "Prologue"}, {"order_index", "0"}});
+      "chapters", {{"book_id", world_.book}, {"title", "Afterword"}, {"order_index", "0"}});
   InsertAsService("sections", {{"chapter_id", loose},
-                               {"title", "Prologue"},
+                               {"title", "Afterword"},
                                {"content", R"({"text":"Plain <old> text"})"}});
   InsertAsService("sections", {{"chapter_id", world_.chapter},
                                {"title", "Later"},
@@ -149,8 +150,8 @@ TEST_P(ExportManuscriptTest, DocxHoldsEveryStoredContentFormInReadingOrderWithTh
   ASSERT_TRUE(reply.body.starts_with("PK"));
   const std::string xml = DocumentXml(reply);
   size_t at = 0;
-  for (const std::string text : {"The Long Road", "Prologue", "Plain &lt;old&gt; text", "Part One",
-                                 "Chapter 1", "It began.", "Later", "Bare ", "string"}) {
+  for (const std::string text : {"The Long Road", "Part One", "Chapter 1", "It began.", "Later",
+                                 "Bare ", "string", "Afterword", "Plain &lt;old&gt; text"}) {
     const size_t found = xml.find(text, at);
     EXPECT_NE(found, std::string::npos) << text;
     at = found == std::string::npos ? at : found;
