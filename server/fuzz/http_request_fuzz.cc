@@ -50,11 +50,14 @@ void Parse(std::string_view bytes, size_t step) {
       pending.append(bytes.substr(offset, take));
       offset += take;
     }
-    boost::beast::error_code error;
-    const size_t used = parser.put(boost::asio::buffer(pending), error);
+    // As the server does: put() only with bytes (Beast reads through an empty buffer's null).
+    boost::beast::error_code error = boost::beast::http::error::need_more;
+    const size_t used = pending.empty() ? 0 : parser.put(boost::asio::buffer(pending), error);
     Check(used <= pending.size());
     pending.erase(0, used);
-    if (!parser.is_done() && !more && used == 0 && error == boost::beast::http::error::need_more) {
+    // As the server does: the end of input completes a message only once bytes have come.
+    if (!parser.is_done() && !more && used == 0 && parser.got_some() &&
+        error == boost::beast::http::error::need_more) {
       error = {};
       parser.put_eof(error);
     }
