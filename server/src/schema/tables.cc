@@ -28,6 +28,18 @@ ColumnDefault Boolean(bool value) {
 ColumnDefault EmptyArray() { return {ColumnDefault::Kind::kEmptyArray, ""}; }
 ColumnDefault EmptyObject() { return {ColumnDefault::Kind::kEmptyObject, ""}; }
 
+// A text column whose white space at both ends the service trims.
+Column Trimmed(Column column) {
+  column.trim = true;
+  return column;
+}
+
+// A text column holding one of `values` (each element one of them, for an array).
+Column OneOf(Column column, std::vector<std::string> values) {
+  column.one_of = std::move(values);
+  return column;
+}
+
 // A column only the service sets.
 Column Service(Column column) {
   column.service = true;
@@ -96,7 +108,7 @@ Table Series() {
   const std::string t = "series";
   return Table{
       .name = t,
-      .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("name", kText, kNotNull),
+      .columns = {Id(), Col("user_id", kUuid, kNotNull), Trimmed(Col("name", kText, kNotNull)),
                   Col("description", kText), Col("genre", kText), Col("target_audience", kText),
                   CreatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade)},
@@ -194,8 +206,16 @@ Table UserOnboarding() {
       .name = t,
       .columns = {Id(), Col("user_id", kUuid, kNotNull),
                   Col("onboarding_complete", kBoolean, kNotNull, Boolean(false)),
-                  Col("writing_goal", kText), Col("genre", kText), Col("stage", kText),
-                  Col("support_needs", kTextArray, kNotNull, EmptyArray()),
+                  OneOf(Col("writing_goal", kText),
+                        {"finish_first_book", "finish_wip", "stay_organized", "write_consistently",
+                         "improve_writing", "collaboration"}),
+                  OneOf(Col("genre", kText), {"Fiction", "Nonfiction", "Fantasy", "Romance",
+                                              "Thriller", "Sci-Fi", "Memoir", "Other"}),
+                  OneOf(Col("stage", kText), {"just_starting", "outline_in_progress",
+                                              "first_draft", "revising", "unsure"}),
+                  OneOf(Col("support_needs", kTextArray, kNotNull, EmptyArray()),
+                        {"organization", "consistency", "editing", "outlining", "motivation",
+                         "collaboration"}),
                   Col("completed_at", kTimestamptz), CreatedAt(), UpdatedAt()},
       .foreign_keys = {References(t, "user_id", "users", kCascade)},
       .unique_keys = {Unique(t, {"user_id"})},
@@ -216,6 +236,13 @@ Table Parts() {
   };
 }
 
+// What a chapter is for, in at most 500 characters.
+Column PurposeColumn() {
+  Column purpose = Col("purpose", kText);
+  purpose.max_length = 500;
+  return purpose;
+}
+
 Table Chapters() {
   const std::string t = "chapters";
   return Table{
@@ -225,13 +252,11 @@ Table Chapters() {
                   Col("order_index", kInteger, kNotNull, Number("0")),
                   Col("target_word_count", kInteger, kNotNull, Number("0")),
                   Service(Col("word_count", kInteger, kNotNull, Number("0"))),
-                  Col("status", kText, false, Text("draft")), Col("purpose", kText), CreatedAt(),
+                  Col("status", kText, false, Text("draft")), PurposeColumn(), CreatedAt(),
                   UpdatedAt()},
       .foreign_keys = {References(t, "book_id", "books", kCascade),
                        References(t, "part_id", "parts", kSetNull)},
       .indexes = {IndexOn(t, {"book_id"}), IndexOn(t, {"part_id"})},
-      // length() counts characters on both engines.
-      .checks = {CheckOn(t, "purpose", "length(purpose) <= 500")},
   };
 }
 
@@ -298,7 +323,7 @@ Table WritingChallenges() {
   const std::string t = "writing_challenges";
   return Table{
       .name = t,
-      .columns = {Id(), Col("name", kText, kNotNull), Col("description", kText),
+      .columns = {Id(), Trimmed(Col("name", kText, kNotNull)), Col("description", kText),
                   Col("challenge_type", kText, kNotNull, Text("custom")),
                   Col("start_date", kDate, kNotNull), Col("end_date", kDate, kNotNull),
                   Col("word_goal", kInteger, kNotNull), Col("daily_word_goal", kInteger),
@@ -343,11 +368,18 @@ Table BookCollaborators() {
   };
 }
 
+// Invitations are matched to accounts by their address, which accounts keep lower-cased.
+Column InvitedEmail() {
+  Column email = Trimmed(Col("email", kText, kNotNull));
+  email.lowercase = true;
+  return email;
+}
+
 Table BookInvitations() {
   const std::string t = "book_invitations";
   return Table{
       .name = t,
-      .columns = {Id(), Col("book_id", kUuid, kNotNull), Col("email", kText, kNotNull),
+      .columns = {Id(), Col("book_id", kUuid, kNotNull), InvitedEmail(),
                   Col("role", kText, kNotNull), Col("status", kText, kNotNull, Text("pending")),
                   Service(Col("expires_at", kTimestamptz, kNotNull)), CreatedAt()},
       .foreign_keys = {References(t, "book_id", "books", kCascade)},
@@ -362,7 +394,7 @@ Table Comments() {
   return Table{
       .name = t,
       .columns = {Id(), Col("section_id", kUuid, kNotNull), Col("book_id", kUuid, kNotNull),
-                  Col("user_id", kUuid, kNotNull), Col("content", kText, kNotNull),
+                  Col("user_id", kUuid, kNotNull), Trimmed(Col("content", kText, kNotNull)),
                   Col("highlighted_text", kText), Col("status", kText, kNotNull, Text("open")),
                   Col("parent_comment_id", kUuid), Col("resolved_by", kUuid),
                   Col("resolved_at", kTimestamptz), Col("comment_type", kText), CreatedAt()},
@@ -466,7 +498,7 @@ Table SparkjarIdeas() {
   const std::string t = "sparkjar_ideas";
   return Table{
       .name = t,
-      .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("title", kText, kNotNull),
+      .columns = {Id(), Col("user_id", kUuid, kNotNull), Trimmed(Col("title", kText, kNotNull)),
                   Col("body", kText, kNotNull), Col("idea_type", kText, kNotNull, Text("idea")),
                   Col("status", kText, kNotNull, Text("active")),
                   Col("is_pinned", kBoolean, kNotNull, Boolean(false)), Col("book_id", kUuid),
