@@ -5,6 +5,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
+import { readFileSync } from 'node:fs';
 import { startBookWorld, must, ROLES } from './lib/world.js';
 
 let server;
@@ -37,69 +38,40 @@ function expectWrite(role, what, result, expected) {
   assert.equal(rows.length > 0 ? 'ok' : 'none', expected, `${role} ${what}`);
 }
 
-// A table whose rows hang off the shared book: how to make a row (as the owner, or as `role`),
-// and the change used for updates.
-const bookTables = {
-  parts: {
-    make: () => ({ book_id: world.book.id, title: `p-${randomUUID()}` }),
-    change: { title: 'renamed' },
-    read: ['visible', 'visible', 'visible', 'visible', 'hidden', 'hidden'],
-    insert: ['ok', 'ok', 'ok', 'denied', 'denied', 'denied'],
-    update: ['ok', 'ok', 'ok', 'denied', 'none', 'none'],
-    remove: ['ok', 'ok', 'ok', 'denied', 'none', 'none'],
-  },
-  chapters: {
-    make: () => ({ book_id: world.book.id, title: `c-${randomUUID()}` }),
-    change: { title: 'renamed' },
-    read: ['visible', 'visible', 'visible', 'visible', 'hidden', 'hidden'],
-    insert: ['ok', 'ok', 'ok', 'denied', 'denied', 'denied'],
-    update: ['ok', 'ok', 'ok', 'denied', 'none', 'none'],
-    remove: ['ok', 'ok', 'ok', 'denied', 'none', 'none'],
-  },
-  sections: {
-    make: () => ({ chapter_id: world.chapter.id, title: `s-${randomUUID()}` }),
-    change: { title: 'renamed', word_count: 3 },
-    read: ['visible', 'visible', 'visible', 'visible', 'hidden', 'hidden'],
-    insert: ['ok', 'ok', 'ok', 'denied', 'denied', 'denied'],
-    update: ['ok', 'ok', 'ok', 'denied', 'none', 'none'],
-    remove: ['ok', 'ok', 'ok', 'denied', 'none', 'none'],
-  },
-  section_versions: {
-    make: () => ({ section_id: world.section.id, content: { html: '<p>v</p>' }, word_count: 1, snapshot_type: 'manual' }),
-    change: { notes: 'edited history' },
-    read: ['visible', 'visible', 'visible', 'hidden', 'hidden', 'hidden'],
-    insert: ['ok', 'ok', 'ok', 'denied', 'denied', 'denied'],
-    update: ['denied', 'denied', 'denied', 'none', 'none', 'none'],
-    remove: ['denied', 'denied', 'denied', 'none', 'none', 'none'],
-  },
-  comments: {
-    make: (role) => ({ section_id: world.section.id, book_id: world.book.id, user_id: world.users[role ?? 'owner']?.id ?? null, content: 'Nice' }),
-    change: { status: 'resolved' },
-    read: ['visible', 'visible', 'visible', 'hidden', 'hidden', 'hidden'],
-    insert: ['ok', 'ok', 'ok', 'denied', 'denied', 'denied'],
-    update: ['ok', 'ok', 'ok', 'none', 'none', 'none'],
-    remove: ['ok', 'denied', 'denied', 'none', 'none', 'none'],
-  },
-};
+// The shared matrix: per table, what each role (in ROLES order) may do to a row.
+const matrix = JSON.parse(readFileSync(new URL('../access_matrix.json', import.meta.url), 'utf8'));
+assert.deepEqual(matrix.roles, ROLES);
+const bookTables = Object.fromEntries(Object.entries(matrix.tables).filter(([, rules]) => rules.row));
+
+// The matrix's row with its placeholders filled in for `role` (the owner when none).
+function rowFor(rules, role = 'owner') {
+  const fill = {
+    $book: world.book.id,
+    $chapter: world.chapter.id,
+    $section: world.section.id,
+    $me: world.users[role]?.id ?? null,
+  };
+  return Object.fromEntries(Object.entries(rules.row).map(([column, value]) => [column, value in fill ? fill[value] : value]));
+}
 
 describe('book tables', () => {
   for (const [table, rules] of Object.entries(bookTables)) {
     describe(table, () => {
       for (const role of ROLES) {
-        test(`${role}: read ${expand(rules.read)[role]}, insert ${expand(rules.insert)[role]}, update ${expand(rules.update)[role]}, delete ${expand(rules.remove)[role]}`, async () => {
-          const target = must(await as('owner').from(table).insert(rules.make('owner')).select('id').single());
+        test(`${role}: read ${expand(rules.read)[role]}, insert ${expand(rules.insert)[role]}, update ${expand(rules.update)[role]}, delete ${expand(rules.delete)[role]}`, async () => {
+          const target = must(await as('owner').from(table).insert(rowFor(rules)).select('id').single());
           await expectRead(role, table, target.id, expand(rules.read)[role]);
 
-          const inserted = await as(role).from(table).insert(rules.make(role)).select('id');
+          const inserted = await as(role).from(table).insert(rowFor(rules, role)).select('id');
           expectWrite(role, `inserting into ${table}`, inserted, expand(rules.insert)[role]);
 
           const updated = await as(role).from(table).update(rules.change).eq('id', target.id).select('id');
           expectWrite(role, `updating ${table}`, updated, expand(rules.update)[role]);
 
           const removed = await as(role).from(table).delete().eq('id', target.id).select('id');
-          expectWrite(role, `deleting from ${table}`, removed, expand(rules.remove)[role]);
+          expectWrite(role, `deleting from ${table}`, removed, expand(rules.delete)[role]);
           const left = must(await as('owner').from(table).select('id').eq('id', target.id));
-          assert.equal(left.length, expand(rules.remove)[role] === 'ok' ? 0 : 1, `${table} row after ${role}'s delete`);
+          assert.equal(left.length, expand(rules.delete)[role] === 'ok' ? 0 : 1, `${table} row after ${role}'s delete`);
         });
       }
     });

@@ -243,8 +243,7 @@ Status AccountStore::CreateProfileRows(const std::string& user_id, const std::st
     if (Status inserted = InsertRow(transaction_, table_name, row); !inserted.ok()) {
       return inserted;
     }
-    auto noted = hooks.AfterInsert(table, row);
-    if (!noted.ok()) return {StatusCode::kInternal, noted.error().message};
+    hooks.AfterInsert(table, row);
   }
   auto finished = hooks.Finish(rest::WriteHooks::RunAt::kNow);
   if (!finished.ok()) return {StatusCode::kInternal, finished.error().message};

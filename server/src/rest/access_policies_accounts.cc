@@ -156,10 +156,9 @@ void AddAccountPolicies(AccessPolicies& policies) {
   policies.Add("profiles", std::make_unique<ProfilesPolicy>());
   policies.Add("user_roles", std::make_unique<UserRolesPolicy>());
   // A SELF upsert on user_id is accepted besides the row made at sign-up.
-  policies.Add("user_onboarding",
-               std::make_unique<SelfPolicy>("user_onboarding", "user_id",
-                                            SelfRules{.insert = true, .update = true}));
-  policies.Add("email_flow_settings", std::make_unique<AdminManagedPolicy>("email_flow_settings"));
+  AddPolicy<SelfPolicy>(policies, "user_onboarding", "user_id",
+                        SelfRules{.insert = true, .update = true});
+  AddPolicy<AdminManagedPolicy>(policies, "email_flow_settings");
 }
 
 }  // namespace lumeric::rest::access

@@ -202,8 +202,7 @@ class SectionVersionsPolicy final : public BookTablePolicy {
 
 void AddManuscriptPolicies(AccessPolicies& policies) {
   policies.Add("books", std::make_unique<BooksPolicy>());
-  policies.Add("parts", std::make_unique<BookTablePolicy>("parts", kHoldsBookId, BookRole::kViewer,
-                                                          BookRole::kEditor));
+  AddPolicy<BookTablePolicy>(policies, "parts", kHoldsBookId, BookRole::kViewer, BookRole::kEditor);
   policies.Add("chapters", std::make_unique<ChaptersPolicy>());
   policies.Add("sections", std::make_unique<SectionsPolicy>());
   policies.Add("section_versions", std::make_unique<SectionVersionsPolicy>());

@@ -86,14 +86,11 @@ class IdeasPolicy final : public SelfPolicy {
 }  // namespace
 
 void AddPlannerPolicies(AccessPolicies& policies) {
-  policies.Add("book_characters",
-               std::make_unique<SeriesCopyPolicy>("book_characters", "series_character_id",
-                                                  "series_characters"));
-  policies.Add("book_locations", std::make_unique<SeriesCopyPolicy>(
-                                     "book_locations", "series_location_id", "series_locations"));
-  policies.Add("book_plot_arcs",
-               std::make_unique<BookTablePolicy>("book_plot_arcs", kHoldsBookId,
-                                                 BookRole::kCoAuthor, BookRole::kCoAuthor));
+  AddPolicy<SeriesCopyPolicy>(policies, "book_characters", "series_character_id",
+                              "series_characters");
+  AddPolicy<SeriesCopyPolicy>(policies, "book_locations", "series_location_id", "series_locations");
+  AddPolicy<BookTablePolicy>(policies, "book_plot_arcs", kHoldsBookId, BookRole::kCoAuthor,
+                             BookRole::kCoAuthor);
   policies.Add("sparkjar_ideas", std::make_unique<IdeasPolicy>());
 }
 

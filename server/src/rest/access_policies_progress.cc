@@ -87,9 +87,8 @@ class ChallengeParticipantsPolicy final : public SelfPolicy {
 }  // namespace
 
 void AddProgressPolicies(AccessPolicies& policies) {
-  policies.Add("daily_word_counts",
-               std::make_unique<SelfPolicy>("daily_word_counts", "user_id",
-                                            SelfRules{.insert = true, .update = true}));
+  AddPolicy<SelfPolicy>(policies, "daily_word_counts", "user_id",
+                        SelfRules{.insert = true, .update = true});
   policies.Add("writing_sessions", std::make_unique<WritingSessionsPolicy>());
   policies.Add("writing_challenges", std::make_unique<WritingChallengesPolicy>());
   policies.Add("user_challenge_participants", std::make_unique<ChallengeParticipantsPolicy>());

@@ -96,7 +96,7 @@ class SeriesEntityPolicy final : public TablePolicy {
 void AddSeriesPolicies(AccessPolicies& policies) {
   policies.Add("series", std::make_unique<SeriesPolicy>());
   for (const char* table : {"series_characters", "series_locations"}) {
-    policies.Add(table, std::make_unique<SeriesEntityPolicy>(table));
+    AddPolicy<SeriesEntityPolicy>(policies, table);
   }
 }
 

@@ -88,10 +88,8 @@ class DesktopEventsPolicy final : public TablePolicy {
 
 void AddTelemetryPolicies(AccessPolicies& policies) {
   policies.Add("desktop_app_events", std::make_unique<DesktopEventsPolicy>());
-  policies.Add(
-      "user_platform_activity",
-      std::make_unique<SelfPolicy>("user_platform_activity", "user_id",
-                                   SelfRules{.admin_reads = true, .insert = true, .update = true}));
+  AddPolicy<SelfPolicy>(policies, "user_platform_activity", "user_id",
+                        SelfRules{.admin_reads = true, .insert = true, .update = true});
 }
 
 }  // namespace lumeric::rest::access

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/json.hpp>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "rest/testing/rest_test.h"
 
@@ -57,100 +62,138 @@ class AccessTest : public testing::BookWorldTest {
   }
 };
 
-// Per role, in kRoles order: what it reads, inserts, updates and deletes of a book's rows.
-struct BookTableCase {
-  std::string table;
-  std::function<std::string(const BookWorld&, const std::string& user)> make;
-  std::string change;
-  std::array<bool, 6> reads;
-  std::array<Outcome, 6> insert, update, remove;
-};
+// The shared matrix (tests/access_matrix.json): per table, what each role of kRoles (in its
+// order) may do to a row.
+const boost::json::object& Matrix() {
+  static const boost::json::value matrix = [] {
+    std::ifstream file(LUMERIC_ACCESS_MATRIX);
+    std::stringstream text;
+    text << file.rdbuf();
+    return boost::json::parse(text.str());
+  }();
+  return matrix.as_object().at("tables").as_object();
+}
+
+// `row` with the matrix's placeholders filled in for `me` (empty for the anonymous role).
+std::string RowBody(const boost::json::object& row, const BookWorld& world, const std::string& me) {
+  boost::json::object body;
+  for (const auto& [column, value] : row) {
+    const std::string_view text = value.is_string() ? value.get_string() : std::string_view();
+    if (text == "$book") {
+      body[column] = world.book;
+    } else if (text == "$chapter") {
+      body[column] = world.chapter;
+    } else if (text == "$section") {
+      body[column] = world.section;
+    } else if (text == "$me") {
+      body[column] = me.empty() ? boost::json::value(nullptr) : boost::json::value(me);
+    } else {
+      body[column] = value;
+    }
+  }
+  return boost::json::serialize(body);
+}
+
+std::string Expected(const boost::json::object& rules, const char* action, size_t role) {
+  return std::string(rules.at(action).as_array().at(role).as_string());
+}
+
+// Every table a client can reach has a rule and a row of the matrix, and the matrix names no
+// other table; internal tables have no rule.
+TEST(AccessCompletenessTest, EveryExposedTableHasARuleAndARowOfTheMatrix) {
+  std::set<std::string> exposed;
+  for (const schema::Table& table : schema::Catalogue::Current().tables()) {
+    const TablePolicy* policy = AccessPolicies::Default().Find(table.name);
+    if (!table.exposed) {
+      EXPECT_EQ(policy, nullptr) << table.name << " is internal but has an access rule";
+      continue;
+    }
+    exposed.insert(table.name);
+    EXPECT_NE(policy, nullptr) << table.name << " has no access rule";
+    EXPECT_TRUE(Matrix().contains(table.name))
+        << table.name << " has no row in " << LUMERIC_ACCESS_MATRIX;
+  }
+  for (const auto& [name, entry] : Matrix()) {
+    EXPECT_TRUE(exposed.contains(std::string(name)))
+        << LUMERIC_ACCESS_MATRIX << " names " << name << ", which no client can reach";
+  }
+}
+
+// The tables and columns a rule's SQL names exist: every quoted name the rule renders (its read
+// predicate, each column as a caller sees it, the standing read with write targets) is a table of
+// the catalogue or a column of a table the same SQL names (the rule's own table included).
+TEST(AccessCompletenessTest, RulesNameOnlyTablesAndColumnsOfTheCatalogue) {
+  const schema::Catalogue& catalogue = schema::Catalogue::Current();
+  const Caller signed_in = testing::User("u");
+  const Caller anonymous{};
+  const std::regex quoted("\"([^\"]+)\"");
+  for (const schema::Table& table : catalogue.tables()) {
+    const TablePolicy* policy = AccessPolicies::Default().Find(table.name);
+    if (policy == nullptr) continue;
+    for (const Caller* caller : {&signed_in, &anonymous}) {
+      const AccessContext context{*caller, 0};
+      for (const db::Engine engine : db::testing::kBothEngines) {
+        SqlWriter sql(engine);
+        policy->RenderVisible(sql, context, "t");
+        for (const schema::Column& column : table.columns) {
+          sql << ", ";
+          policy->RenderColumn(sql, context, "t", column);
+        }
+        policy->RenderStanding(sql, context, "t");
+        const std::string text = std::move(sql).Finish().text;
+        std::set<std::string> names;
+        std::vector<const schema::Table*> named = {&table};
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), quoted);
+             match != std::sregex_iterator(); ++match) {
+          const std::string name = (*match)[1];
+          if (const schema::Table* other = catalogue.FindTable(name)) {
+            named.push_back(other);
+          } else {
+            names.insert(name);
+          }
+        }
+        for (const std::string& name : names) {
+          const bool known = std::any_of(named.begin(), named.end(), [&](const auto* t) {
+            return t->FindColumn(name) != nullptr;
+          });
+          EXPECT_TRUE(known) << table.name << "'s rule names \"" << name
+                             << "\", a column of none of the tables it names:\n"
+                             << text;
+        }
+      }
+    }
+  }
+}
 
 TEST_P(AccessTest, BookTablesFollowTheirRules) {
-  using enum Outcome;
-  std::vector<BookTableCase> cases = {
-      {"parts",
-       [](const BookWorld& w, const std::string&) {
-         return R"js({"book_id":")js" + w.book + R"js(","title":"p"})js";
-       },
-       R"js({"title":"renamed"})js",
-       {true, true, true, true, false, false},
-       {kOk, kOk, kOk, kDenied, kDenied, kDenied},
-       {kOk, kOk, kOk, kDenied, kNone, kNone},
-       {kOk, kOk, kOk, kDenied, kNone, kNone}},
-      {"chapters",
-       [](const BookWorld& w, const std::string&) {
-         return R"js({"book_id":")js" + w.book + R"js(","title":"c"})js";
-       },
-       R"js({"title":"renamed"})js",
-       {true, true, true, true, false, false},
-       {kOk, kOk, kOk, kDenied, kDenied, kDenied},
-       {kOk, kOk, kOk, kDenied, kNone, kNone},
-       {kOk, kOk, kOk, kDenied, kNone, kNone}},
-      {"sections",
-       [](const BookWorld& w, const std::string&) {
-         return R"js({"chapter_id":")js" + w.chapter + R"js(","title":"s"})js";
-       },
-       R"js({"title":"renamed","word_count":3})js",
-       {true, true, true, true, false, false},
-       {kOk, kOk, kOk, kDenied, kDenied, kDenied},
-       {kOk, kOk, kOk, kDenied, kNone, kNone},
-       {kOk, kOk, kOk, kDenied, kNone, kNone}},
-      {"section_versions",
-       [](const BookWorld& w, const std::string&) {
-         return R"js({"section_id":")js" + w.section + R"js(","snapshot_type":"manual"})js";
-       },
-       R"js({"notes":"edited history"})js",
-       {true, true, true, false, false, false},
-       {kOk, kOk, kOk, kDenied, kDenied, kDenied},
-       {kDenied, kDenied, kDenied, kNone, kNone, kNone},
-       {kDenied, kDenied, kDenied, kNone, kNone, kNone}},
-      {"comments",
-       [](const BookWorld& w, const std::string& user) {
-         return R"js({"section_id":")js" + w.section + R"js(","book_id":")js" + w.book +
-                R"js(","content":" Nice ")js" +
-                (user.empty() ? "" : R"js(,"user_id":")js" + user + "\"") + "}";
-       },
-       R"js({"status":"resolved"})js",
-       {true, true, true, false, false, false},
-       {kOk, kOk, kOk, kDenied, kDenied, kDenied},
-       {kOk, kOk, kOk, kNone, kNone, kNone},
-       {kOk, kDenied, kDenied, kNone, kNone, kNone}},
-  };
-  // The planner tables share one rule (PLANNER): the owner and co-authors only.
-  for (const char* planner : {"book_characters", "book_locations", "book_plot_arcs"}) {
-    cases.push_back({planner,
-                     [](const BookWorld& w, const std::string&) {
-                       return R"js({"book_id":")js" + w.book + R"js(","name":"n"})js";
-                     },
-                     R"js({"name":"renamed"})js",
-                     {true, true, false, false, false, false},
-                     {kOk, kOk, kDenied, kDenied, kDenied, kDenied},
-                     {kOk, kOk, kNone, kNone, kNone, kNone},
-                     {kOk, kOk, kNone, kNone, kNone, kNone}});
-  }
-  for (const auto& c : cases) {
+  for (const auto& [table_name, entry] : Matrix()) {
+    const boost::json::object& rules = entry.as_object();
+    if (!rules.contains("row")) continue;
+    const std::string table(table_name);
+    const boost::json::object& row = rules.at("row").as_object();
+    const std::string change = boost::json::serialize(rules.at("change"));
     for (size_t r = 0; r < std::size(kRoles); ++r) {
       const Role role = kRoles[r];
-      const std::string what = c.table + " as " + RoleName(role);
-      const std::string target = MakeAsOwner(c.table, c.make(world_, world_.owner));
-      EXPECT_EQ(Sees(role, c.table, target), c.reads[r]) << what << " reading";
+      const std::string what = table + " as " + RoleName(role);
+      const std::string target = MakeAsOwner(table, RowBody(row, world_, world_.owner));
+      EXPECT_EQ(Sees(role, table, target) ? "visible" : "hidden", Expected(rules, "read", r))
+          << what << " reading";
       const std::string me = role == Role::kAnonymous ? "" : As(world_, role).user_id;
-      EXPECT_EQ(
-          OutcomeName(Write(role, {.method = "POST", .path = c.table, .body = c.make(world_, me)})),
-          OutcomeName(c.insert[r]))
+      EXPECT_EQ(OutcomeName(Write(
+                    role, {.method = "POST", .path = table, .body = RowBody(row, world_, me)})),
+                Expected(rules, "insert", r))
           << what << " inserting";
       EXPECT_EQ(
           OutcomeName(Write(
               role,
-              {.method = "PATCH", .path = c.table, .query = "id=eq." + target, .body = c.change})),
-          OutcomeName(c.update[r]))
+              {.method = "PATCH", .path = table, .query = "id=eq." + target, .body = change})),
+          Expected(rules, "update", r))
           << what << " updating";
-      EXPECT_EQ(OutcomeName(
-                    Write(role, {.method = "DELETE", .path = c.table, .query = "id=eq." + target})),
-                OutcomeName(c.remove[r]))
+      EXPECT_EQ(
+          OutcomeName(Write(role, {.method = "DELETE", .path = table, .query = "id=eq." + target})),
+          Expected(rules, "delete", r))
           << what << " deleting";
-      EXPECT_EQ(Sees(Role::kOwner, c.table, target), c.remove[r] != Outcome::kOk)
+      EXPECT_EQ(Sees(Role::kOwner, table, target), Expected(rules, "delete", r) != "ok")
           << what << " row after the delete";
     }
   }

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rest/access_policy.h"
@@ -156,6 +158,13 @@ class AdminManagedPolicy final : public TablePolicy {
  private:
   std::string table_;
 };
+
+// Registers `table` under a `Policy` made from the table's name and `arguments`, so that a rule
+// names its table once: `AddPolicy<SelfPolicy>(policies, "daily_word_counts", "user_id", rules)`.
+template <typename Policy, typename... Arguments>
+void AddPolicy(AccessPolicies& policies, const std::string& table, Arguments&&... arguments) {
+  policies.Add(table, std::make_unique<Policy>(table, std::forward<Arguments>(arguments)...));
+}
 
 // The tables of each area of the data model.
 void AddAccountPolicies(AccessPolicies& policies);

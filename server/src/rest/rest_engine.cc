@@ -20,10 +20,6 @@ namespace {
 
 constexpr std::string_view kRpcPrefix = "rpc/";
 
-const AccessPolicies& Policies() { return AccessPolicies::Default(); }
-
-bool Reachable(const schema::Table& table) { return Policies().Find(table.name) != nullptr; }
-
 ApiError SingleObjectError(size_t rows) {
   return {"PGRST116", "JSON object requested, multiple (or no) rows returned",
           "The result contains " + std::to_string(rows) + " rows", std::nullopt};
@@ -80,9 +76,10 @@ Result<RestReply, ApiError> Write(const RestCall& call, const AcceptSpec& accept
                                   const Preferences& prefer, const AccessContext& context,
                                   db::Transaction& tx, const SqlBuilder& builder,
                                   const ResolvedNode& node, const WriteBody& body,
-                                  const std::optional<RenderedSelect>& targets) {
+                                  const std::optional<RenderedSelect>& targets,
+                                  const AccessPolicies& policies) {
   const WriteKind kind = WriteKindOf(call);
-  WriteExecutor writer(tx, builder, Policies(), context, ProcessClock(), accept.strip_nulls);
+  WriteExecutor writer(tx, builder, policies, context, ProcessClock(), accept.strip_nulls);
   auto outcome = writer.Run({kind, node, prefer, body, targets});
   if (!outcome.ok()) return outcome.error();
   if (prefer.handling_strict && prefer.max_affected && outcome->affected > *prefer.max_affected) {
@@ -130,7 +127,7 @@ std::vector<std::string> GivenArguments(const RestCall& call, const QueryRequest
 Result<RestReply, ApiError> Call(db::Database& database, const schema::Catalogue& catalogue,
                                  const ProcedureRegistry& procedures, const RestCall& call,
                                  const AcceptSpec& accept, const Preferences& prefer,
-                                 const AccessContext& context) {
+                                 const AccessContext& context, const AccessPolicies& policies) {
   const std::string name = call.path.substr(kRpcPrefix.size());
   const Procedure* procedure = procedures.Find(name);
   const bool read = call.method == "GET" || call.method == "HEAD";
@@ -170,7 +167,7 @@ Result<RestReply, ApiError> Call(db::Database& database, const schema::Catalogue
             reply = node.error();
             return false;
           }
-          SqlBuilder builder(tx.engine(), Policies(), context);
+          SqlBuilder builder(tx.engine(), policies, context);
           SelectExecutor reader(tx, builder, accept.strip_nulls);
           auto selected = reader.Run(node.value(), {}, prefer.count.has_value(), result->rows);
           if (!selected.ok()) {
@@ -188,8 +185,8 @@ Result<RestReply, ApiError> Call(db::Database& database, const schema::Catalogue
 }  // namespace
 
 RestEngine::RestEngine(db::Database& database, const schema::Catalogue& catalogue,
-                       const ProcedureRegistry& procedures)
-    : database_(database), catalogue_(catalogue), procedures_(procedures) {}
+                       const ProcedureRegistry& procedures, const AccessPolicies& policies)
+    : database_(database), catalogue_(catalogue), procedures_(procedures), policies_(policies) {}
 
 RestEngine::~RestEngine() = default;
 
@@ -211,18 +208,21 @@ Result<RestReply, ApiError> RestEngine::Handle(const RestCall& call) const {
   const Preferences prefer = ParsePrefer(call.prefer);
   const AccessContext context{call.caller, ProcessClock().NextMillis()};
   if (call.path.substr(0, kRpcPrefix.size()) == kRpcPrefix) {
-    return Call(database_, catalogue_, procedures_, call, accept, prefer, context);
+    return Call(database_, catalogue_, procedures_, call, accept, prefer, context, policies_);
   }
 
-  auto table = ResolveTable(catalogue_, call.path, Reachable);
+  const auto reachable = [this](const schema::Table& table) {
+    return policies_.Find(table.name) != nullptr;
+  };
+  auto table = ResolveTable(catalogue_, call.path, reachable);
   if (!table.ok()) return table.error();
   auto query = ParseQueryString(call.query);
   if (!query.ok()) return query.error();
-  auto node = ResolveQuery(catalogue_, *table.value(), query.value(), Reachable);
+  auto node = ResolveQuery(catalogue_, *table.value(), query.value(), reachable);
   if (!node.ok()) return node.error();
   // Read and rendered before the transaction: on SQLite writes take turns, so each holds the
   // lock briefly.
-  const SqlBuilder builder(database_.engine(), Policies(), context);
+  const SqlBuilder builder(database_.engine(), policies_, context);
   WriteBody body;
   std::optional<RenderedSelect> targets;
   if (!read) {
@@ -249,7 +249,8 @@ Result<RestReply, ApiError> RestEngine::Handle(const RestCall& call) const {
       reply = ReadReply(call, accept, std::move(selected).value(), node->offset.value_or(0));
       return true;
     }
-    reply = Write(call, accept, prefer, context, tx, builder, node.value(), body, targets);
+    reply =
+        Write(call, accept, prefer, context, tx, builder, node.value(), body, targets, policies_);
     return reply.ok() && !prefer.rollback;
   });
   // A write's last statements run with the COMMIT, so their errors arrive here.

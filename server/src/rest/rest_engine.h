@@ -12,6 +12,7 @@
 #include "auth/caller.h"
 #include "common/status.h"
 #include "db/database.h"
+#include "rest/access_policy.h"
 #include "rest/api_error.h"
 #include "schema/catalogue.h"
 
@@ -46,8 +47,10 @@ class ProcedureRegistry;
 
 class RestEngine final : public RestHandler {
  public:
+  // `policies`: the access rules (tests give the same rules another form).
   RestEngine(db::Database& database, const schema::Catalogue& catalogue,
-             const ProcedureRegistry& procedures);
+             const ProcedureRegistry& procedures,
+             const AccessPolicies& policies = AccessPolicies::Default());
   ~RestEngine() override;
 
   Result<RestReply, ApiError> Handle(const RestCall& call) const override;
@@ -56,6 +59,7 @@ class RestEngine final : public RestHandler {
   db::Database& database_;
   const schema::Catalogue& catalogue_;
   const ProcedureRegistry& procedures_;
+  const AccessPolicies& policies_;
 };
 
 }  // namespace lumeric::rest

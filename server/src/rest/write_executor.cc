@@ -224,8 +224,7 @@ class Writer {
       auto written = hooks_.RunOrQueue({builder_.Update(table_, set, after, key)}, when);
       if (!written.ok()) return WriteHooks::Explain(table_, written.error());
     }
-    auto noted = hooks_.AfterUpdate(table_, before, after);
-    if (!noted.ok()) return noted.error();
+    hooks_.AfterUpdate(table_, before, after);
     keys_.push_back(key);
     return true;
   }
@@ -247,8 +246,7 @@ class Writer {
 
  private:
   Result<bool, ApiError> Inserted(const Row& row) {
-    auto noted = hooks_.AfterInsert(table_, row);
-    if (!noted.ok()) return noted.error();
+    hooks_.AfterInsert(table_, row);
     keys_.emplace_back(row.Text(table_.primary_key.front()));
     return true;
   }
@@ -375,10 +373,7 @@ Result<WriteOutcome, ApiError> WriteExecutor::Run(const WriteRequest& request) c
       }
       auto deleted = writer.Execute(builder_.Delete(table, writer.keys()));
       if (!deleted.ok()) return deleted.error();
-      for (const Row& before : befores) {
-        auto noted = writer.hooks().AfterDelete(table, before);
-        if (!noted.ok()) return noted.error();
-      }
+      for (const Row& before : befores) writer.hooks().AfterDelete(table, before);
     }
   }
 

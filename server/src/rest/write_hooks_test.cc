@@ -260,12 +260,10 @@ TEST_P(WriteHooksTest, WritingSessionsFollowGrowthWithAThirtyMinuteGap) {
     after.Set("word_count", std::to_string(to));
     auto ran = db().InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
       WriteHooks hooks(tx, context, clock);
-      auto noted =
-          hooks.AfterUpdate(*schema::Catalogue::Current().FindTable("sections"), before, after);
-      EXPECT_TRUE(noted.ok()) << noted.error().message;
+      hooks.AfterUpdate(*schema::Catalogue::Current().FindTable("sections"), before, after);
       auto finished = hooks.Finish(WriteHooks::RunAt::kCommit);
       EXPECT_TRUE(finished.ok()) << finished.error().message;
-      return noted.ok() && finished.ok();
+      return finished.ok();
     });
     ASSERT_TRUE(ran.ok());
   };
@@ -284,6 +282,48 @@ TEST_P(WriteHooksTest, WritingSessionsFollowGrowthWithAThirtyMinuteGap) {
       boost::json::parse(R"js([
                 {"started_at":"2026-12-14T10:00:00.000+00:00","last_activity_at":"2026-12-14T10:29:00.000+00:00","words_written":10},
                 {"started_at":"2026-12-14T11:00:00.000+00:00","last_activity_at":"2026-12-14T11:00:00.000+00:00","words_written":7}])js"));
+}
+
+// What the catalogue states of a column holds for every write: listed values (each element of a
+// list too) and trimmed text, on insert and on update alike.
+TEST_P(WriteHooksTest, ColumnFactsHoldOnInsertAndUpdate) {
+  const auto made = Json(owner_, {.path = "user_onboarding", .query = "select=id"});
+  const std::string onboarding(made.as_array().at(0).at("id").as_string());
+  struct Case {
+    const char* name;
+    std::string body;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a listed goal", R"js({"writing_goal":"finish_wip"})js", false},
+      {"an unlisted goal", R"js({"writing_goal":"get_rich"})js", true},
+      {"a listed genre", R"js({"genre":"Memoir"})js", false},
+      {"a genre in the wrong case", R"js({"genre":"memoir"})js", true},
+      {"listed needs", R"js({"support_needs":["editing","motivation"]})js", false},
+      {"one unlisted need among listed ones", R"js({"support_needs":["editing","money"]})js", true},
+      {"no needs", R"js({"support_needs":[]})js", false},
+  };
+  for (const Case& c : cases) {
+    auto reply = Call(owner_, {.method = "PATCH",
+                               .path = "user_onboarding",
+                               .query = "id=eq." + onboarding,
+                               .body = c.body});
+    EXPECT_EQ(!reply.ok(), c.refused) << c.name;
+    if (!reply.ok()) {
+      EXPECT_EQ(reply.error().code, "23514") << c.name;
+      EXPECT_NE(reply.error().message.find("user_onboarding_"), std::string::npos) << c.name;
+    }
+  }
+
+  const auto series = Write(owner_, {.method = "POST",
+                                     .path = "series",
+                                     .query = "select=id,name",
+                                     .body = R"js({"name":"  Saga \n"})js"});
+  EXPECT_EQ(series.as_array().at(0).at("name"), "Saga");
+  const std::string id(series.as_array().at(0).at("id").as_string());
+  Patch("series", id, R"js({"name":"\tSaga Two "})js");
+  EXPECT_EQ(Json(owner_, {.path = "series", .query = "select=name&id=eq." + id}),
+            boost::json::parse(R"js([{"name":"Saga Two"}])js"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WriteHooksTest, ::testing::ValuesIn(db::testing::kBothEngines),

@@ -75,6 +75,10 @@ Catalogue::Catalogue(std::vector<Table> tables) : tables_(std::move(tables)) {
   }
 }
 
+std::string ColumnCheckName(const Table& table, const Column& column) {
+  return table.name + "_" + column.name + "_check";
+}
+
 const Table* Catalogue::FindTable(std::string_view name) const {
   auto found = std::find_if(tables_.begin(), tables_.end(),
                             [name](const Table& table) { return table.name == name; });
@@ -131,6 +135,11 @@ Status Catalogue::Validate() const {
     for (const Check& check : table.checks) {
       if (check.added_in != table.added_in) {
         return Invalid(table, check.name + " must arrive with its table");
+      }
+    }
+    for (const Column& column : table.columns) {
+      if (column.max_length > 0 && column.added_in != table.added_in) {
+        return Invalid(table, ColumnCheckName(table, column) + " must arrive with its table");
       }
     }
     for (const SeedRow& row : table.seed_rows) {

@@ -49,6 +49,15 @@ struct Column {
   // Set by the service only: a client's value is never a change of theirs (it is ignored on
   // update and replaced on insert).
   bool service = false;
+  // What the service does to a client's text before storing it: white space trimmed at both
+  // ends, letters lower-cased.
+  bool trim = false;
+  bool lowercase = false;
+  // The only values the column takes (each element's, for an array); empty for any. Checked on
+  // every write, a value outside failing as the column's check (ColumnCheckName).
+  std::vector<std::string> one_of{};
+  // The most characters the text holds, rendered as the column's check; 0 for no limit.
+  int max_length = 0;
   int added_in = 1;  // schema version
 };
 
@@ -109,6 +118,9 @@ struct Table {
 
   const Column* FindColumn(std::string_view column) const;
 };
+
+// The name of the check a column's facts render as: `<table>_<column>_check`.
+std::string ColumnCheckName(const Table& table, const Column& column);
 
 class Catalogue {
  public:

@@ -104,6 +104,13 @@ std::string CreateTable(Engine engine, const Table& table) {
   }
   sql += separator + ("CONSTRAINT " + QuoteIdentifier(table.name + "_pkey") + " PRIMARY KEY (" +
                       QuotedList(table.primary_key) + ")");
+  for (const Column& column : table.columns) {
+    if (column.max_length == 0) continue;
+    // length() counts characters on both engines.
+    sql += separator + ("CONSTRAINT " + QuoteIdentifier(ColumnCheckName(table, column)) +
+                        " CHECK (length(" + QuoteIdentifier(column.name) +
+                        ") <= " + std::to_string(column.max_length) + ")");
+  }
   for (const Check& check : table.checks) {
     sql += separator +
            ("CONSTRAINT " + QuoteIdentifier(check.name) + " CHECK (" + check.expression + ")");

@@ -1,0 +1,29 @@
+// Series: a deleted series takes its books' order and primary flag with it (OD-17); the foreign
+// key only nulls their series_id.
+#include "rest/db_errors.h"
+#include "rest/sql_writer.h"
+#include "rest/table_hooks.h"
+
+namespace lumeric::rest {
+namespace {
+
+class SeriesHooks final : public TableHooks {
+ public:
+  ApiStatus BeforeDelete(HookContext& context, const Row& before) const override {
+    SqlWriter sql(context.transaction.engine());
+    sql << "UPDATE \"books\" SET \"series_order\" = NULL, \"is_series_primary\" = FALSE WHERE "
+           "\"series_id\" = ";
+    sql.TypedParam(schema::ColumnType::kUuid, before.Get("id"));
+    auto done = Run(context.transaction, std::move(sql).Finish());
+    if (!done.ok()) return done.error();
+    return Done{};
+  }
+};
+
+}  // namespace
+
+void AddSeriesHooks(TableHooksRegistry& registry) {
+  registry.Add("series", std::make_unique<SeriesHooks>());
+}
+
+}  // namespace lumeric::rest
