@@ -1,7 +1,7 @@
 // What other feature folders may use from the desktop integration.
 
 export { hasDesktopHost } from './bridge/desktopBridge';
-export { DesktopIntegration } from './setup/DesktopIntegration';
+export { desktopPlugin } from './setup/desktopPlugin';
 export { SupportDialog, SupportDialogHost } from './support/SupportDialog';
 export type { SupportDialogProps } from './support/SupportDialog';
 export { openSupportDialog } from './support/supportDialogStore';

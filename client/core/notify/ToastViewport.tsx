@@ -1,11 +1,11 @@
 // Shows the toast call's current toast; renders nothing on a small screen.
 
-import { useIsSmallScreen } from '../platform/screenWidth';
+import { useScreenWidth } from '../platform/screenWidth';
 import { useToast } from './toast';
 
 export function ToastViewport() {
   const { toasts, dismiss } = useToast();
-  const small = useIsSmallScreen();
+  const small = useScreenWidth() === 'narrow';
   if (small) return null;
   return (
     <div className="pointer-events-none fixed right-4 bottom-4 z-[100] flex w-96 flex-col gap-2">
