@@ -563,6 +563,27 @@ export type Database = {
         };
         Relationships: [];
       };
+      email_flow_settings: {
+        Row: {
+          created_at: string;
+          email_type: string;
+          enabled: boolean;
+          id: string;
+        };
+        Insert: {
+          created_at?: string;
+          email_type: string;
+          enabled?: boolean;
+          id?: string;
+        };
+        Update: {
+          created_at?: string;
+          email_type?: string;
+          enabled?: boolean;
+          id?: string;
+        };
+        Relationships: [];
+      };
       parts: {
         Row: {
           book_id: string;
