@@ -4,6 +4,7 @@ import reactHooks from 'eslint-plugin-react-hooks';
 import tseslint from 'typescript-eslint';
 
 const featureFolders = [
+  'app',
   'core',
   'desktop',
   'books',
@@ -44,15 +45,24 @@ export default tseslint.config(
         {
           patterns: featureFolders
             .filter((other) => other !== feature)
-            .map((other) => ({
-              // Tests of every feature share core's fakes through core/testing's index.
-              group: [
-                `**/${other}/**`,
-                `!**/${other}/index`,
-                ...(other === 'core' ? ['!**/core/testing', '!**/core/testing/index'] : []),
-              ],
-              message: `Import ${other} through its index.ts.`,
-            })),
+            .map((other) =>
+              // The desktop set-up imports core; core takes it as a plug-in at start-up
+              // (app/main.tsx), so that core never imports it back.
+              feature === 'core' && other === 'desktop'
+                ? {
+                    group: ['**/desktop', '**/desktop/**'],
+                    message: 'core takes the desktop set-up as a plug-in; it never imports it.',
+                  }
+                : {
+                    // Tests of every feature share core's fakes through core/testing's index.
+                    group: [
+                      `**/${other}/**`,
+                      `!**/${other}/index`,
+                      ...(other === 'core' ? ['!**/core/testing', '!**/core/testing/index'] : []),
+                    ],
+                    message: `Import ${other} through its index.ts.`,
+                  },
+            ),
         },
       ],
     },

@@ -2,7 +2,7 @@
 
 export { accountsAreOnThisComputer, startPasswordResetHere } from './accounts/accountsHere';
 export { hasDesktopHost } from './bridge/desktopBridge';
-export { DesktopIntegration } from './setup/DesktopIntegration';
+export { desktopPlugin } from './setup/desktopPlugin';
 export { SupportDialog, SupportDialogHost } from './support/SupportDialog';
 export type { SupportDialogProps } from './support/SupportDialog';
 export { openSupportDialog } from './support/supportDialogStore';

@@ -62,6 +62,19 @@ async function openBook(page, account, book) {
   return showBook(page, book);
 }
 
+/** A book with a section, and a page signed in as an account that may only read it. */
+async function viewerSignedIn() {
+  const { book } = await authorWithSection();
+  const viewer = await app.createAccount({ onboarded: true });
+  const now = new Date().toISOString().replace('Z', '+00:00');
+  app.server.sql(
+    `INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${book.id}', '${viewer.id}', 'viewer', '${now}')`,
+  );
+  const page = await app.newPage();
+  await signIn(page, viewer);
+  return { book, page };
+}
+
 /** The header's word about saving, whatever it says. */
 function saveLabel(page) {
   return page.getByRole('status').filter({ hasText: /^(Saving\.\.\.|Saved)$/ });
@@ -297,28 +310,14 @@ describe('the editor screen', () => {
   });
 
   it('sends a viewer of the book to the reader', async () => {
-    const { book } = await authorWithSection();
-    const viewer = await app.createAccount({ onboarded: true });
-    const now = new Date().toISOString().replace('Z', '+00:00');
-    app.server.sql(
-      `INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${book.id}', '${viewer.id}', 'viewer', '${now}')`,
-    );
-    const page = await app.newPage();
-    await signIn(page, viewer);
+    const { book, page } = await viewerSignedIn();
 
     await page.goto(`/app/book/${book.id}`);
     await waitForPath(page, `/app/read/${book.id}`);
   });
 
   it('shows a viewer the book read-only, never a placeholder', async () => {
-    const { book } = await authorWithSection();
-    const viewer = await app.createAccount({ onboarded: true });
-    const now = new Date().toISOString().replace('Z', '+00:00');
-    app.server.sql(
-      `INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${book.id}', '${viewer.id}', 'viewer', '${now}')`,
-    );
-    const page = await app.newPage();
-    await signIn(page, viewer);
+    const { book, page } = await viewerSignedIn();
 
     await page.goto('/app/books');
     await page.getByRole('tab', { name: 'Shared With Me (1)' }).click();

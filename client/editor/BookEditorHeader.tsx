@@ -10,7 +10,7 @@ import { Button, logger, ThemeToggle, toast } from '../core';
 import { DropdownMenu } from './DropdownMenu';
 import { ExportDialog } from './export/ExportDialog';
 import { useManuscriptExport } from './export/useManuscriptExport';
-import type { ScreenWidth } from './screenWidth';
+import type { ScreenWidth } from '../core';
 
 export interface BookEditorHeaderProps {
   book: Book;

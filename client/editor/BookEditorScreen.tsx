@@ -29,7 +29,7 @@ import { EditorTour } from './EditorTour';
 import { EmptyEditorGuide } from './EmptyEditorGuide';
 import { lastSectionKey, SectionEditor } from './SectionEditor';
 import { sectionSaves } from './sectionSaves';
-import { useScreenWidth } from './screenWidth';
+import { useScreenWidth } from '../core';
 
 type MobileTab = 'structure' | 'editor';
 

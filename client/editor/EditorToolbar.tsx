@@ -14,7 +14,7 @@ import {
 import type { Editor } from '@tiptap/core';
 import { useEditorState } from '@tiptap/react';
 import type { ReactNode } from 'react';
-import { useIsSmallScreen } from '../core';
+import { useScreenWidth } from '../core';
 import { DropdownMenu, keepTextFocus } from './DropdownMenu';
 
 interface ToolButtonProps {
@@ -45,7 +45,7 @@ function ToolButton({ label, active = false, disabled = false, onRun, children }
 const Separator = () => <span aria-hidden className="mx-1 h-6 w-px bg-border" />;
 
 export function EditorToolbar({ editor }: { editor: Editor }) {
-  const narrow = useIsSmallScreen();
+  const narrow = useScreenWidth() === 'narrow';
   const active = useEditorState({
     editor,
     selector: ({ editor: current }) => ({

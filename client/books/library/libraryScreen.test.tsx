@@ -95,38 +95,38 @@ describe('the library screen', () => {
 describe('the library when its lists fail to load', () => {
   // The backend client itself retries a request that never completed for seconds; the journeys
   // stop a real server for that case.
-  const serverError = () =>
-    json({ code: 'XX000', message: 'database is locked', details: null, hint: null }, 500);
-
-  it('says so with a retry when it has no list, never "No books yet"', async () => {
+  /** Renders the library against a backend whose book list fails while `down` holds. */
+  async function renderLibrary(state: { down: boolean }) {
     storeSession(ada);
-    let down = true;
     const backend = makeBackend().on('GET', '/rest/v1/books', () =>
-      down ? serverError() : json([ownedBook]),
+      state.down
+        ? json({ code: 'XX000', message: 'database is locked', details: null, hint: null }, 500)
+        : json([ownedBook]),
     );
     await renderClient('/app/books', backend);
+  }
+
+  it('says so with a retry when it has no list, never "No books yet"', async () => {
+    const state = { down: true };
+    await renderLibrary(state);
 
     expect(
       await screen.findByText('Your books could not be loaded.', undefined, { timeout: 5000 }),
     ).toBeInTheDocument();
     expect(screen.getByText('database is locked')).toBeInTheDocument();
     expect(screen.queryByText('No books yet')).toBeNull();
-    down = false;
+    state.down = false;
     await userEvent.click(screen.getByRole('button', { name: 'Retry' }));
     expect(await screen.findByRole('link', { name: 'The Long Road' })).toBeInTheDocument();
   });
 
   it('keeps showing the list it has when a refresh fails, and says so', async () => {
-    storeSession(ada);
-    let down = false;
-    const backend = makeBackend().on('GET', '/rest/v1/books', () =>
-      down ? serverError() : json([ownedBook]),
-    );
-    await renderClient('/app/books', backend);
+    const state = { down: false };
+    await renderLibrary(state);
     const card = await screen.findByRole('link', { name: 'The Long Road' });
 
     // Deleting refreshes the lists; the refresh is what fails here.
-    down = true;
+    state.down = true;
     await userEvent.click(within(card).getByRole('button', { name: 'Delete book' }));
     const dialog = await screen.findByRole('alertdialog');
     await userEvent.type(within(dialog).getByPlaceholderText('The Long Road'), 'The Long Road');

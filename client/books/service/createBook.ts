@@ -4,7 +4,7 @@
 // making a second book. Template rows that cannot be written are reported, not fatal: the book
 // exists and is what the author asked for.
 
-import { backendClient, fromTable, logger, type TableName } from '../../core';
+import { fromTable, logger, type TableName } from '../../core';
 import type { GenreTemplate } from './genreTemplates';
 import { bookService } from './bookService';
 import { bookRecord } from './bookRecords';
@@ -77,9 +77,8 @@ async function insertBook(
 ): Promise<Book> {
   const id = attempt.idFor('book');
   const placement = await seriesPlacement(ownerId, input, attempt);
-  const { data, error } = await backendClient()
-    .from('books')
-    .insert({
+  try {
+    return await bookRecord.insert({
       id,
       user_id: ownerId,
       title: input.title,
@@ -87,11 +86,10 @@ async function insertBook(
       book_type: input.bookType,
       status: 'planning',
       ...placement,
-    })
-    .select('*')
-    .single();
-  if (error === null) return data as Book;
-  if (!isDuplicateKey(error)) throw error;
+    });
+  } catch (error) {
+    if (!isDuplicateKey(error as { code?: string })) throw error;
+  }
   return bookRecord.get(id);
 }
 

@@ -1,6 +1,6 @@
 // The account operations of the sign-in, sign-up and password screens, over the backend client.
 
-import type { Session, SupabaseClient, User } from '@supabase/supabase-js';
+import type { Session, User } from '@supabase/supabase-js';
 import { backendClient } from '../backend/backendClient';
 import { callFunctionDirect, functionErrorText } from '../backend/serverFunctions';
 import { runtimeConfig } from '../config/runtimeConfig';
@@ -64,16 +64,14 @@ export function isAlreadyRegisteredMessage(message: string): boolean {
 export async function sendWelcomeEmail(user: User): Promise<void> {
   try {
     const client = backendClient();
-    // The e-mail flow switches are not in the service's catalogue yet, so not in the generated
-    // types either; this one read stays untyped until they are.
-    const flow = await (client as unknown as SupabaseClient)
+    const flow = await client
       .from('email_flow_settings')
       .select('enabled')
       .eq('email_type', 'welcome')
       .limit(1)
       .maybeSingle();
     if (flow.error) throw flow.error;
-    const enabled = (flow.data as { enabled?: unknown } | null)?.enabled !== false;
+    const enabled = flow.data?.enabled !== false;
     if (!enabled || !user.email) return;
     const profile = await client
       .from('profiles')
@@ -81,7 +79,7 @@ export async function sendWelcomeEmail(user: User): Promise<void> {
       .eq('id', user.id)
       .maybeSingle();
     if (profile.error) throw profile.error;
-    const names = profile.data as { pen_name: string | null; full_name: string | null } | null;
+    const names = profile.data;
     const { data } = await client.auth.getSession();
     if (data.session === null) return;
     await callFunctionDirect(

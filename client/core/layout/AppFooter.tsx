@@ -1,4 +1,4 @@
-import { openSupportDialog } from '../../desktop';
+import { desktopPlugin } from '../shell/desktopPlugin';
 import { runtimeConfig } from '../config/runtimeConfig';
 import { useServiceStatus, type ServiceStatus } from './serviceStatus';
 
@@ -32,13 +32,16 @@ function StatusIndicator({ address }: { address: string }) {
 /** The footer of every /app screen; the status indicator only when a status page is configured. */
 export function AppFooter() {
   const statusPage = runtimeConfig().statusPageUrl;
+  const support = desktopPlugin();
   return (
     <footer className="border-t border-border px-4 py-3 text-sm text-muted-foreground">
       <div className="mx-auto flex max-w-7xl items-center justify-between gap-4">
         <span>© {new Date().getFullYear()} Lumeric</span>
-        <button type="button" className="hover:underline" onClick={() => openSupportDialog()}>
-          Support & Feedback
-        </button>
+        {support !== null && (
+          <button type="button" className="hover:underline" onClick={support.openSupport}>
+            Support & Feedback
+          </button>
+        )}
         {statusPage !== null && <StatusIndicator address={statusPage} />}
       </div>
     </footer>

@@ -5,7 +5,7 @@ import { ArrowLeft } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
 import { useAdminStatus } from '../guards/adminStatus';
-import { useIsSmallScreen } from '../platform/screenWidth';
+import { useScreenWidth } from '../platform/screenWidth';
 import { currentPlatform } from '../platform/platform';
 import { useSignOutAndLeave } from '../session/signOut';
 import { ThemeToggle } from '../theme/ThemeToggle';
@@ -42,7 +42,7 @@ export function AppHeader({
   actions,
   fullWidth = false,
 }: AppHeaderProps) {
-  const small = useIsSmallScreen();
+  const small = useScreenWidth() === 'narrow';
   const navigate = useNavigate();
   const adminStatus = useAdminStatus();
   const admin = isAdmin ?? adminStatus;

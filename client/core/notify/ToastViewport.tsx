@@ -1,12 +1,12 @@
 // Shows the toast call's current toast; renders nothing on a small screen.
 
 import { X } from 'lucide-react';
-import { useIsSmallScreen } from '../platform/screenWidth';
+import { useScreenWidth } from '../platform/screenWidth';
 import { useToast } from './toast';
 
 export function ToastViewport() {
   const { toasts, dismiss } = useToast();
-  const small = useIsSmallScreen();
+  const small = useScreenWidth() === 'narrow';
   if (small) return null;
   // Above the footer, as the toaster's display.
   return (

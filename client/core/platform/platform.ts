@@ -1,7 +1,7 @@
 // Which program the client runs in: the desktop host, the mobile wrapper or a plain browser.
 // Owns the detection rules and the platform code reported to the backend; not the host bridge calls.
 
-import { hasDesktopHost } from '../../desktop';
+import { desktopPlugin } from '../shell/desktopPlugin';
 
 export type PlatformKind = 'desktop' | 'mobile' | 'web';
 
@@ -62,7 +62,7 @@ export function probeWindow(win: Window): PlatformProbe {
     mobilePlatform = null;
   }
   return {
-    hasDesktopBridge: hasDesktopHost(win),
+    hasDesktopBridge: desktopPlugin()?.hasDesktopHost(win) ?? false,
     mobilePlatform,
     userAgent: win.navigator.userAgent,
   };

@@ -13,7 +13,7 @@ export async function readProfileMetadata(userId: string): Promise<Record<string
     .eq('id', userId)
     .maybeSingle();
   if (error) throw error;
-  const metadata = (data as { metadata?: unknown } | null)?.metadata;
+  const metadata = data?.metadata;
   return typeof metadata === 'object' && metadata !== null
     ? (metadata as Record<string, unknown>)
     : {};

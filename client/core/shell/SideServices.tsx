@@ -1,16 +1,16 @@
 // What runs beside the routes outside public-site mode: host redirects, page-view tracking, the
-// mobile wrapper's set-up, the desktop integration with the platform heartbeat, the support
-// dialog that the header, the footer and the desktop menu open, and the delivery of section
-// text an earlier run left unsent.
+// mobile wrapper's set-up, the desktop plug-in's services (the desktop integration with the
+// platform heartbeat, the support dialog that the header, the footer and the desktop menu open),
+// and the delivery of section text an earlier run left unsent.
 
 import { useEffect, useRef } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
-import { DesktopIntegration, SupportDialogHost } from '../../desktop';
 import { analytics } from '../analytics/analytics';
 import { runtimeConfig } from '../config/runtimeConfig';
 import { currentPlatform } from '../platform/platform';
 import { hostRedirectFor } from '../routing/hostRedirects';
 import { useAuth } from '../session/AuthProvider';
+import { desktopPlugin } from './desktopPlugin';
 
 function HostRedirects() {
   const { pathname } = useLocation();
@@ -58,13 +58,13 @@ function LeftSectionTextDelivery() {
 }
 
 export function SideServices() {
+  const Desktop = desktopPlugin()?.Services;
   return (
     <>
       <HostRedirects />
       <PageViewTracking />
       <MobileWrapperSetup />
-      <DesktopIntegration />
-      <SupportDialogHost />
+      {Desktop !== undefined && <Desktop />}
       <LeftSectionTextDelivery />
     </>
   );

@@ -7,6 +7,7 @@ import { resolveConfig, setRuntimeConfig } from '../config/runtimeConfig';
 import { startLanguages } from '../i18n/i18n';
 import { currentPlatform } from '../platform/platform';
 import { App } from '../shell/App';
+import { installDesktopPlugin, type DesktopPlugin } from '../shell/desktopPlugin';
 import { createQueryClient } from '../shell/queryClient';
 import { fakeProjectUrl, type FakeBackend } from './fakeBackend';
 
@@ -29,8 +30,14 @@ export function startFakeBackend(
 export async function renderClient(
   path: string,
   backend: FakeBackend,
-  options: { publicSiteMode?: boolean; settings?: Record<string, string> } = {},
+  options: {
+    publicSiteMode?: boolean;
+    settings?: Record<string, string>;
+    /** The desktop set-up, for tests of the client assembled with it. */
+    desktop?: DesktopPlugin;
+  } = {},
 ) {
+  installDesktopPlugin(options.desktop ?? null);
   startFakeBackend(backend, options.settings);
   languagesStarted ??= startLanguages();
   await languagesStarted;

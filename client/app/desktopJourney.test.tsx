@@ -3,8 +3,15 @@
 
 import { screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
-import { FakeBackend, accessToken, json, makeUser, storeSession } from '../testing/fakeBackend';
-import { renderClient } from '../testing/renderClient';
+import {
+  FakeBackend,
+  accessToken,
+  json,
+  makeUser,
+  storeSession,
+  renderClient,
+} from '../core/testing';
+import { desktopPlugin } from '../desktop';
 
 const ada = makeUser('00000000-0000-4000-8000-00000000000a', 'ada@example.test');
 
@@ -57,7 +64,7 @@ describe('inside the desktop host', () => {
         json({ code: 'PGRST202', message: 'not found', details: null, hint: null }, 404),
       )
       .on('POST', '/rest/v1/user_platform_activity', () => json(null, 201));
-    await renderClient('/app/challenges', backend);
+    await renderClient('/app/challenges', backend, { desktop: desktopPlugin });
 
     await waitFor(() => expect(host.listening('open-support')).toBe(true));
     expect(document.body).toHaveClass('is-desktop');
@@ -89,7 +96,7 @@ describe('inside the desktop host', () => {
       .on('GET', '/auth/v1/user', () => json(ada))
       .on('GET', '/rest/v1/user_onboarding', () => json([{ onboarding_complete: true }]))
       .on('GET', '/rest/v1/user_roles', () => json([]));
-    await renderClient('/login', backend);
+    await renderClient('/login', backend, { desktop: desktopPlugin });
     await waitFor(() => expect(host.listening('deep-link://new-url')).toBe(true));
 
     host.emit('deep-link://new-url', [

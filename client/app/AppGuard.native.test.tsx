@@ -1,7 +1,7 @@
 import { fireEvent, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { FakeBackend, json, makeUser, storeSession } from '../testing/fakeBackend';
-import { renderClient } from '../testing/renderClient';
+import { FakeBackend, json, makeUser, storeSession, renderClient } from '../core/testing';
+import { desktopPlugin } from '../desktop';
 
 // This file runs the client as the desktop host would: the bridge is in the page before start-up.
 window.lumeric = { invoke: () => Promise.resolve(null) };
@@ -32,7 +32,7 @@ describe('the app guard inside the desktop host', () => {
       `lumeric_access_status_${ada.id}`,
       JSON.stringify({ onboardingComplete: true }),
     );
-    await renderClient('/app', makeFlakyBackend().backend);
+    await renderClient('/app', makeFlakyBackend().backend, { desktop: desktopPlugin });
     expect(await screen.findByRole('heading', { level: 2, name: 'Dashboard' })).toBeInTheDocument();
     expect(screen.queryByText("Can't reach Lumeric right now")).not.toBeInTheDocument();
   });
@@ -40,7 +40,7 @@ describe('the app guard inside the desktop host', () => {
   it('says it cannot reach the service without a cached status, and tries again on request', async () => {
     storeSession(ada);
     const { backend, state } = makeFlakyBackend();
-    await renderClient('/app', backend);
+    await renderClient('/app', backend, { desktop: desktopPlugin });
     // The backend client repeats a failed read three times, 1 s, 2 s and 4 s apart.
     await vi.advanceTimersByTimeAsync(8_000);
     expect(await screen.findByText("Can't reach Lumeric right now")).toBeInTheDocument();

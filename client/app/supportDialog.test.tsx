@@ -1,8 +1,8 @@
 import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
-import { FakeBackend, json, makeUser, storeSession } from '../testing/fakeBackend';
-import { renderClient } from '../testing/renderClient';
+import { FakeBackend, json, makeUser, storeSession, renderClient } from '../core/testing';
+import { desktopPlugin } from '../desktop';
 
 const ada = makeUser('00000000-0000-4000-8000-00000000000a', 'ada@example.test');
 
@@ -22,7 +22,7 @@ describe('the support dialog', () => {
     const user = userEvent.setup();
     storeSession(ada);
     const backend = makeBackend();
-    await renderClient('/app/challenges', backend);
+    await renderClient('/app/challenges', backend, { desktop: desktopPlugin });
     await user.click(await screen.findByRole('button', { name: 'Get Support & Feedback' }));
     const dialog = await screen.findByRole('dialog');
     expect(within(dialog).getByRole('combobox')).toHaveValue('feature');
