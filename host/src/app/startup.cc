@@ -138,6 +138,7 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
                   "the local backend did not start: " + connection.error().message());
   }
   components::RegisterLocalAccountCommands(host.router(), connection->local_backend());
+  host.KeepZoomIn(folders.data / "zoom");
   host.Load(local_mode::ClientSettingsScript(connection->client_settings()) + "\n" +
             extras.start_script);
   if (Status ran = (*engine)->Run(); !ran.ok()) return ran;

@@ -76,6 +76,22 @@ class WebKitEngine final : public Engine {
         });
   }
 
+  void PostToMainThreadAfter(std::chrono::milliseconds delay,
+                             std::function<void()> task) override {
+    auto owned = std::make_unique<std::function<void()>>(std::move(task));
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()),
+        [](gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        owned.release(),
+        [](gpointer data) {
+          const std::unique_ptr<std::function<void()>> owned(
+              static_cast<std::function<void()>*>(data));
+        });
+  }
+
   Status Run() override {
     if (open_windows_ == 0) return {StatusCode::kFailedPrecondition, "no window to run"};
     gtk_main();
