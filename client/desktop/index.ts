@@ -2,6 +2,7 @@
 
 export { accountsAreOnThisComputer, startPasswordResetHere } from './accounts/accountsHere';
 export { hasDesktopHost } from './bridge/desktopBridge';
+export { downloadOutcome } from './downloads/downloadOutcome';
 export { beforeQuit } from './quit/beforeQuit';
 export { DesktopIntegration } from './setup/DesktopIntegration';
 export { SupportDialog, SupportDialogHost } from './support/SupportDialog';

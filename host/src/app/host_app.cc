@@ -1,6 +1,7 @@
 #include "app/host_app.h"
 
 #include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
 #include <utility>
 
 #include "bridge/bridge_script.h"
@@ -93,6 +94,15 @@ void HostApp::OnPageTitle(const std::string& title) {
   const std::string suffix = " — " + config_.product_name;
   const bool names_program = title.size() > suffix.size() && title.ends_with(suffix);
   window_->SetTitle(names_program ? title : config_.window.title);
+}
+
+void HostApp::DownloadFinished(const platform::DownloadOutcome& outcome) {
+  using Status = platform::DownloadOutcome::Status;
+  const char* status = outcome.status == Status::kSaved       ? "saved"
+                       : outcome.status == Status::kCancelled ? "cancelled"
+                                                              : "failed";
+  events_.Emit(kDownloadFinishedEvent,
+               boost::json::object{{"status", status}, {"message", outcome.message}});
 }
 
 void HostApp::KeepZoomIn(std::filesystem::path file) {

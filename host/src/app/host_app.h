@@ -51,6 +51,9 @@ class HostApp {
   // forward and a deep link among them goes to the page, as at start.
   void ReceiveLaunch(const std::vector<std::string>& arguments);
 
+  // Tells the page how its download ended ("download-finished", {status, message}).
+  void DownloadFinished(const platform::DownloadOutcome& outcome);
+
   // The page's zoom is kept in `file` from now on, and the window takes the level kept there.
   void KeepZoomIn(std::filesystem::path file);
 
@@ -87,5 +90,6 @@ class HostApp {
 // program ends by itself if the page has not after kQuitGrace.
 inline constexpr char kQuitRequestedEvent[] = "quit-requested";
 inline constexpr std::chrono::milliseconds kQuitGrace{10000};
+inline constexpr char kDownloadFinishedEvent[] = "download-finished";
 
 }  // namespace lumeric::host

@@ -163,6 +163,17 @@ TEST_F(HostAppTest, TheWindowTitleNamesTheOpenBook) {
   }
 }
 
+TEST_F(HostAppTest, ThePageHearsHowItsDownloadEnded) {
+  Start();
+  ASSERT_TRUE(Call("plugin:event|listen", R"({"event":"download-finished","handler":4})").resolved);
+  using Status = platform::DownloadOutcome::Status;
+  app_->DownloadFinished({.status = Status::kCancelled, .message = ""});
+  app_->DownloadFinished({.status = Status::kFailed, .message = "Disk full"});
+  EXPECT_THAT(window_->TakeScripts(),
+              ElementsAre(HasSubstr(R"("payload":{"status":"cancelled","message":""})"),
+                          HasSubstr(R"("payload":{"status":"failed","message":"Disk full"})")));
+}
+
 TEST_F(HostAppTest, AboutShowsTheVersion) {
   Start();
   window_->ClickMenuItem("about");

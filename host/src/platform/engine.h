@@ -112,6 +112,13 @@ struct SchemeResponse {
 };
 using SchemeHandler = std::function<SchemeResponse(std::string_view path)>;
 
+// How a download the page started ended.
+struct DownloadOutcome {
+  enum class Status { kSaved, kCancelled, kFailed };
+  Status status = Status::kSaved;
+  std::string message;  // kFailed: why
+};
+
 struct EngineOptions {
   std::string application_name;
   std::string version;
@@ -123,6 +130,9 @@ struct EngineOptions {
   bool automation = false;
   // The web inspector, in the context menu and by command (debug builds, or the user's setting).
   bool developer_tools = false;
+  // The title of the save dialog of the page's downloads, and who hears how each ended.
+  std::string download_dialog_title;
+  std::function<void(const DownloadOutcome&)> on_download_finished;
 };
 
 class Engine {

@@ -36,10 +36,10 @@ class WebKitEngine final : public Engine {
     if (options.automation) {
       webkit_web_context_set_automation_allowed(context_, TRUE);
       g_signal_connect(context_, "automation-started", G_CALLBACK(&OnAutomationStarted), this);
-    } else {
-      // A driven window has nobody to answer a save dialog; its downloads keep WebKit's default.
-      AskWhereDownloadsGo(context_);
     }
+    // A driven window has nobody to answer a save dialog; its downloads keep WebKit's default.
+    HandleDownloads(context_, !options.automation, options.download_dialog_title,
+                    options.on_download_finished);
   }
 
   ~WebKitEngine() override {
