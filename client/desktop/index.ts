@@ -3,6 +3,8 @@
 export { accountsAreOnThisComputer, startPasswordResetHere } from './accounts/accountsHere';
 export { hasDesktopHost } from './bridge/desktopBridge';
 export { desktopPlugin } from './setup/desktopPlugin';
+export { downloadOutcome } from './downloads/downloadOutcome';
+export { beforeQuit } from './quit/beforeQuit';
 export { SupportDialog, SupportDialogHost } from './support/SupportDialog';
 export type { SupportDialogProps } from './support/SupportDialog';
 export { openSupportDialog } from './support/supportDialogStore';

@@ -70,7 +70,7 @@ describe('manuscript export', () => {
     await page.getByText('Manuscript exported as PDF').waitFor();
 
     const docx = await exportAs(page, 'DOCX (Microsoft Word)');
-    assert.equal(docx.name, 'manuscript.docx');
+    assert.equal(docx.name, 'The Long Road.docx');
     assert.equal(docx.bytes.subarray(0, 2).toString('latin1'), 'PK');
     await page.getByText('Manuscript exported as DOCX').waitFor();
   });

@@ -109,7 +109,7 @@ export function BookEditorHeader({
 }: BookEditorHeaderProps) {
   const navigate = useNavigate();
   const narrow = width === 'narrow';
-  const manuscriptExport = useManuscriptExport(book.id);
+  const manuscriptExport = useManuscriptExport(book.id, book.title);
   const [exportOpen, setExportOpen] = useState(false);
   const actions: { label: string; go: () => void; disabled?: boolean }[] = [
     ...(access.permissions.canWrite

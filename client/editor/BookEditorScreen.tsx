@@ -111,6 +111,17 @@ function BookEditor({ bookId, reading }: { bookId: string; reading: boolean }) {
     });
   }, [book.error]);
 
+  // The tab's (and the desktop window's) title names the open book.
+  const title = book.data?.title;
+  useEffect(() => {
+    if (title === undefined) return undefined;
+    const previous = document.title;
+    document.title = `${title} — Lumeric`;
+    return () => {
+      document.title = previous;
+    };
+  }, [title]);
+
   // A link may ask for the settings dialog; it opens once and the address loses the request.
   useEffect(() => {
     if (searchParams.get('action') !== 'edit-metadata') return;

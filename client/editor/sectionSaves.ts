@@ -4,6 +4,7 @@
 // unsent text is left behind.
 
 import { toast } from '../core';
+import { beforeQuit } from '../desktop';
 import { createDraftStore } from './localDrafts';
 import { PendingSaves } from './pendingSaves';
 import { sectionSaveBackend } from './sectionService';
@@ -42,6 +43,11 @@ function start(): PendingSaves {
   window.addEventListener('beforeunload', keepOnMachine);
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') keepOnMachine();
+  });
+  // The desktop program waits for this when the author quits.
+  beforeQuit(async () => {
+    keepOnMachine();
+    await saves.retryPending();
   });
   // Text a closed window never delivered goes out now.
   void saves.retryPending();

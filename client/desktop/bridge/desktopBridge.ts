@@ -27,6 +27,8 @@ export interface DesktopBridge {
   /** Resolves once the verified installer has started. */
   downloadAndInstall(rid: number, onProgress: (progress: DownloadProgress) => void): Promise<void>;
   restart(): Promise<void>;
+  /** Ends the program. */
+  exit(): Promise<void>;
   /** Opens an http(s) or mailto address in the system's own handler (the browser). */
   openExternal(address: string): Promise<void>;
   /**
@@ -102,6 +104,9 @@ export function createDesktopBridge(host: HostObject): DesktopBridge {
     },
     async restart() {
       await host.invoke('plugin:process|restart');
+    },
+    async exit() {
+      await host.invoke('plugin:process|exit', { code: 0 });
     },
     async openExternal(address) {
       await host.invoke('plugin:shell|open', { path: address });

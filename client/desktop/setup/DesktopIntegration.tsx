@@ -10,6 +10,7 @@ import { desktopBridge } from '../bridge/desktopBridge';
 import { followHostEvents } from '../bridge/hostEvents';
 import { openOutside } from '../bridge/openOutside';
 import { startDeepLinks } from '../deepLinks/deepLinks';
+import { runQuitTasks } from '../quit/beforeQuit';
 import { openSupportDialog } from '../support/supportDialogStore';
 import { requestTypeOfPayload } from '../support/supportForm';
 import { trackDesktopEvents, trackPlatformHeartbeat } from '../telemetry/pageTelemetry';
@@ -34,6 +35,8 @@ function DesktopSetup() {
         'open-external-url': (payload) => {
           if (typeof payload === 'string' && payload !== '') openOutside(payload);
         },
+        // Unsent text goes out before the program ends.
+        'quit-requested': () => void runQuitTasks().finally(() => void bridge.exit()),
       },
       (error) => logger.error('[DesktopSetup] Error attaching menu event listeners:', error),
     );

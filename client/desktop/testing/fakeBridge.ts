@@ -62,6 +62,12 @@ export class FakeBridge implements DesktopBridge {
     this.restarts += 1;
   }
 
+  exits = 0;
+
+  async exit(): Promise<void> {
+    this.exits += 1;
+  }
+
   async openExternal(address: string): Promise<void> {
     this.opened.push(address);
   }

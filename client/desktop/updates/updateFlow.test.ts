@@ -64,6 +64,25 @@ describe('update checks', () => {
     ]);
   });
 
+  it('says plainly that a build without an updater does not update itself', async () => {
+    const { bridge, toaster, flow } = makeFlow();
+    const silent = flow.check('silent');
+    nth(bridge.checks, 0).reject('this build does not update itself');
+    await silent;
+    const manual = flow.check('manual');
+    nth(bridge.checks, 1).reject('this build does not update itself');
+    await manual;
+    expect(toaster.calls).toEqual([
+      { kind: 'loading', message: 'Checking for updates...', id: 1 },
+      {
+        kind: 'info',
+        message: 'This build of Lumeric does not update itself.',
+        id: 1,
+        description: 'Install new versions the way you installed this one.',
+      },
+    ]);
+  });
+
   it('leaves the version out when the host cannot name it', async () => {
     const bridge = new FakeBridge();
     bridge.version = new Error('no version');

@@ -6,6 +6,9 @@ import type { DesktopBridge, UpdateDescription } from '../bridge/desktopBridge';
 import { followHostEvents } from '../bridge/hostEvents';
 
 /** The part of the toaster the flow uses. */
+/** What the host answers a check with when the build was made without an updater key. */
+export const noSelfUpdateMessage = 'this build does not update itself';
+
 export interface UpdateToaster {
   loading(message: string): string | number;
   success(message: string, options?: { id?: string | number }): unknown;
@@ -13,9 +16,10 @@ export interface UpdateToaster {
   info(
     message: string,
     options: {
-      description: string;
-      duration: number;
-      action: { label: string; onClick: () => void };
+      id?: string | number;
+      description?: string;
+      duration?: number;
+      action?: { label: string; onClick: () => void };
     },
   ): unknown;
   dismiss(id: string | number): void;
@@ -80,6 +84,15 @@ export function createUpdateFlow({ bridge, toaster, log }: UpdateFlowDeps) {
         toaster.success(await latestVersionText(), { id: loadingId });
       }
     } catch (error) {
+      if (messageOf(error, '') === noSelfUpdateMessage) {
+        if (loadingId !== null) {
+          toaster.info('This build of Lumeric does not update itself.', {
+            id: loadingId,
+            description: 'Install new versions the way you installed this one.',
+          });
+        }
+        return;
+      }
       log('[DesktopUpdater] Error checking for updates:', error);
       if (loadingId !== null) {
         const message = messageOf(error, 'Unable to check for desktop updates right now.');

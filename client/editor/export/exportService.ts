@@ -10,7 +10,11 @@ import {
   type ExportFormat,
 } from './exportedFile';
 
-export async function fetchManuscript(bookId: string, format: ExportFormat): Promise<ExportedFile> {
+export async function fetchManuscript(
+  bookId: string,
+  bookTitle: string,
+  format: ExportFormat,
+): Promise<ExportedFile> {
   const { data } = await backendClient().auth.getSession();
   if (data.session === null) throw new Error('Not authenticated');
   const response = await requestFunction('export-manuscript', { bookId, format }, 'session');
@@ -18,7 +22,9 @@ export async function fetchManuscript(bookId: string, format: ExportFormat): Pro
     const body = (await response.json().catch(() => null)) as unknown;
     throw new Error(functionErrorText(body, exportFailedTitle));
   }
-  return format === 'docx' ? docxFile(await response.blob()) : pdfFile(await response.json());
+  return format === 'docx'
+    ? docxFile(await response.blob(), bookTitle)
+    : pdfFile(await response.json());
 }
 
 // WebKit starts a download after the click returns; releasing the address at once can cancel it.

@@ -10,9 +10,21 @@ export interface ExportedFile {
 
 export const exportFailedTitle = 'Export failed';
 
-/** The server's proposed name is ignored: a Word export always saves under this name. */
-export function docxFile(body: Blob): ExportedFile {
-  return { name: 'manuscript.docx', content: body };
+/**
+ * The book's title as a file name, as the service names a PDF: letters, digits, spaces and
+ * "-_." (any non-ASCII kept), without leading spaces or dots; "manuscript" when nothing is left.
+ */
+export function bookFileName(title: string, format: ExportFormat): string {
+  const kept = [...title].filter((c) => c.charCodeAt(0) >= 0x80 || /[A-Za-z0-9 ._-]/.test(c));
+  const name = kept
+    .join('')
+    .replace(/^[ .]+/, '')
+    .trimEnd();
+  return `${name === '' ? 'manuscript' : name}.${format}`;
+}
+
+export function docxFile(body: Blob, bookTitle: string): ExportedFile {
+  return { name: bookFileName(bookTitle, 'docx'), content: body };
 }
 
 export function base64Bytes(text: string): Uint8Array<ArrayBuffer> {

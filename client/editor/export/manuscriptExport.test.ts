@@ -7,7 +7,7 @@ import {
   startFakeBackend,
   storeSession,
 } from '../../core/testing';
-import { base64Bytes, exportFailureText, pdfFile } from './exportedFile';
+import { base64Bytes, bookFileName, exportFailureText, pdfFile } from './exportedFile';
 import { fetchManuscript } from './exportService';
 
 const ada = makeUser('00000000-0000-4000-8000-00000000000a', 'ada@example.test');
@@ -39,6 +39,15 @@ describe('exported files', () => {
     expect(await bytesOf(saved.content)).toEqual([...pdfBytes]);
   });
 
+  it.each([
+    { title: 'The Glass Orchard', file: 'The Glass Orchard.docx' },
+    { title: 'Ängste: 1/2?', file: 'Ängste 12.docx' },
+    { title: ' ..Hidden', file: 'Hidden.docx' },
+    { title: '???', file: 'manuscript.docx' },
+  ])('names a Word document after "$title"', ({ title, file }) => {
+    expect(bookFileName(title, 'docx')).toBe(file);
+  });
+
   it('refuses a PDF answer without content', () => {
     expect(() => pdfFile({ filename: 'x.pdf' })).toThrow('Export failed');
   });
@@ -60,7 +69,7 @@ describe('fetchManuscript', () => {
     return backend;
   }
 
-  it('asks with the bearer token and saves a Word document under its fixed name', async () => {
+  it("asks with the bearer token and saves a Word document under the book's name", async () => {
     const docx = new Uint8Array([0x50, 0x4b, 0x03, 0x04]);
     const backend = signedInBackend(
       () =>
@@ -69,9 +78,9 @@ describe('fetchManuscript', () => {
         }),
     );
 
-    const file = await fetchManuscript('book-1', 'docx');
+    const file = await fetchManuscript('book-1', 'The Long Road', 'docx');
 
-    expect(file.name).toBe('manuscript.docx');
+    expect(file.name).toBe('The Long Road.docx');
     expect(await bytesOf(file.content)).toEqual([...docx]);
     const [request] = backend.requestsTo('POST', exportPath);
     expect(request?.body).toEqual({ bookId: 'book-1', format: 'docx' });
@@ -84,7 +93,7 @@ describe('fetchManuscript', () => {
 
   it('decodes a PDF answer', async () => {
     signedInBackend(() => json({ content: pdfBase64, filename: 'Road.pdf' }));
-    const file = await fetchManuscript('book-1', 'pdf');
+    const file = await fetchManuscript('book-1', 'The Long Road', 'pdf');
     expect(file.name).toBe('Road.pdf');
     expect(await bytesOf(file.content)).toEqual([...pdfBytes]);
   });
@@ -103,13 +112,15 @@ describe('fetchManuscript', () => {
     },
   ])('fails with $name', async ({ answer, text }) => {
     signedInBackend(answer);
-    await expect(fetchManuscript('book-1', 'pdf')).rejects.toThrow(text);
+    await expect(fetchManuscript('book-1', 'The Long Road', 'pdf')).rejects.toThrow(text);
   });
 
   it('fails at once without a signed-in user', async () => {
     const backend = new FakeBackend();
     startFakeBackend(backend);
-    await expect(fetchManuscript('book-1', 'docx')).rejects.toThrow('Not authenticated');
+    await expect(fetchManuscript('book-1', 'The Long Road', 'docx')).rejects.toThrow(
+      'Not authenticated',
+    );
     expect(backend.requestsTo('POST', exportPath)).toEqual([]);
   });
 });

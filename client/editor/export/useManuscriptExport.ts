@@ -3,6 +3,7 @@
 
 import { useCallback, useState } from 'react';
 import { analytics, logger, toast } from '../../core';
+import { downloadOutcome } from '../../desktop';
 import { exportFailedTitle, exportFailureText, type ExportFormat } from './exportedFile';
 import { fetchManuscript, saveDownload } from './exportService';
 
@@ -12,14 +13,18 @@ export interface ManuscriptExport {
   run: (format: ExportFormat) => Promise<void>;
 }
 
-export function useManuscriptExport(bookId: string): ManuscriptExport {
+export function useManuscriptExport(bookId: string, bookTitle: string): ManuscriptExport {
   const [running, setRunning] = useState(false);
 
   const run = useCallback(
     async (format: ExportFormat) => {
       setRunning(true);
       try {
-        saveDownload(await fetchManuscript(bookId, format));
+        const file = await fetchManuscript(bookId, bookTitle, format);
+        // Success only once the file is written; a cancelled save dialog is no failure.
+        const outcome = await downloadOutcome(() => saveDownload(file));
+        if (outcome.status === 'cancelled') return;
+        if (outcome.status === 'failed') throw new Error(outcome.message);
         analytics().track('manuscript_exported', { format });
         analytics().track('export_completed', { export_type: 'manuscript', format });
         toast({
@@ -37,7 +42,7 @@ export function useManuscriptExport(bookId: string): ManuscriptExport {
         setRunning(false);
       }
     },
-    [bookId],
+    [bookId, bookTitle],
   );
 
   return { running, run };

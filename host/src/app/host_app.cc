@@ -1,11 +1,13 @@
 #include "app/host_app.h"
 
 #include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
 #include <utility>
 
 #include "bridge/bridge_script.h"
 #include "components/components.h"
 #include "deep_link/deep_link.h"
+#include "app/zoom.h"
 #include "menu/app_menu.h"
 
 namespace lumeric::host {
@@ -34,6 +36,7 @@ Result<std::unique_ptr<HostApp>> HostApp::Create(platform::Engine& engine, const
               },
           .on_menu_item = [self](std::string_view id) { self->OnMenuItem(id); },
           .on_page_replaced = [self] { self->events_.PageReplaced(); },
+          .on_page_title = [self](const std::string& title) { self->OnPageTitle(title); },
       });
   if (!window.ok()) return window.error();
   app->window_ = std::move(window).value();
@@ -85,7 +88,56 @@ void HostApp::ReceiveLaunch(const std::vector<std::string>& arguments) {
   }
 }
 
+void HostApp::OnPageTitle(const std::string& title) {
+  // Only a title that names the program is the window's ("The Glass Orchard — Lumeric"); the
+  // page's title for search engines is not.
+  const std::string suffix = " — " + config_.product_name;
+  const bool names_program = title.size() > suffix.size() && title.ends_with(suffix);
+  window_->SetTitle(names_program ? title : config_.window.title);
+}
+
+void HostApp::DownloadFinished(const platform::DownloadOutcome& outcome) {
+  using Status = platform::DownloadOutcome::Status;
+  const char* status = outcome.status == Status::kSaved       ? "saved"
+                       : outcome.status == Status::kCancelled ? "cancelled"
+                                                              : "failed";
+  events_.Emit(kDownloadFinishedEvent,
+               boost::json::object{{"status", status}, {"message", outcome.message}});
+}
+
+void HostApp::KeepZoomIn(std::filesystem::path file) {
+  zoom_file_ = std::move(file);
+  zoom_ = ReadZoom(zoom_file_);
+  window_->SetZoom(zoom_);
+}
+
+void HostApp::Zoom(double level) {
+  zoom_ = level;
+  window_->SetZoom(zoom_);
+  if (!zoom_file_.empty()) KeepZoom(zoom_file_, zoom_);
+}
+
+void HostApp::RequestQuit() {
+  // Without a page that listens (or asked twice), nothing waits to be sent.
+  if (quit_requested_ || !events_.HasListener(kQuitRequestedEvent)) {
+    exit_request_ = {.restart = false, .code = 0};
+    engine_.Quit();
+    return;
+  }
+  quit_requested_ = true;
+  events_.Emit(kQuitRequestedEvent, nullptr);
+  engine_.PostToMainThreadAfter(kQuitGrace, [this] { engine_.Quit(); });
+}
+
 void HostApp::OnMenuItem(std::string_view id) {
+  if (id == menu::kQuitItem) return RequestQuit();
+  if (id == menu::kZoomInItem) return Zoom(NextZoom(zoom_, 1));
+  if (id == menu::kZoomOutItem) return Zoom(NextZoom(zoom_, -1));
+  if (id == menu::kZoomResetItem) return Zoom(1.0);
+  if (id == menu::kAboutItem) {
+    return window_->ShowAbout(config_.product_name, config_.version,
+                              "Write, plan and publish your book");
+  }
   // A failure to emit leaves no trace, as a click without a listener does.
   if (std::optional<menu::MenuEvent> event = menu::EventForMenuItem(id, config_.blog_url)) {
     events_.Emit(event->name, event->payload);

@@ -4,6 +4,8 @@
 // owns the order of things and the engine.
 #pragma once
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +51,12 @@ class HostApp {
   // forward and a deep link among them goes to the page, as at start.
   void ReceiveLaunch(const std::vector<std::string>& arguments);
 
+  // Tells the page how its download ended ("download-finished", {status, message}).
+  void DownloadFinished(const platform::DownloadOutcome& outcome);
+
+  // The page's zoom is kept in `file` from now on, and the window takes the level kept there.
+  void KeepZoomIn(std::filesystem::path file);
+
   // What the page asked for before the loop ended; a closed window means exit with 0.
   const ExitRequest& exit_request() const { return exit_request_; }
 
@@ -63,6 +71,9 @@ class HostApp {
 
  private:
   void OnMenuItem(std::string_view id);
+  void Zoom(double level);
+  void OnPageTitle(const std::string& title);
+  void RequestQuit();
 
   platform::Engine& engine_;
   AppConfig config_;
@@ -70,6 +81,15 @@ class HostApp {
   bridge::EventHub events_;
   std::unique_ptr<platform::Window> window_;
   ExitRequest exit_request_;
+  double zoom_ = 1.0;
+  std::filesystem::path zoom_file_;  // empty: not kept
+  bool quit_requested_ = false;
 };
+
+// The page hears this when the author quits, sends its unsent text, then ends the process; the
+// program ends by itself if the page has not after kQuitGrace.
+inline constexpr char kQuitRequestedEvent[] = "quit-requested";
+inline constexpr std::chrono::milliseconds kQuitGrace{10000};
+inline constexpr char kDownloadFinishedEvent[] = "download-finished";
 
 }  // namespace lumeric::host

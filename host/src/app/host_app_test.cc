@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "app/zoom.h"
+#include "common/testing/temp_directory.h"
 #include "platform/fake/fake_engine.h"
 
 namespace lumeric::host {
@@ -53,6 +55,7 @@ TEST_F(HostAppTest, BuildsTheMainWindowAndLoadsTheRootAfterTheBridgeAndSettings)
   EXPECT_THAT(window_->start_scripts(), ElementsAre("window.__LUMERIC_CONFIG__ = {}"));
   EXPECT_EQ(window_->loaded_url(), "app://localhost/");
   ASSERT_EQ(window_->menu_bar().size(), 5u);
+  EXPECT_EQ(window_->zoom(), 1.0);
 }
 
 TEST_F(HostAppTest, HelpMenuClickReachesTheListener) {
@@ -105,6 +108,76 @@ TEST_F(HostAppTest, SpellingFollowsTheLanguagesThePageNames) {
             R"(["de_DE","en_GB"])");
   EXPECT_THAT(engine_.spelling_languages(), ElementsAre("de_DE", "en_GB"));
   EXPECT_FALSE(Call("plugin:spelling|set_languages", R"({"languages":"de"})").resolved);
+}
+
+TEST_F(HostAppTest, QuitWaitsForThePageToSendItsTextButNotForever) {
+  Start();
+  window_->ClickMenuItem("quit");  // no page listens: nothing waits to be sent
+  EXPECT_TRUE(engine_.quit());
+
+  platform::FakeEngine engine;
+  auto app = HostApp::Create(engine, config_,
+                             bridge::ProductPermissions(config_.window.label, config_.Origin()),
+                             std::nullopt)
+                 .value();
+  app->Load("");
+  platform::FakeWindow* window = engine.window();
+  ASSERT_TRUE(window->Call("plugin:event|listen", R"({"event":"quit-requested","handler":3})")
+                  ->value_or(platform::FakeAnswer{})
+                  .resolved);
+  window->ClickMenuItem("quit");
+  EXPECT_FALSE(engine.quit());
+  EXPECT_THAT(window->TakeScripts(), ElementsAre(HasSubstr(R"("event":"quit-requested")")));
+  engine.RunDelayed();  // the page never ended the process
+  EXPECT_TRUE(engine.quit());
+}
+
+TEST_F(HostAppTest, ZoomStepsAreKeptForTheNextLaunch) {
+  test_support::TempDirectory folder;
+  const std::filesystem::path file = folder.path() / "zoom";
+  Start();
+  app_->KeepZoomIn(file);
+  EXPECT_EQ(window_->zoom(), 1.0);
+  for (const char* item : {"zoom_in", "zoom_in", "zoom_out", "zoom_in"}) {
+    window_->ClickMenuItem(item);
+  }
+  EXPECT_DOUBLE_EQ(window_->zoom(), 1.25);
+  EXPECT_DOUBLE_EQ(ReadZoom(file), 1.25);
+  window_->ClickMenuItem("zoom_reset");
+  EXPECT_DOUBLE_EQ(ReadZoom(file), 1.0);
+  for (int i = 0; i < 20; ++i) window_->ClickMenuItem("zoom_out");
+  EXPECT_DOUBLE_EQ(window_->zoom(), 0.5);
+}
+
+TEST_F(HostAppTest, TheWindowTitleNamesTheOpenBook) {
+  Start();
+  const std::pair<const char*, const char*> cases[] = {
+      {"The Glass Orchard — Lumeric", "The Glass Orchard — Lumeric"},
+      {"Lumeric | The Modern Novel & Book Writing App", "Lumeric"},
+      {" — Lumeric", "Lumeric"},
+      {"", "Lumeric"},
+  };
+  for (const auto& [page, window] : cases) {
+    window_->RetitlePage(page);
+    EXPECT_EQ(window_->State().title, window) << page;
+  }
+}
+
+TEST_F(HostAppTest, ThePageHearsHowItsDownloadEnded) {
+  Start();
+  ASSERT_TRUE(Call("plugin:event|listen", R"({"event":"download-finished","handler":4})").resolved);
+  using Status = platform::DownloadOutcome::Status;
+  app_->DownloadFinished({.status = Status::kCancelled, .message = ""});
+  app_->DownloadFinished({.status = Status::kFailed, .message = "Disk full"});
+  EXPECT_THAT(window_->TakeScripts(),
+              ElementsAre(HasSubstr(R"("payload":{"status":"cancelled","message":""})"),
+                          HasSubstr(R"("payload":{"status":"failed","message":"Disk full"})")));
+}
+
+TEST_F(HostAppTest, AboutShowsTheVersion) {
+  Start();
+  window_->ClickMenuItem("about");
+  EXPECT_EQ(window_->about(), "Lumeric 1.88.2");
 }
 
 TEST_F(HostAppTest, WithoutDeepLinkThereIsNoCurrentLink) {

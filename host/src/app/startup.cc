@@ -97,6 +97,7 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
         return local_mode::BackendConnection::Open(settings, folders.data / "backend");
       });
 
+  HostApp* app_for_downloads = nullptr;  // the window comes after the engine
   Result<std::unique_ptr<platform::Engine>> engine = platform::CreateWebKitEngine({
       .application_name = ctx.config.product_name,
       .version = ctx.config.version,
@@ -107,6 +108,12 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
           [&ctx](std::string_view path) { return assets::ServeAsset(ctx.assets, path); },
       .automation = launch.automation,
       .developer_tools = kDebugBuild || settings.developer_tools,
+      // The page's only downloads are its exports.
+      .download_dialog_title = "Export Manuscript",
+      .on_download_finished =
+          [&app_for_downloads](const platform::DownloadOutcome& outcome) {
+            if (app_for_downloads != nullptr) app_for_downloads->DownloadFinished(outcome);
+          },
   });
   if (!engine.ok()) return engine.error();
 
@@ -115,6 +122,7 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
                       deep_link::LinkFromArguments(launch.rest, ctx.config.deep_link_schemes));
   if (!app.ok()) return app.error();
   HostApp& host = **app;
+  app_for_downloads = &host;
   components::UpdaterComponent updates(ctx.config, executable, **engine,
                                        [&host](uint64_t handle, const boost::json::value& message) {
                                          host.CallPage(handle, message);
@@ -138,6 +146,7 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
                   "the local backend did not start: " + connection.error().message());
   }
   components::RegisterLocalAccountCommands(host.router(), connection->local_backend());
+  host.KeepZoomIn(folders.data / "zoom");
   host.Load(local_mode::ClientSettingsScript(connection->client_settings()) + "\n" +
             extras.start_script);
   if (Status ran = (*engine)->Run(); !ran.ok()) return ran;

@@ -67,6 +67,12 @@ void EventHub::Emit(std::string_view event, const boost::json::value& payload) {
   waiting.push_back(payload);
 }
 
+bool EventHub::HasListener(std::string_view event) const {
+  if (host_listeners_.find(event) != host_listeners_.end()) return true;
+  return std::any_of(listeners_.begin(), listeners_.end(),
+                     [&](const Listener& listener) { return listener.event == event; });
+}
+
 void EventHub::PageReplaced() { listeners_.clear(); }
 
 void EventHub::Deliver(const Listener& listener, const boost::json::value& payload) {

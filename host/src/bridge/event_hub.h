@@ -33,6 +33,8 @@ class EventHub {
   void ListenInHost(std::string event, std::function<void(const boost::json::value&)> listener);
   // Calls every listener of `event` with the payload (null for none), or keeps it for the first.
   void Emit(std::string_view event, const boost::json::value& payload);
+  // Whether the page or the host listens to `event` now.
+  bool HasListener(std::string_view event) const;
   // The page's document was replaced: its callbacks no longer exist.
   void PageReplaced();
 

@@ -16,11 +16,12 @@ MenuItem System(std::string label, SystemAction action, std::string accelerator)
   return item;
 }
 
-MenuItem Command(std::string label, std::string id) {
+MenuItem Command(std::string label, std::string id, std::string accelerator = "") {
   MenuItem item;
   item.kind = MenuItem::Kind::kCommand;
   item.label = std::move(label);
   item.id = std::move(id);
+  item.accelerator = std::move(accelerator);
   return item;
 }
 
@@ -35,7 +36,9 @@ MenuItem Separator() {
 // The menus' own access keys make the bar reachable from the keyboard (Alt+H opens Help).
 platform::MenuBar ProductMenu() {
   return {
-      {"&File", {System("Close", SystemAction::kCloseWindow, "Alt+F4")}},
+      {"&File",
+       {System("Close", SystemAction::kCloseWindow, "Alt+F4"),
+        Command("&Quit", kQuitItem, "Ctrl+Q")}},
       {"&Edit",
        {System("Undo", SystemAction::kUndo, "Ctrl+Z"),
         System("Redo", SystemAction::kRedo, "Ctrl+Y"), Separator(),
@@ -43,14 +46,18 @@ platform::MenuBar ProductMenu() {
         System("&Copy", SystemAction::kCopy, "Ctrl+C"),
         System("&Paste", SystemAction::kPaste, "Ctrl+V"),
         System("Select &All", SystemAction::kSelectAll, "Ctrl+A")}},
-      {"&View", {System("Toggle Full Screen", SystemAction::kToggleFullScreen, "")}},
+      {"&View",
+       {System("Toggle Full Screen", SystemAction::kToggleFullScreen, "F11"), Separator(),
+        Command("Zoom &In", kZoomInItem, "Ctrl+="), Command("Zoom &Out", kZoomOutItem, "Ctrl+-"),
+        Command("&Actual Size", kZoomResetItem, "Ctrl+0")}},
       {"&Window", {System("&Minimize", SystemAction::kMinimize, "Ctrl+M")}},
       {"&Help",
        {Command("Contact Support & Feedback...", "open_support"),
         Command("Report an Issue / Bug...", "report_bug"),
         Command("Request a Feature...", "request_feature"), Separator(),
         Command("Lumeric Guides & Blog", "open_docs"), Separator(),
-        Command("Check for Updates...", "check_for_updates_help")}},
+        Command("Check for Updates...", "check_for_updates_help"), Separator(),
+        Command("&About Lumeric", kAboutItem)}},
   };
 }
 

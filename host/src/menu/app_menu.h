@@ -14,6 +14,13 @@ namespace lumeric::host::menu {
 
 platform::MenuBar ProductMenu();
 
+// The items the application performs itself rather than the page.
+inline constexpr char kQuitItem[] = "quit";
+inline constexpr char kZoomInItem[] = "zoom_in";
+inline constexpr char kZoomOutItem[] = "zoom_out";
+inline constexpr char kZoomResetItem[] = "zoom_reset";
+inline constexpr char kAboutItem[] = "about";
+
 struct MenuEvent {
   std::string name;
   boost::json::value payload;  // null for none

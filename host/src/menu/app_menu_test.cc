@@ -12,15 +12,18 @@ namespace {
 using platform::MenuItem;
 using platform::SystemAction;
 
-// "label|accelerator" per item, "----" for separators.
+// "label|accelerator" per system item, "label|id" per command ("label|id|accelerator" with one),
+// "----" for separators.
 std::vector<std::string> Describe(const platform::Menu& menu) {
   std::vector<std::string> lines;
   for (const MenuItem& item : menu.items) {
     if (item.kind == MenuItem::Kind::kSeparator) {
       lines.push_back("----");
     } else {
-      lines.push_back(item.label + "|" +
-                      (item.kind == MenuItem::Kind::kCommand ? item.id : item.accelerator));
+      const bool command = item.kind == MenuItem::Kind::kCommand;
+      std::string line = item.label + "|" + (command ? item.id : item.accelerator);
+      if (command && !item.accelerator.empty()) line += "|" + item.accelerator;
+      lines.push_back(line);
     }
   }
   return lines;
@@ -30,12 +33,14 @@ TEST(AppMenuTest, MenusInOrderWithTheirItems) {
   const platform::MenuBar bar = ProductMenu();
   ASSERT_EQ(bar.size(), 5u);
   EXPECT_EQ(bar[0].label, "&File");
-  EXPECT_THAT(Describe(bar[0]), ::testing::ElementsAre("Close|Alt+F4"));
+  EXPECT_THAT(Describe(bar[0]), ::testing::ElementsAre("Close|Alt+F4", "&Quit|quit|Ctrl+Q"));
   EXPECT_EQ(bar[1].label, "&Edit");
   EXPECT_THAT(Describe(bar[1]),
               ::testing::ElementsAre("Undo|Ctrl+Z", "Redo|Ctrl+Y", "----", "Cu&t|Ctrl+X",
                                      "&Copy|Ctrl+C", "&Paste|Ctrl+V", "Select &All|Ctrl+A"));
-  EXPECT_THAT(Describe(bar[2]), ::testing::ElementsAre("Toggle Full Screen|"));
+  EXPECT_THAT(Describe(bar[2]),
+              ::testing::ElementsAre("Toggle Full Screen|F11", "----", "Zoom &In|zoom_in|Ctrl+=",
+                                     "Zoom &Out|zoom_out|Ctrl+-", "&Actual Size|zoom_reset|Ctrl+0"));
   EXPECT_THAT(Describe(bar[3]), ::testing::ElementsAre("&Minimize|Ctrl+M"));
   EXPECT_EQ(bar[4].label, "&Help");
   EXPECT_THAT(Describe(bar[4]),
@@ -43,7 +48,8 @@ TEST(AppMenuTest, MenusInOrderWithTheirItems) {
                                      "Report an Issue / Bug...|report_bug",
                                      "Request a Feature...|request_feature", "----",
                                      "Lumeric Guides & Blog|open_docs", "----",
-                                     "Check for Updates...|check_for_updates_help"));
+                                     "Check for Updates...|check_for_updates_help", "----",
+                                     "&About Lumeric|about"));
   EXPECT_EQ(bar[1].items[0].action, SystemAction::kUndo);
   EXPECT_EQ(bar[2].items[0].action, SystemAction::kToggleFullScreen);
 }

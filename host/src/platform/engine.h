@@ -4,6 +4,7 @@
 // fake/ for tests). No platform header may be reached through this file.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -69,6 +70,8 @@ struct WindowHandlers {
   std::function<void(std::string_view item_id)> on_menu_item;
   // A new document replaces the page: its callbacks are gone.
   std::function<void()> on_page_replaced;
+  // The page's document title changed.
+  std::function<void(const std::string& title)> on_page_title;
 };
 
 class Window {
@@ -91,6 +94,12 @@ class Window {
   // Brings the window forward: shown, not minimised, raised and focused.
   virtual void Present() = 0;
   virtual void ToggleDevtools() = 0;
+  virtual void SetTitle(const std::string& title) = 0;
+  // The page's zoom, 1.0 for its own size.
+  virtual void SetZoom(double level) = 0;
+  // The desktop's About box of the program, over this window.
+  virtual void ShowAbout(const std::string& name, const std::string& version,
+                         const std::string& comments) = 0;
   virtual WindowState State() const = 0;
 };
 
@@ -103,6 +112,13 @@ struct SchemeResponse {
 };
 using SchemeHandler = std::function<SchemeResponse(std::string_view path)>;
 
+// How a download the page started ended.
+struct DownloadOutcome {
+  enum class Status { kSaved, kCancelled, kFailed };
+  Status status = Status::kSaved;
+  std::string message;  // kFailed: why
+};
+
 struct EngineOptions {
   std::string application_name;
   std::string version;
@@ -114,6 +130,9 @@ struct EngineOptions {
   bool automation = false;
   // The web inspector, in the context menu and by command (debug builds, or the user's setting).
   bool developer_tools = false;
+  // The title of the save dialog of the page's downloads, and who hears how each ended.
+  std::string download_dialog_title;
+  std::function<void(const DownloadOutcome&)> on_download_finished;
 };
 
 class Engine {
@@ -125,6 +144,9 @@ class Engine {
                                                        WindowHandlers handlers) = 0;
   // Runs `task` on the main thread; callable from any thread.
   virtual void PostToMainThread(std::function<void()> task) = 0;
+  // Runs `task` on the main thread once `delay` has passed (if the loop still runs then).
+  virtual void PostToMainThreadAfter(std::chrono::milliseconds delay,
+                                     std::function<void()> task) = 0;
   // Runs the event loop until Quit() or until the last window is closed.
   virtual Status Run() = 0;
   virtual void Quit() = 0;

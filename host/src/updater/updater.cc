@@ -22,7 +22,7 @@ Result<std::optional<AvailableUpdate>> Updater::Check() {
     }
   }
   if (config_.public_key.empty()) {
-    return Status(StatusCode::kFailedPrecondition, "this build has no updater public key");
+    return Status(StatusCode::kFailedPrecondition, "this build does not update itself");
   }
   const Result<SemVer> current = ParseSemVer(current_version_);
   if (!current.ok()) return current.error();

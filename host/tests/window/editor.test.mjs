@@ -1,5 +1,5 @@
-// The editor inside the real window: the keyboard's and the Edit menu's undo and redo reach the
-// editor's own history. Run inside `xvfb-run -a`.
+// The editor inside the real window: the window's title names the book, the keyboard's and the
+// Edit menu's undo and redo reach the editor's own history, and spelling is checked. Run inside `xvfb-run -a`.
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { describe, it } from 'node:test';
@@ -14,6 +14,7 @@ import {
   visibleWindows,
   xdotool,
   xdotoolOutput,
+  xprop,
 } from './harness.mjs';
 
 /** A book of one chapter with one section, "It began.", made through the backend. */
@@ -79,9 +80,16 @@ async function openSection(session) {
 }
 
 describe('editor in the window', () => {
-  it('undo and redo from the keyboard and the Edit menu act on the text', async () => {
+  it('names the book in the title; undo and redo from the keyboard and the Edit menu act on the text', async () => {
     await withHost(async (session) => {
       const { id, text } = await openSection(session);
+      await waitFor(
+        async () =>
+          (await xprop(id, '_NET_WM_NAME')).includes('"The Glass Orchard — Lumeric"')
+            ? true
+            : undefined,
+        'the window titled after the book',
+      );
       await xdotool('type', '--window', id, ' Then');
       await waitFor(
         async () => ((await text()) === 'It began. Then' ? true : undefined),

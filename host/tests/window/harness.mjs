@@ -197,10 +197,15 @@ export async function signInThroughForm(session, email, password) {
   await pageAt(session, '/app');
 }
 
-/** The X ids of the visible top-level windows titled "Lumeric". */
+/** The X ids of the visible top-level windows titled "Lumeric" (or "<book> — Lumeric"). */
 export async function lumericWindows() {
   try {
-    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', '^Lumeric$']);
+    const { stdout } = await run('xdotool', [
+      'search',
+      '--onlyvisible',
+      '--name',
+      '(^| — )Lumeric$',
+    ]);
     return stdout.split('\n').filter(Boolean);
   } catch {
     return []; // xdotool exits with 1 when nothing matches

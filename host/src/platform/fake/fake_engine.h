@@ -45,6 +45,14 @@ class FakeWindow final : public Window {
   void ToggleMaximize() override;
   void Present() override { ++presented_; }
   void ToggleDevtools() override;
+  void SetZoom(double level) override { zoom_ = level; }
+  void SetTitle(const std::string& title) override { state_.title = title; }
+  // The page's document title becomes `title`.
+  void RetitlePage(const std::string& title) { handlers_.on_page_title(title); }
+  void ShowAbout(const std::string& name, const std::string& version,
+                 const std::string&) override {
+    about_ = name + " " + version;
+  }
   WindowState State() const override;
 
   // The page calls `command`; the answer, if given yet, lands in the returned slot.
@@ -65,6 +73,8 @@ class FakeWindow final : public Window {
   bool maximized() const { return state_.maximized; }
   bool devtools_open() const { return devtools_open_; }
   int presented() const { return presented_; }
+  double zoom() const { return zoom_; }
+  const std::string& about() const { return about_; }
 
  private:
   WindowOptions options_;
@@ -78,6 +88,8 @@ class FakeWindow final : public Window {
   WindowState state_;
   bool devtools_open_ = false;
   int presented_ = 0;
+  double zoom_ = 1.0;
+  std::string about_;
 };
 
 class FakeEngine final : public Engine {
@@ -85,6 +97,15 @@ class FakeEngine final : public Engine {
   Result<std::unique_ptr<Window>> CreateWindow(const WindowOptions& options,
                                                WindowHandlers handlers) override;
   void PostToMainThread(std::function<void()> task) override;
+  // Delayed tasks wait until the test runs them.
+  void PostToMainThreadAfter(std::chrono::milliseconds, std::function<void()> task) override {
+    delayed_.push_back(std::move(task));
+  }
+  void RunDelayed() {
+    std::vector<std::function<void()>> tasks;
+    tasks.swap(delayed_);
+    for (auto& task : tasks) task();
+  }
   Status Run() override;
   void Quit() override { quit_ = true; }
   Status OpenExternal(const std::string& uri) override;
@@ -107,6 +128,7 @@ class FakeEngine final : public Engine {
   bool quit_ = false;
   std::vector<std::string> opened_externally_;
   std::vector<std::string> spelling_languages_;
+  std::vector<std::function<void()>> delayed_;
 };
 
 }  // namespace lumeric::host::platform

@@ -69,7 +69,11 @@ std::string GtkAcceleratorName(std::string_view accelerator) {
     const bool last = plus == std::string_view::npos || plus + 1 == accelerator.size();
     const std::string_view part = last ? accelerator : accelerator.substr(0, plus);
     if (last) {
-      if (part.size() == 1) {
+      if (part == "=") {
+        result += "equal";
+      } else if (part == "-") {
+        result += "minus";
+      } else if (part.size() == 1) {
         result += static_cast<char>(std::tolower(static_cast<unsigned char>(part[0])));
       } else {
         result += part;  // a named key: "F4", "Delete"

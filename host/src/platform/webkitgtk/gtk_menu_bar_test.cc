@@ -33,6 +33,8 @@ TEST(GtkMenuBarTest, AcceleratorsInGtkNotation) {
       {"Alt+F4", "<Alt>F4"},
       {"Ctrl+Shift+Z", "<Control><Shift>z"},
       {"Ctrl++", "<Control>+"},
+      {"Ctrl+=", "<Control>equal"},
+      {"Ctrl+-", "<Control>minus"},
       {"", ""},
       {"M", "m"},
   };

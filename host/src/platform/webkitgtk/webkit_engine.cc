@@ -36,10 +36,10 @@ class WebKitEngine final : public Engine {
     if (options.automation) {
       webkit_web_context_set_automation_allowed(context_, TRUE);
       g_signal_connect(context_, "automation-started", G_CALLBACK(&OnAutomationStarted), this);
-    } else {
-      // A driven window has nobody to answer a save dialog; its downloads keep WebKit's default.
-      AskWhereDownloadsGo(context_);
     }
+    // A driven window has nobody to answer a save dialog; its downloads keep WebKit's default.
+    HandleDownloads(context_, !options.automation, options.download_dialog_title,
+                    options.on_download_finished);
   }
 
   ~WebKitEngine() override {
@@ -65,6 +65,22 @@ class WebKitEngine final : public Engine {
     auto owned = std::make_unique<std::function<void()>>(std::move(task));
     g_main_context_invoke_full(
         nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        owned.release(),
+        [](gpointer data) {
+          const std::unique_ptr<std::function<void()>> owned(
+              static_cast<std::function<void()>*>(data));
+        });
+  }
+
+  void PostToMainThreadAfter(std::chrono::milliseconds delay,
+                             std::function<void()> task) override {
+    auto owned = std::make_unique<std::function<void()>>(std::move(task));
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()),
         [](gpointer data) -> gboolean {
           (*static_cast<std::function<void()>*>(data))();
           return G_SOURCE_REMOVE;

@@ -240,6 +240,7 @@ WebKitWindow::WebKitWindow(WebKitWebContext* context, const std::string& private
   }
   g_signal_connect(view_, "load-changed", G_CALLBACK(&OnLoadChanged), this);
   g_signal_connect(view_, "context-menu", G_CALLBACK(&OnContextMenu), this);
+  g_signal_connect(view_, "notify::title", G_CALLBACK(&OnTitleChanged), this);
   // A WebDriver session ends by closing the view; the window goes with it.
   g_signal_connect_swapped(view_, "close", G_CALLBACK(&gtk_widget_destroy), window_);
 
@@ -393,6 +394,28 @@ void WebKitWindow::Present() {
   } else {
     gtk_window_present(GTK_WINDOW(window_));
   }
+}
+
+void WebKitWindow::OnTitleChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
+  const char* title = webkit_web_view_get_title(view);
+  static_cast<WebKitWindow*>(data)->handlers_.on_page_title(title == nullptr ? "" : title);
+}
+
+void WebKitWindow::SetTitle(const std::string& title) {
+  if (window_ != nullptr) gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+}
+
+void WebKitWindow::SetZoom(double level) {
+  if (view_ != nullptr) webkit_web_view_set_zoom_level(view_, level);
+}
+
+void WebKitWindow::ShowAbout(const std::string& name, const std::string& version,
+                             const std::string& comments) {
+  if (window_ == nullptr) return;
+  gtk_show_about_dialog(GTK_WINDOW(window_), "program-name", name.c_str(), "version",
+                        version.c_str(), "comments", comments.c_str(), "logo",
+                        gtk_window_get_icon(GTK_WINDOW(window_)), "title",
+                        ("About " + name).c_str(), nullptr);
 }
 
 void WebKitWindow::ToggleDevtools() {

@@ -35,6 +35,10 @@ class WebKitWindow final : public Window {
   void ToggleMaximize() override;
   void Present() override;
   void ToggleDevtools() override;
+  void SetZoom(double level) override;
+  void SetTitle(const std::string& title) override;
+  void ShowAbout(const std::string& name, const std::string& version,
+                 const std::string& comments) override;
   WindowState State() const override;
 
  private:
@@ -44,6 +48,7 @@ class WebKitWindow final : public Window {
                                   WebKitScriptMessageReply* reply, gpointer data);
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
   static void OnInspectorClosed(WebKitWebInspector* inspector, gpointer data);
+  static void OnTitleChanged(WebKitWebView* view, GParamSpec* property, gpointer data);
   static gboolean OnContextMenu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event,
                                 WebKitHitTestResult* hit, gpointer data);
 
