@@ -7,16 +7,19 @@ import { createClient } from '@supabase/supabase-js';
 
 const [url, key, secret, ...sqlRunner] = process.argv.slice(2);
 const userId = randomUUID();
+// The server accepts a user's token only while its session exists.
+const sessionId = randomUUID();
 const stamp = new Date().toISOString().replace('Z', '+00:00');
 execFileSync(sqlRunner[0], [
   ...sqlRunner.slice(1),
   `INSERT INTO users (id, email, created_at, updated_at) VALUES ('${userId}', 'bench@example.test', '${stamp}', '${stamp}');` +
-    `INSERT INTO profiles (id, email, created_at, updated_at) VALUES ('${userId}', 'bench@example.test', '${stamp}', '${stamp}');`,
+    `INSERT INTO profiles (id, email, created_at, updated_at) VALUES ('${userId}', 'bench@example.test', '${stamp}', '${stamp}');` +
+    `INSERT INTO auth_sessions (id, user_id, sign_in_method, created_at, updated_at) VALUES ('${sessionId}', '${userId}', 'password', '${stamp}', '${stamp}');`,
 ]);
 
 const now = Math.floor(Date.now() / 1000);
 const encode = (v) => Buffer.from(JSON.stringify(v)).toString('base64url');
-const unsigned = `${encode({ alg: 'HS256', typ: 'JWT' })}.${encode({ sub: userId, role: 'authenticated', aud: 'authenticated', iat: now, exp: now + 86400 })}`;
+const unsigned = `${encode({ alg: 'HS256', typ: 'JWT' })}.${encode({ sub: userId, session_id: sessionId, role: 'authenticated', aud: 'authenticated', iat: now, exp: now + 86400 })}`;
 const token = `${unsigned}.${createHmac('sha256', secret).update(unsigned).digest('base64url')}`;
 
 class NoWebSocket {}

@@ -82,7 +82,7 @@ describe('manuscript export', () => {
     app.server.sql(
       `INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${book.id}', '${viewer.id}', 'viewer', '${now}')`,
     );
-    const token = app.server.mintToken({ sub: viewer.id, email: viewer.email });
+    const token = app.server.sessionToken({ sub: viewer.id, email: viewer.email });
 
     for (const format of ['docx', 'pdf']) {
       const response = await globalThis.fetch(`${app.server.url}/functions/v1/export-manuscript`, {

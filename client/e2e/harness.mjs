@@ -134,7 +134,7 @@ export function useLumeric() {
     clientAs(account) {
       return server.client({
         ...account,
-        token: server.mintToken({ sub: account.id, email: account.email }),
+        token: server.sessionToken({ sub: account.id, email: account.email }),
       });
     },
   };

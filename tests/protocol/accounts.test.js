@@ -307,6 +307,20 @@ describe('two server processes on one database', { skip: engineName !== 'postgre
     assert.equal((await first.authClient().auth.signInWithPassword({ email, password })).error, null);
   });
 
+  test('a sign-out on one ends the access token on the other within seconds', async () => {
+    const { session, client } = await first.signUp();
+    const reader = second.client({ token: session.access_token });
+    assert.equal((await reader.from('profiles').select('id')).status, 200);
+    assert.equal((await client.auth.signOut({ scope: 'global' })).error, null);
+    // The server remembers a live session for 3 s; the bound is generous for a loaded machine.
+    let status = 200;
+    for (const deadline = Date.now() + 15000; status === 200 && Date.now() < deadline; ) {
+      await new Promise((resolve) => setTimeout(resolve, 250));
+      status = (await reader.from('profiles').select('id')).status;
+    }
+    assert.equal(status, 401);
+  });
+
   test('failed sign-ins are counted together', async () => {
     const { email, password } = await first.signUp();
     for (let i = 0; i < 5; i++) {

@@ -49,3 +49,33 @@ describe('export-manuscript', () => {
     }
   });
 });
+
+describe('a server stopping during long exports', () => {
+  test('ends within seconds instead of waiting for them', async () => {
+    const { server: stopping, world: book } = await startBookWorld();
+    const paragraph = `<p>${Array.from({ length: 50000 }, (_, i) => `word${i % 97}`).join(' ')}</p>`;
+    const inserted = await book.clients.owner
+      .from('sections')
+      .insert({ chapter_id: book.chapter.id, title: 'Long', content: { html: paragraph } });
+    assert.equal(inserted.error, null);
+    const exports = [1, 2].map(() =>
+      fetch(`${stopping.url}/functions/v1/export-manuscript`, {
+        method: 'POST',
+        headers: { Authorization: `Bearer ${book.users.owner.token}`, 'Content-Type': 'application/json' },
+        body: JSON.stringify({ bookId: book.book.id, format: 'pdf' }),
+      }).catch(() => null),
+    );
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    // The function time limit is 90 s; the bound is far below it and only ends a hang.
+    let guard;
+    const outcome = await Promise.race([
+      stopping.stop().then(() => 'stopped'),
+      new Promise((resolve) => {
+        guard = setTimeout(resolve, 30000, 'still running');
+      }),
+    ]);
+    clearTimeout(guard);
+    assert.equal(outcome, 'stopped');
+    await Promise.all(exports);
+  });
+});

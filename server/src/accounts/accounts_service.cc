@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <boost/json/array.hpp>
+#include <boost/json/serialize.hpp>
 #include <boost/url/encode.hpp>
 #include <boost/url/rfc/unreserved_chars.hpp>
 #include <cctype>
@@ -82,6 +83,14 @@ AccountStatus CheckPassword(std::string_view password) {
   return std::monostate{};
 }
 
+AccountStatus CheckMetadataSize(const boost::json::object& metadata) {
+  if (boost::json::serialize(metadata).size() > kMaxUserMetadataBytes) {
+    return Error(kValidationFailed, "User metadata is larger than " +
+                                        std::to_string(kMaxUserMetadataBytes) + " bytes");
+  }
+  return std::monostate{};
+}
+
 boost::json::object EmailProviderMetadata() {
   return {{"provider", "email"}, {"providers", boost::json::array{"email"}}};
 }
@@ -113,7 +122,7 @@ AccountsService::AccountsService(AccountsSettings settings, db::Database& databa
 
 template <typename T>
 Result<T, AccountError> AccountsService::InTransaction(
-    db::TxMode mode, const std::function<Result<T, AccountError>(AccountStore&)>& body) {
+    db::TxMode mode, const std::function<Result<T, AccountError>(AccountStore&)>& body) const {
   std::optional<Result<T, AccountError>> outcome;
   auto committed = database_.InTransaction(mode, [&](db::Transaction& transaction) {
     AccountStore store(transaction);
@@ -214,6 +223,7 @@ Result<SignUpOutcome, AccountError> AccountsService::SignUp(const SignUpRequest&
   Result<std::string, AccountError> email = CheckedEmail(request.email);
   if (!email.ok()) return email.error();
   if (AccountStatus strong = CheckPassword(request.password); !strong.ok()) return strong.error();
+  if (AccountStatus small = CheckMetadataSize(request.data); !small.ok()) return small.error();
   Result<std::string> hash = hasher_.Hash(request.password);
   if (!hash.ok()) return Unexpected(hash.error());
 
@@ -237,6 +247,13 @@ Result<SignUpOutcome, AccountError> AccountsService::SignUp(const SignUpRequest&
   };
   auto made = InTransaction<Made>(
       db::TxMode::kWrite, [&](AccountStore& store) -> Result<Made, AccountError> {
+        auto sign_ups = RateCounter(store.transaction())
+                            .Hit("sign-up:" + request.remote_address,
+                                 settings_.sign_ups_per_address, now);
+        if (!sign_ups.ok()) return Unexpected(sign_ups.error());
+        if (*sign_ups > settings_.sign_ups_per_address.max_hits) {
+          return Error(kOverRequestRateLimit, "Request rate limit reached");
+        }
         if (gate_ != nullptr) {
           Result<bool> pass = gate_->ConsumePass(store.transaction(), request.remote_address,
                                                  request.captcha_token);
@@ -304,7 +321,10 @@ Result<Session, AccountError> AccountsService::SignInWithPassword(std::string_vi
   }
   const std::string normalised = NormalisedEmail(email);
   const int64_t now = clock_.NowSeconds();
-  const std::string email_bucket = SignInBucket("email", normalised);
+  // Per e-mail from one address, so that guessing someone's password from one place does not
+  // lock them out of their own.
+  const std::string email_bucket =
+      SignInBucket("email", std::string(remote_address) + " " + normalised);
   const std::string address_bucket = SignInBucket("address", remote_address);
   const struct {
     const std::string& bucket;
@@ -312,16 +332,18 @@ Result<Session, AccountError> AccountsService::SignInWithPassword(std::string_vi
   } buckets[] = {{email_bucket, settings_.sign_in_failures_per_email},
                  {address_bucket, settings_.sign_in_failures_per_address}};
 
+  // Every attempt is counted before its password is checked, each count one statement, so
+  // parallel guesses cannot slip past the limit; a success takes its count back.
   auto found = InTransaction<std::optional<Account>>(
-      db::TxMode::kRead, [&](AccountStore& store) -> Result<std::optional<Account>, AccountError> {
+      db::TxMode::kWrite, [&](AccountStore& store) -> Result<std::optional<Account>, AccountError> {
         RateCounter counter(store.transaction());
+        bool over = false;
         for (const auto& [bucket, limit] : buckets) {
-          Result<int64_t> hits = counter.Hits(bucket, limit, now);
+          Result<int64_t> hits = counter.Hit(bucket, limit, now);
           if (!hits.ok()) return Unexpected(hits.error());
-          if (*hits >= limit.max_hits) {
-            return Error(kOverRequestRateLimit, "Request rate limit reached");
-          }
+          over = over || *hits > limit.max_hits;
         }
+        if (over) return Error(kOverRequestRateLimit, "Request rate limit reached");
         auto account = store.FindUserByEmail(normalised);
         if (!account.ok()) return Unexpected(account.error());
         return *account;
@@ -331,28 +353,17 @@ Result<Session, AccountError> AccountsService::SignInWithPassword(std::string_vi
   // An unknown e-mail costs a hash too, so the answer's timing does not tell who has an account.
   const bool matches = *found ? hasher_.Verify((*found)->password_hash, password)
                               : (hasher_.Verify(stand_in_hash_, password), false);
-  if (!matches) {
-    auto counted = InTransaction<std::monostate>(
-        db::TxMode::kWrite, [&](AccountStore& store) -> AccountStatus {
-          RateCounter counter(store.transaction());
-          for (const auto& [bucket, limit] : buckets) {
-            if (Result<int64_t> hit = counter.Hit(bucket, limit, now); !hit.ok()) {
-              return Unexpected(hit.error());
-            }
-          }
-          return std::monostate{};
-        });
-    if (!counted.ok()) return counted.error();
-    return Error(kInvalidCredentials, "Invalid login credentials");
-  }
+  if (!matches) return Error(kInvalidCredentials, "Invalid login credentials");
   if (!(*found)->email_confirmed_at) return Error(kEmailNotConfirmed, "Email not confirmed");
 
   std::string session_id;
   Account account;
   auto refresh_token = InTransaction<std::string>(
       db::TxMode::kWrite, [&](AccountStore& store) -> Result<std::string, AccountError> {
-        if (Status cleared = RateCounter(store.transaction()).Clear(email_bucket); !cleared.ok()) {
-          return Unexpected(cleared);
+        RateCounter counter(store.transaction());
+        if (Status cleared = counter.Clear(email_bucket); !cleared.ok()) return Unexpected(cleared);
+        if (Status returned = counter.TakeBack(address_bucket); !returned.ok()) {
+          return Unexpected(returned);
         }
         auto locked = store.LockUserById((*found)->id);
         if (!locked.ok()) return Unexpected(locked.error());
@@ -500,6 +511,9 @@ Result<Account, AccountError> AccountsService::UpdateUser(std::string_view acces
               account.user_metadata[key] = value;
             }
           }
+          if (AccountStatus small = CheckMetadataSize(account.user_metadata); !small.ok()) {
+            return small.error();
+          }
         }
         if (new_email) {
           auto holder = store.FindUserByEmail(*new_email);
@@ -517,6 +531,11 @@ Result<Account, AccountError> AccountsService::UpdateUser(std::string_view acces
           account.new_email = *new_email;
           account.email_change_sent_at = TimeText(now);
         }
+        if (new_hash) {
+          // Whoever else held the old password is signed out.
+          Status ended = store.DeleteSessions(account.id, me->session_id, SignOutScope::kOthers);
+          if (!ended.ok()) return Unexpected(ended);
+        }
         account.updated_at = TimeText(now);
         if (Status written = store.UpdateUser(account); !written.ok()) return Unexpected(written);
         return account;
@@ -528,6 +547,23 @@ Result<Account, AccountError> AccountsService::UpdateUser(std::string_view acces
     if (!sent.ok()) return Error(kEmailSendFailed, "Error sending email change email");
   }
   return updated;
+}
+
+Result<bool> AccountsService::IsSessionLive(std::string_view user_id,
+                                           std::string_view session_id) const {
+  auto live = InTransaction<bool>(db::TxMode::kRead,
+                                  [&](AccountStore& store) -> Result<bool, AccountError> {
+                                    auto session = store.FindSession(std::string(session_id));
+                                    if (!session.ok()) return Unexpected(session.error());
+                                    if (!*session || (*session)->user_id != user_id) return false;
+                                    // An account removed by hand (say, with foreign keys off)
+                                    // may leave its sessions behind.
+                                    auto account = store.FindUserById(user_id);
+                                    if (!account.ok()) return Unexpected(account.error());
+                                    return account->has_value();
+                                  });
+  if (!live.ok()) return Status(StatusCode::kInternal, live.error().message);
+  return *live;
 }
 
 AccountStatus AccountsService::SignOut(std::string_view access_token, SignOutScope scope) {
@@ -568,7 +604,7 @@ AccountStatus AccountsService::Recover(std::string_view email, std::string_view 
   if (*found) {
     const Status sent =
         mailer_.Send(RecoveryMail(*address, LinkFor(LinkType::kRecovery, link_token, redirect_to)));
-    if (!sent.ok()) log_("recovery mail to " + *address + " not sent: " + sent.message());
+    if (!sent.ok()) log_("a recovery mail was not sent: " + sent.message());
   }
   return std::monostate{};
 }

@@ -22,6 +22,7 @@
 #include "accounts/sign_up_gate.h"
 #include "auth/clock.h"
 #include "auth/jwt.h"
+#include "auth/session_check.h"
 #include "db/database.h"
 #include "mail/mailer.h"
 
@@ -33,6 +34,8 @@ inline constexpr size_t kMinPasswordCharacters = 6;
 inline constexpr int64_t kRefreshReuseSeconds = 10;
 inline constexpr int64_t kRecoveryLinkSeconds = 60 * 60;
 inline constexpr int64_t kConfirmationLinkSeconds = 24 * 60 * 60;
+// User metadata rides in every access token, and a token must fit in a request header.
+inline constexpr size_t kMaxUserMetadataBytes = 16 * 1024;
 
 struct AccountsSettings {
   std::string jwt_secret{};
@@ -47,6 +50,7 @@ struct AccountsSettings {
   RateLimit sign_in_failures_per_email{.max_hits = 5, .window_seconds = 5 * 60};
   RateLimit sign_in_failures_per_address{.max_hits = 30, .window_seconds = 5 * 60};
   RateLimit mails_per_address{.max_hits = 1, .window_seconds = 60};
+  RateLimit sign_ups_per_address{.max_hits = 10, .window_seconds = 60 * 60};
 };
 
 struct SignUpRequest {
@@ -72,7 +76,7 @@ struct UserChanges {
   std::string redirect_to{};                  // where the address-change link leads
 };
 
-class AccountsService {
+class AccountsService final : public auth::SessionLookup {
  public:
   // Receives a line about a failure the caller is not told of (a recovery mail that could not
   // be sent: answering it would tell whether the address has an account). Thread-safe.
@@ -83,12 +87,13 @@ class AccountsService {
                   const auth::Clock& clock, const SignUpGate* gate, LogSink log);
 
   // Errors: kAnonymousProviderDisabled without e-mail and password; kValidationFailed without
-  // one of them; kEmailAddressInvalid; kWeakPassword; kCaptchaFailed without a pass (when
-  // gated); kEmailSendFailed when the confirmation mail cannot be sent (the account exists).
+  // one of them or for metadata over kMaxUserMetadataBytes; kEmailAddressInvalid; kWeakPassword; kCaptchaFailed without a pass (when
+  // gated); kOverRequestRateLimit past the sign-ups of `remote_address`; kEmailSendFailed when
+  // the confirmation mail cannot be sent (the account exists).
   Result<SignUpOutcome, AccountError> SignUp(const SignUpRequest& request);
 
-  // Errors: kValidationFailed; kOverRequestRateLimit after too many failures for the address or
-  // the e-mail; kInvalidCredentials; kEmailNotConfirmed (only with the right password).
+  // Errors: kValidationFailed; kOverRequestRateLimit after too many attempts from the address, or
+  // for the e-mail from the address, that did not sign in; kInvalidCredentials; kEmailNotConfirmed (only with the right password).
   Result<Session, AccountError> SignInWithPassword(std::string_view email,
                                                    std::string_view password,
                                                    std::string_view remote_address);
@@ -102,7 +107,9 @@ class AccountsService {
   // empty token; kBadJwt; kSessionNotFound; kUserNotFound.
   Result<Account, AccountError> CurrentUser(std::string_view access_token);
 
-  // Errors: those of CurrentUser; kValidationFailed, kEmailAddressInvalid, kWeakPassword,
+  // A new password ends the account's other sessions. Errors: those of CurrentUser;
+  // kValidationFailed (also for metadata that would grow over
+  // kMaxUserMetadataBytes), kEmailAddressInvalid, kWeakPassword,
   // kSamePassword, kEmailExists, kOverEmailSendRateLimit; kEmailSendFailed.
   Result<Account, AccountError> UpdateUser(std::string_view access_token,
                                            const UserChanges& changes);
@@ -127,6 +134,9 @@ class AccountsService {
   // kEmailExists when the new address was taken meanwhile.
   Result<Session, AccountError> Verify(LinkType type, std::string_view token);
 
+  // Whether the session exists and belongs to the account, which exists.
+  Result<bool> IsSessionLive(std::string_view user_id, std::string_view session_id) const override;
+
   // Where a browser is sent for `requested` (RedirectPolicy).
   std::string ResolveRedirect(std::string_view requested) const;
 
@@ -145,7 +155,7 @@ class AccountsService {
   // kUnexpectedFailure (a database failure may have left half a change).
   template <typename T>
   Result<T, AccountError> InTransaction(
-      db::TxMode mode, const std::function<Result<T, AccountError>(AccountStore&)>& body);
+      db::TxMode mode, const std::function<Result<T, AccountError>(AccountStore&)>& body) const;
   // A new session of `account` in the store's transaction; its refresh token.
   Result<std::string, AccountError> StartSession(AccountStore& store, const Account& account,
                                                  std::string_view method, int64_t now,

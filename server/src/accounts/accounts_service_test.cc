@@ -252,6 +252,33 @@ TEST_P(AccountsServiceTest, FailedSignInsFromOneNetworkAddressAreLimitedAcrossAc
   EXPECT_TRUE(SignIn("writer@example.test", kPassword, "198.51.100.8").ok());
 }
 
+TEST_P(AccountsServiceTest, GuessesFromOneAddressDoNotLockTheOwnerOutOfAnother) {
+  SignUp("writer@example.test");
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_THAT(SignIn("writer@example.test", "wrong-password", "203.0.113.66"),
+                FailsWith(kInvalidCredentials));
+  }
+  EXPECT_THAT(SignIn("writer@example.test", kPassword, "203.0.113.66"),
+              FailsWith(kOverRequestRateLimit));
+  EXPECT_TRUE(SignIn("writer@example.test", kPassword, "192.0.2.1").ok());
+}
+
+TEST_P(AccountsServiceTest, SignUpsFromOneAddressAreLimited) {
+  AccountsSettings settings = TestSettings();
+  settings.sign_ups_per_address.max_hits = 2;
+  service_ = Make(settings);
+  auto sign_up = [&](const std::string& email, const std::string& address) {
+    return service().SignUp(
+        {.email = email, .password = std::string(kPassword), .remote_address = address});
+  };
+  EXPECT_TRUE(sign_up("a@example.test", "198.51.100.7").ok());
+  EXPECT_TRUE(sign_up("b@example.test", "198.51.100.7").ok());
+  EXPECT_THAT(sign_up("c@example.test", "198.51.100.7"), FailsWith(kOverRequestRateLimit));
+  EXPECT_TRUE(sign_up("c@example.test", "198.51.100.8").ok());
+  Advance(3601);
+  EXPECT_TRUE(sign_up("d@example.test", "198.51.100.7").ok());
+}
+
 TEST_P(AccountsServiceTest, SignInEndsADeactivation) {
   const Session session = SignUp("writer@example.test");
   auto written = db().InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
@@ -428,6 +455,33 @@ TEST_P(AccountsServiceTest, UpdateUserMergesDataAndChecksTheNewPassword) {
               FailsWith(kSamePassword));
   EXPECT_THAT(service().UpdateUser(token, {.password = "short"}), FailsWith(kWeakPassword));
   EXPECT_THAT(service().UpdateUser("", {.password = "whatever1"}), FailsWith(kNoAuthorization));
+}
+
+TEST_P(AccountsServiceTest, UserMetadataHasASizeLimit) {
+  const std::string big(kMaxUserMetadataBytes, 'b');
+  EXPECT_THAT(service().SignUp({.email = "big@example.test",
+                                .password = std::string(kPassword),
+                                .data = {{"bio", big}}}),
+              FailsWith(kValidationFailed));
+  const Session session = SignUp("writer@example.test");
+  const std::string half(kMaxUserMetadataBytes / 2, 'b');
+  ASSERT_TRUE(service().UpdateUser(session.access_token, {.data = boost::json::object{{"a", half}}}).ok());
+  EXPECT_THAT(service().UpdateUser(session.access_token, {.data = boost::json::object{{"b", half}}}),
+              FailsWith(kValidationFailed));
+  EXPECT_EQ(service().CurrentUser(session.access_token)->user_metadata.size(), 1u);
+}
+
+TEST_P(AccountsServiceTest, ANewPasswordEndsTheOtherSessions) {
+  const Session kept = SignUp("writer@example.test");
+  auto other = SignIn("writer@example.test");
+  ASSERT_TRUE(other.ok());
+  ASSERT_TRUE(service().UpdateUser(kept.access_token, {.password = "another-secret"}).ok());
+  EXPECT_TRUE(service().CurrentUser(kept.access_token).ok());
+  EXPECT_THAT(service().CurrentUser(other->access_token), FailsWith(kSessionNotFound));
+  auto claims = auth::VerifyAccessToken(other->access_token, TestSettings().jwt_secret, clock_);
+  ASSERT_TRUE(claims.ok());
+  EXPECT_EQ(service().IsSessionLive(claims->user_id, claims->session_id).value(), false);
+  EXPECT_THAT(service().Refresh(other->refresh_token), FailsWith(kRefreshTokenNotFound));
 }
 
 TEST_P(AccountsServiceTest, AnAddressChangeWaitsForTheLinkToTheNewAddress) {

@@ -69,6 +69,14 @@ Result<int64_t> RateCounter::Hit(std::string_view bucket, const RateLimit& limit
   return FirstInteger(*rows);
 }
 
+Status RateCounter::TakeBack(std::string_view bucket) {
+  rest::SqlWriter sql(transaction_.engine());
+  sql << "UPDATE \"auth_rate_limits\" SET \"hits\" = \"hits\" - 1 WHERE \"bucket\" = ";
+  sql.Param(std::string(bucket)) << " AND \"hits\" > 0";
+  auto done = Run(transaction_, std::move(sql));
+  return done.ok() ? Status::Ok() : done.error();
+}
+
 Status RateCounter::Clear(std::string_view bucket) {
   rest::SqlWriter sql(transaction_.engine());
   sql << "DELETE FROM \"auth_rate_limits\" WHERE \"bucket\" = ";

@@ -26,6 +26,8 @@ class RateCounter {
   // Counts a hit at `now` and returns the window's hits, this one included; a hit after the
   // window is over starts a new one. Buckets idle for a day are dropped on the way.
   Result<int64_t> Hit(std::string_view bucket, const RateLimit& limit, int64_t now);
+  // Takes back one hit of `bucket` (an attempt counted before it turned out allowed).
+  Status TakeBack(std::string_view bucket);
   // Forgets `bucket`'s hits.
   Status Clear(std::string_view bucket);
 

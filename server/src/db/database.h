@@ -90,8 +90,13 @@ class Database {
                                               const std::function<bool(Transaction&)>& body) = 0;
 };
 
-// Opens the database named by `url`: `sqlite:<path>` or a path (SQLite, created if missing, WAL),
-// or `postgres://…`/`postgresql://…` (a pool of `pool_size` connections).
-Result<std::unique_ptr<Database>> OpenDatabase(const std::string& url, int pool_size);
+// When SQLite makes a commit durable: kFull at the commit itself (an acknowledged write survives
+// a power loss), kNormal at the next checkpoint (faster; the last commits may be lost).
+enum class SqliteSync { kFull, kNormal };
+
+// Opens the database named by `url`: `sqlite:<path>` or a path (SQLite, created owner-only if
+// missing, WAL, `sync`), or `postgres://…`/`postgresql://…` (a pool of `pool_size` connections).
+Result<std::unique_ptr<Database>> OpenDatabase(const std::string& url, int pool_size,
+                                               SqliteSync sync = SqliteSync::kFull);
 
 }  // namespace lumeric::db

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/testing/temp_directory.h"
 #include "db/testing/test_database.h"
 
 namespace lumeric::db {
@@ -466,6 +467,37 @@ INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, ::testing::ValuesIn(testing::kBo
 
 // A read's end is collected by the connection's next transaction: with one connection, reads
 // (also failed ones) and writes take turns and each sees what committed before it.
+// The file holds password hashes and tokens; SQLite gives its WAL and shared memory its mode.
+TEST(SqliteDatabaseTest, TheFileAndItsCompanionsAreOwnerOnly) {
+  for (const bool made_before : {false, true}) {
+    SCOPED_TRACE(made_before ? "a file of an earlier version" : "a new file");
+    test_support::TempDirectory directory;
+    const std::filesystem::path file = directory.path() / "lumeric.db";
+    if (made_before) {
+      auto earlier = OpenDatabase(file.string(), 1);
+      ASSERT_TRUE(earlier.ok());
+      earlier->reset();
+      std::filesystem::permissions(file, std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read,
+                                   std::filesystem::perm_options::add);
+    }
+    auto opened = OpenDatabase(file.string(), 1);
+    ASSERT_TRUE(opened.ok());
+    auto wrote = (*opened)->InTransaction(TxMode::kWrite, [](Transaction& tx) {
+      return tx.Execute("CREATE TABLE IF NOT EXISTS t (x)", {}).ok();
+    });
+    ASSERT_TRUE(wrote.ok() && *wrote);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      const std::filesystem::path path = file.string() + suffix;
+      ASSERT_TRUE(std::filesystem::exists(path)) << path;
+      const auto permissions = std::filesystem::status(path).permissions();
+      EXPECT_EQ(permissions & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+                std::filesystem::perms::none)
+          << path;
+    }
+  }
+}
+
 TEST(PostgresDatabaseTest, ReadsAndWritesTakeTurnsOnOneConnection) {
   auto created = testing::TestDatabase::Create(Engine::kPostgres, 1);
   ASSERT_TRUE(created.ok()) << created.error().message();

@@ -12,9 +12,11 @@ constexpr const char* kCommonPragmas =
     "PRAGMA busy_timeout = 5000;"
     "PRAGMA foreign_keys = ON;"
     "PRAGMA case_sensitive_like = ON;";
-constexpr const char* kWriterPragmas =
-    "PRAGMA journal_mode = WAL;"
-    "PRAGMA synchronous = NORMAL;";
+constexpr const char* kWriterPragmas = "PRAGMA journal_mode = WAL;";
+// FULL syncs the WAL at every commit, so an acknowledged write survives a power loss; NORMAL only
+// at checkpoints, so the last commits before one may be lost (never the file's consistency).
+constexpr const char* kFullSync = "PRAGMA synchronous = FULL;";
+constexpr const char* kNormalSync = "PRAGMA synchronous = NORMAL;";
 // A write attempted in a read transaction fails (25006) as it does in PostgreSQL's READ ONLY.
 constexpr const char* kReaderPragmas = "PRAGMA query_only = ON;";
 
@@ -43,7 +45,8 @@ bool OnlySpaceOrSemicolons(const char* text) {
 }  // namespace
 
 Result<std::unique_ptr<SqliteConnection>, DbError> SqliteConnection::Open(const std::string& path,
-                                                                          Role role) {
+                                                                          Role role,
+                                                                          SqliteSync sync) {
   sqlite3* raw = nullptr;
   const int opened =
       sqlite3_open_v2(path.c_str(), &raw,
@@ -57,8 +60,10 @@ Result<std::unique_ptr<SqliteConnection>, DbError> SqliteConnection::Open(const 
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   RegisterSqliteFunctions(db.get());
-  for (const char* pragmas :
-       {kCommonPragmas, role == Role::kWriter ? kWriterPragmas : kReaderPragmas}) {
+  const char* writer_sync = sync == SqliteSync::kFull ? kFullSync : kNormalSync;
+  const bool writer = role == Role::kWriter;
+  for (const char* pragmas : {kCommonPragmas, writer ? kWriterPragmas : kReaderPragmas,
+                              writer ? writer_sync : ""}) {
     if (sqlite3_exec(db.get(), pragmas, nullptr, nullptr, nullptr) != SQLITE_OK) {
       return SqliteError(db.get());
     }

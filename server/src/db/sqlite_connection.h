@@ -18,9 +18,9 @@ class SqliteConnection final : public Connection {
  public:
   enum class Role { kWriter, kReader };
 
-  // Opens (creating when missing) the database file at `path`.
-  static Result<std::unique_ptr<SqliteConnection>, DbError> Open(const std::string& path,
-                                                                 Role role);
+  // Opens (creating when missing) the database file at `path`; `sync` applies to the writer.
+  static Result<std::unique_ptr<SqliteConnection>, DbError> Open(
+      const std::string& path, Role role, SqliteSync sync = SqliteSync::kFull);
 
   Result<SqlRows, DbError> Execute(std::string_view sql,
                                    const std::vector<SqlParam>& params) override;

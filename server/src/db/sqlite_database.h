@@ -12,7 +12,9 @@
 namespace lumeric::db {
 
 // Opens, creating it when missing, the database file at `path` with `readers` reader connections
-// (at least one). kUnavailable when the file cannot be opened.
-Result<std::unique_ptr<Database>> OpenSqliteDatabase(const std::string& path, int readers);
+// (at least one). The file and its WAL and shared-memory files are made owner-only (they hold
+// password hashes and tokens). kUnavailable when the file cannot be opened.
+Result<std::unique_ptr<Database>> OpenSqliteDatabase(const std::string& path, int readers,
+                                                     SqliteSync sync = SqliteSync::kFull);
 
 }  // namespace lumeric::db

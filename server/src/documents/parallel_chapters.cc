@@ -5,8 +5,9 @@
 namespace lumeric::documents::pdf {
 
 ParallelChapters::ParallelChapters(std::vector<const Chapter*> chapters,
-                                   const std::vector<PangoContext*>& worker_contexts)
-    : chapters_(std::move(chapters)), set_(chapters_.size()) {
+                                   const std::vector<PangoContext*>& worker_contexts,
+                                   std::stop_token stop)
+    : chapters_(std::move(chapters)), stop_(stop), set_(chapters_.size()) {
   for (PangoContext* context : worker_contexts) {
     workers_.emplace_back([this, context] { Work(context); });
   }
@@ -27,7 +28,7 @@ PageSequence ParallelChapters::Take(size_t index, PangoContext* own_context) {
     if (next_unclaimed_ < chapters_.size()) {
       const size_t claimed = next_unclaimed_++;
       lock.unlock();
-      PageSequence pages = SetChapter(own_context, *chapters_[claimed]);
+      PageSequence pages = SetChapter(own_context, *chapters_[claimed], stop_);
       lock.lock();
       set_[claimed] = std::move(pages);
     } else {
@@ -55,7 +56,7 @@ void ParallelChapters::Deliver(size_t index, PageSequence pages) {
 
 void ParallelChapters::Work(PangoContext* context) {
   while (std::optional<size_t> index = Claim()) {
-    Deliver(*index, SetChapter(context, *chapters_[*index]));
+    Deliver(*index, SetChapter(context, *chapters_[*index], stop_));
   }
 }
 

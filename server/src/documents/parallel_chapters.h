@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -22,8 +23,9 @@ class ParallelChapters {
  public:
   // Starts a thread per context in `worker_contexts`; each is used by its thread alone until this
   // object is destroyed, and must outlive the pages set with it. `chapters` must outlive this.
+  // Once `stop` is asked, chapters are set no further (SetChapter).
   ParallelChapters(std::vector<const Chapter*> chapters,
-                   const std::vector<PangoContext*>& worker_contexts);
+                   const std::vector<PangoContext*>& worker_contexts, std::stop_token stop);
   ~ParallelChapters();  // waits for the workers to finish
   ParallelChapters(const ParallelChapters&) = delete;
   ParallelChapters& operator=(const ParallelChapters&) = delete;
@@ -38,6 +40,7 @@ class ParallelChapters {
   void Work(PangoContext* context);
 
   std::vector<const Chapter*> chapters_;
+  std::stop_token stop_;
   std::mutex mutex_;
   std::condition_variable delivered_;
   size_t next_unclaimed_ = 0;

@@ -122,7 +122,7 @@ bool BreakableOnce(const std::vector<Run>& runs, const TextFormat& format, Direc
 // Fills pages top to bottom, a new page when the text reaches the foot.
 class PageSetter {
  public:
-  explicit PageSetter(PangoContext* context) : context_(context) {}
+  PageSetter(PangoContext* context, std::stop_token stop) : context_(context), stop_(stop) {}
 
   void StartPage(bool opening) {
     sequence_.pages.push_back({.opening = opening});
@@ -148,7 +148,7 @@ class PageSetter {
     }
     if (sequence_.pages.empty() || y_ + needed > kTextBottom) StartPage(/*opening=*/false);
 
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size() && !stop_.stop_requested(); ++i) {
       SetLine& line = lines[i];
       // No lone first line at a page's foot (orphan) and no lone last line at the next page's
       // head (widow): two lines move over instead.
@@ -216,6 +216,7 @@ class PageSetter {
   }
 
   PangoContext* context_;
+  std::stop_token stop_;
   PageSequence sequence_;
   double y_ = kTextTop;
 };
@@ -223,7 +224,7 @@ class PageSetter {
 // A chapter's blocks, which set themselves after what came before in their section.
 class ChapterSetter {
  public:
-  explicit ChapterSetter(PangoContext* context) : pages_(context) {}
+  ChapterSetter(PangoContext* context, std::stop_token stop) : pages_(context, stop), stop_(stop) {}
 
   PageSequence Set(const Chapter& chapter) && {
     pages_.StartPage(/*opening=*/true);
@@ -241,7 +242,10 @@ class ChapterSetter {
       }
       after_break_ = true;
       list_counters_.clear();
-      for (const Block& block : section.blocks) BlockOut(block);
+      for (const Block& block : section.blocks) {
+        if (stop_.stop_requested()) break;
+        BlockOut(block);
+      }
     }
     return std::move(pages_).Finish(chapter.title);
   }
@@ -286,6 +290,7 @@ class ChapterSetter {
   }
 
   PageSetter pages_;
+  std::stop_token stop_;
   bool after_break_ = true;
   std::map<int, int> list_counters_;  // a section's list → the last number given
 };
@@ -336,7 +341,7 @@ Layout MakeLayout(PangoContext* context, const std::vector<Run>& runs, const Tex
 }
 
 PageSequence SetTitlePage(PangoContext* context, const TitlePage& title_page, double text_top) {
-  PageSetter pages(context);
+  PageSetter pages(context, {});
   pages.StartPage(/*opening=*/true);
   pages.MoveDownTo(text_top);
   pages.TextOut({{.text = title_page.title}},
@@ -353,7 +358,7 @@ PageSequence SetTitlePage(PangoContext* context, const TitlePage& title_page, do
 }
 
 PageSequence SetPartOpening(PangoContext* context, const Part& part) {
-  PageSetter pages(context);
+  PageSetter pages(context, {});
   pages.StartPage(/*opening=*/true);
   pages.MoveDownTo(kTextTop + 180);
   pages.TextOut({{.text = part.title}},
@@ -361,8 +366,8 @@ PageSequence SetPartOpening(PangoContext* context, const Part& part) {
   return std::move(pages).Finish("");
 }
 
-PageSequence SetChapter(PangoContext* context, const Chapter& chapter) {
-  return ChapterSetter(context).Set(chapter);
+PageSequence SetChapter(PangoContext* context, const Chapter& chapter, std::stop_token stop) {
+  return ChapterSetter(context, stop).Set(chapter);
 }
 
 }  // namespace lumeric::documents::pdf

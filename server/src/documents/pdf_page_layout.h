@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <variant>
 #include <vector>
@@ -73,7 +74,8 @@ struct PageSequence {
 // draws).
 PageSequence SetTitlePage(PangoContext* context, const TitlePage& title_page, double text_top);
 PageSequence SetPartOpening(PangoContext* context, const Part& part);
-// A chapter from its opening page on; its title is the running head.
-PageSequence SetChapter(PangoContext* context, const Chapter& chapter);
+// A chapter from its opening page on; its title is the running head. Once `stop` is asked the
+// rest of the chapter is left out.
+PageSequence SetChapter(PangoContext* context, const Chapter& chapter, std::stop_token stop = {});
 
 }  // namespace lumeric::documents::pdf

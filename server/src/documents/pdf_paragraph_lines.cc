@@ -1,5 +1,7 @@
 #include "documents/pdf_paragraph_lines.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -105,6 +107,28 @@ bool Justify(GlyphLine& line, const PangoLogAttr* attributes, int first_char, in
   return true;
 }
 
+// Cuts `run`, whose first character is the paragraph's `first_char`, at each of `cuts` (ascending,
+// inside the run) into `pieces`. Splitting moves every glyph after the cut, so cutting line after
+// line from the front would cost the square of a long run's length; halving costs its length
+// times the logarithm of its lines. False when a cut falls inside a glyph cluster (a ligature
+// over it), which only Pango's wrapping handles.
+bool CutRun(GlyphItem run, const char* text, int first_char, std::span<const int> cuts,
+            std::vector<GlyphItem>& pieces) {
+  if (cuts.empty()) {
+    pieces.push_back(std::move(run));
+    return true;
+  }
+  const size_t middle = cuts.size() / 2;
+  const int cut = cuts[middle];
+  const char* start = text + run->item->offset;
+  const int split_bytes =
+      static_cast<int>(g_utf8_offset_to_pointer(start, cut - first_char) - start);
+  GlyphItem head(pango_glyph_item_split(run.get(), text, split_bytes));
+  if (!head || run->glyphs->num_glyphs == 0 || run->glyphs->log_clusters[0] != 0) return false;
+  return CutRun(std::move(head), text, first_char, cuts.first(middle), pieces) &&
+         CutRun(std::move(run), text, cut, cuts.subspan(middle + 1), pieces);
+}
+
 }  // namespace
 
 std::optional<std::vector<GlyphLine>> BreakParagraph(PangoLayout* unwrapped, double width,
@@ -142,35 +166,30 @@ std::optional<std::vector<GlyphLine>> BreakParagraph(PangoLayout* unwrapped, dou
       BreakLines(widths, attributes, measure, first_indent);
   if (!ranges) return std::nullopt;
 
-  // Cut copies of the runs at the line ends; a run's remainder starts the next line.
+  // Copies of the runs cut at the line ends inside them, in logical order.
+  std::vector<int> line_ends;
+  for (const CharRange& range : *ranges) line_ends.push_back(range.end);
+  std::vector<GlyphItem> pieces;
+  int first_char = 0;
+  for (PangoGlyphItem* run : runs) {
+    const int end_char = first_char + run->item->num_chars;
+    const auto first_cut = std::upper_bound(line_ends.begin(), line_ends.end(), first_char);
+    const auto last_cut = std::lower_bound(first_cut, line_ends.end(), end_char);
+    if (!CutRun(GlyphItem(pango_glyph_item_copy(run)), text, first_char,
+                std::span<const int>(first_cut, last_cut), pieces)) {
+      return std::nullopt;
+    }
+    first_char = end_char;
+  }
+
   std::vector<GlyphLine> lines;
-  size_t next_run = 0;
-  GlyphItem rest;
-  int rest_first_char = 0;
+  size_t next_piece = 0;
+  int next_char = 0;
   for (const CharRange& range : *ranges) {
     GlyphLine& line = lines.emplace_back(GlyphLine{.text = text, .runs = {}, .x = 0});
-    while (true) {
-      if (!rest) {
-        rest.reset(pango_glyph_item_copy(runs[next_run++]));
-      }
-      const int rest_end = rest_first_char + rest->item->num_chars;
-      if (rest_end <= range.end) {
-        line.runs.push_back(std::move(rest));
-        rest_first_char = rest_end;
-        if (rest_end == range.end) break;
-        continue;
-      }
-      const char* start = text + rest->item->offset;
-      const int split_bytes =
-          static_cast<int>(g_utf8_offset_to_pointer(start, range.end - rest_first_char) - start);
-      GlyphItem head(pango_glyph_item_split(rest.get(), text, split_bytes));
-      // A break inside a glyph cluster (a ligature over it) cannot be cut here.
-      if (!head || rest->glyphs->num_glyphs == 0 || rest->glyphs->log_clusters[0] != 0) {
-        return std::nullopt;
-      }
-      line.runs.push_back(std::move(head));
-      rest_first_char = range.end;
-      break;
+    while (next_piece < pieces.size() && next_char < range.end) {
+      next_char += pieces[next_piece]->item->num_chars;
+      line.runs.push_back(std::move(pieces[next_piece++]));
     }
     const bool wrapped = range.end < chars;
     if (wrapped && attributes[range.end - 1].is_white) DropTrailingSpace(line);

@@ -89,13 +89,14 @@ class Contexts {
 
 class BookPages {
  public:
-  BookPages(std::string* out, std::string book_title)
+  BookPages(std::string* out, std::string book_title, std::stop_token stop)
       : surface_(cairo_pdf_surface_create_for_stream(AppendToString, out, kPageWidth, kPageHeight)),
         cairo_(cairo_create(surface_.get())),
         contexts_(cairo_.get()),
         context_(contexts_.Add()),
         font_map_(pango_context_get_font_map(context_)),
-        book_title_(std::move(book_title)) {}
+        book_title_(std::move(book_title)),
+        stop_(stop) {}
 
   Status Write(const Document& document) && {
     TitlePageOut(document.title_page);
@@ -110,10 +111,11 @@ class BookPages {
     std::vector<PangoContext*> worker_contexts;
     for (size_t i = 0; i < workers; ++i) worker_contexts.push_back(contexts_.Add());
     {
-      ParallelChapters set_chapters(chapters, worker_contexts);
+      ParallelChapters set_chapters(chapters, worker_contexts, stop_);
       size_t next_chapter = 0;
       auto chapters_out = [&](size_t count) {
         for (size_t end = next_chapter + count; next_chapter < end; ++next_chapter) {
+          if (stop_.stop_requested()) return;
           PagesOut(set_chapters.Take(next_chapter, context_));
         }
       };
@@ -125,6 +127,7 @@ class BookPages {
     }
     // Worker fonts are released only once their threads are done with their font maps.
     adopted_fonts_.clear();
+    if (stop_.stop_requested()) return {StatusCode::kUnavailable, "the PDF was cancelled"};
     cairo_surface_finish(surface_.get());
     if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
       return {StatusCode::kInternal, "the PDF could not be written"};
@@ -153,6 +156,7 @@ class BookPages {
 
   void PagesOut(const PageSequence& sequence) {
     for (const Page& page : sequence.pages) {
+      if (stop_.stop_requested()) return;
       ++page_number_;
       for (const PlacedLine& placed : page.lines) LineOut(placed);
       // Running head (book title on left-hand pages, chapter on right-hand ones) and folio.
@@ -225,6 +229,7 @@ class BookPages {
   PangoContext* context_;   // this thread's, owned by contexts_
   PangoFontMap* font_map_;  // context_'s
   std::string book_title_;
+  std::stop_token stop_;
   int page_number_ = 0;
   std::map<PangoFont*, AdoptedFont> adopted_fonts_;  // by the worker's font
 };
@@ -232,9 +237,9 @@ class BookPages {
 }  // namespace
 }  // namespace pdf
 
-Result<std::string> WritePdf(const Document& document) {
+Result<std::string> WritePdf(const Document& document, std::stop_token stop) {
   std::string pdf;
-  Status written = pdf::BookPages(&pdf, document.title_page.title).Write(document);
+  Status written = pdf::BookPages(&pdf, document.title_page.title, stop).Write(document);
   if (!written.ok()) return written;
   return pdf;
 }

@@ -235,7 +235,10 @@ class ExportManuscript {
       if (!docx.ok()) return write_failure;
       return FunctionReply{.content_type = std::string(kDocxType), .body = std::move(docx).value()};
     }
-    auto pdf = documents::WritePdf(document);
+    auto pdf = documents::WritePdf(document, request.stop);
+    if (!pdf.ok() && pdf.error().code() == StatusCode::kUnavailable) {
+      return FunctionError{503, "The export was stopped before it was done"};
+    }
     if (!pdf.ok()) return write_failure;
     return JsonReply(json::object{{"content", Base64(*pdf)}, {"filename", PdfFilename(title)}});
   }
@@ -252,6 +255,9 @@ ServerFunction ExportManuscriptFunction(db::Database& database, storage::ObjectS
       .name = "export-manuscript",
       .access = FunctionAccess::kSignedIn,
       .run = ExportManuscript(database, objects),
+      // A PDF keeps every core busy while it is set, so a few at a time are all the server
+      // gives; more would only make each slower and delay the rest of the service.
+      .limit = {.per_user = 2, .total = 4},
   };
 }
 

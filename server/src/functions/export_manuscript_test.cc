@@ -4,6 +4,11 @@
 #include <sodium.h>
 
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <filesystem>
+#include <future>
+#include <iterator>
+#include <thread>
 
 #include "documents/zip_archive.h"
 #include "rest/testing/rest_test.h"
@@ -155,6 +160,40 @@ TEST_P(ExportManuscriptTest, PdfAnswersBase64WithTheTitleAsFileName) {
   const json::object answer = json::parse(reply.body).as_object();
   EXPECT_EQ(answer.at("filename").as_string(), "The Long Road.pdf");
   EXPECT_TRUE(DecodeBase64(answer.at("content").as_string()).starts_with("%PDF-"));
+}
+
+size_t ThreadCount() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                           std::filesystem::directory_iterator()));
+}
+
+// One paragraph of 50,000 words takes seconds to set; past the time limit the export itself
+// stops (it does not finish the book in the background) and every thread it started ends.
+TEST_P(ExportManuscriptTest, AnExportPastItsTimeLimitStopsAndLeavesNoThreadRunning) {
+  std::string paragraph = "<p>";
+  for (int i = 0; i < 50'000; ++i) paragraph += "word" + std::to_string(i % 97) + " ";
+  paragraph += "</p>";
+  InsertAsService("sections", {{"chapter_id", world_.chapter},
+                               {"title", "Long"},
+                               {"order_index", "1"},
+                               {"content", json::serialize(json::value(paragraph))}});
+  std::promise<int> handler_status;
+  ServerFunction function = ExportManuscriptFunction(db(), *objects_);
+  function.run = [&, run = function.run](const FunctionRequest& request) {
+    FunctionResult result = run(request);
+    handler_status.set_value(result.ok() ? 200 : result.error().status);
+    return result;
+  };
+  FunctionRegistry registry(200ms);
+  registry.Register(std::move(function));
+  const size_t threads_before = ThreadCount();
+  const FunctionReply reply = registry.Call(
+      "export-manuscript", {.body = Body(world_.book, "pdf"), .caller = As(world_, Role::kOwner)});
+  EXPECT_EQ(reply.status, 504);
+  EXPECT_EQ(handler_status.get_future().get(), 503);
+  // A thread leaves the process a moment after its last statement; the bound only ends a hang.
+  for (int i = 0; i < 100 && ThreadCount() != threads_before; ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(ThreadCount(), threads_before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExportManuscriptTest,

@@ -31,9 +31,18 @@ FunctionResult RunGuarded(const ServerFunction& function, const FunctionRequest&
 
 }  // namespace
 
-struct FunctionRegistry::Overrun {
+struct FunctionRegistry::Running {
+  std::string function;
+  std::string user_id;
+  std::stop_source stop;
   std::shared_ptr<Completion> completion;
   std::thread thread;
+  bool abandoned = false;  // its caller was answered without the result
+
+  bool finished() const {
+    std::lock_guard lock(completion->mutex);
+    return completion->result.has_value();
+  }
 };
 
 FunctionReply JsonReply(const json::value& body) {
@@ -61,8 +70,9 @@ FunctionRegistry::FunctionRegistry(std::chrono::milliseconds time_limit)
     : time_limit_(time_limit) {}
 
 FunctionRegistry::~FunctionRegistry() {
-  std::lock_guard lock(overruns_mutex_);
-  for (auto& overrun : overruns_) overrun->thread.join();
+  Stop();
+  std::lock_guard lock(mutex_);
+  for (auto& running : running_) running->thread.join();
 }
 
 void FunctionRegistry::Register(ServerFunction function) {
@@ -70,17 +80,17 @@ void FunctionRegistry::Register(ServerFunction function) {
   functions_.insert_or_assign(std::move(name), std::move(function));
 }
 
-FunctionReply FunctionRegistry::Call(std::string_view name, FunctionRequest request) const {
-  {
-    // Handlers that overran have finished by now, mostly: their threads are joined here.
-    std::lock_guard lock(overruns_mutex_);
-    std::erase_if(overruns_, [](const std::unique_ptr<Overrun>& overrun) {
-      std::lock_guard done(overrun->completion->mutex);
-      if (!overrun->completion->result) return false;
-      overrun->thread.join();
-      return true;
-    });
+void FunctionRegistry::Stop() {
+  std::lock_guard lock(mutex_);
+  stopping_ = true;
+  for (auto& running : running_) {
+    running->stop.request_stop();
+    std::lock_guard waiting(running->completion->mutex);
+    running->completion->finished.notify_all();
   }
+}
+
+FunctionReply FunctionRegistry::Call(std::string_view name, FunctionRequest request) const {
   const auto found = functions_.find(name);
   if (found == functions_.end()) return ErrorReply({404, "Function not found"});
   const ServerFunction& function = found->second;
@@ -89,26 +99,66 @@ FunctionReply FunctionRegistry::Call(std::string_view name, FunctionRequest requ
   }
 
   const auto deadline = std::chrono::steady_clock::now() + time_limit_;
-  request.deadline = deadline;
-  auto completion = std::make_shared<Completion>();
-  std::thread thread([completion, &function, request = std::move(request)] {
-    FunctionResult result = RunGuarded(function, request);
-    std::lock_guard lock(completion->mutex);
-    completion->result.emplace(std::move(result));
-    completion->finished.notify_all();
-  });
-
-  std::unique_lock lock(completion->mutex);
-  if (!completion->finished.wait_until(lock, deadline,
-                                       [&] { return completion->result.has_value(); })) {
-    lock.unlock();
-    std::lock_guard overruns(overruns_mutex_);
-    overruns_.push_back(std::make_unique<Overrun>(Overrun{completion, std::move(thread)}));
-    return ErrorReply({504, "The function did not finish in time"});
+  Running* call = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(running_, [](const std::unique_ptr<Running>& running) {
+      if (!running->abandoned || !running->finished()) return false;
+      running->thread.join();
+      return true;
+    });
+    if (stopping_) return ErrorReply({503, "The server is stopping; try again in a moment"});
+    int mine = 0;
+    int everyone = 0;
+    for (const auto& running : running_) {
+      if (running->function != function.name || running->finished()) continue;
+      ++everyone;
+      mine += running->user_id == request.caller.user_id;
+    }
+    if (function.limit.per_user > 0 && mine >= function.limit.per_user) {
+      return ErrorReply({429, "You have too many of these running; try again when one is done"});
+    }
+    if (function.limit.total > 0 && everyone >= function.limit.total) {
+      return ErrorReply({503, "The server is busy; try again in a minute"});
+    }
+    auto running = std::make_unique<Running>();
+    running->function = function.name;
+    running->user_id = request.caller.user_id;
+    running->completion = std::make_shared<Completion>();
+    request.deadline = deadline;
+    request.stop = running->stop.get_token();
+    running->thread = std::thread(
+        [completion = running->completion, &function, request = std::move(request)] {
+          FunctionResult result = RunGuarded(function, request);
+          std::lock_guard done(completion->mutex);
+          completion->result.emplace(std::move(result));
+          completion->finished.notify_all();
+        });
+    call = running.get();
+    running_.push_back(std::move(running));
   }
-  FunctionResult result = std::move(*completion->result);
+
+  std::unique_lock lock(call->completion->mutex);
+  const bool finished = call->completion->finished.wait_until(lock, deadline, [&] {
+    return call->completion->result.has_value() || call->stop.stop_requested();
+  });
+  if (!finished || !call->completion->result) {
+    lock.unlock();
+    call->stop.request_stop();
+    std::lock_guard registry(mutex_);
+    call->abandoned = true;
+    return finished ? ErrorReply({503, "The server is stopping; try again in a moment"})
+                    : ErrorReply({504, "The function did not finish in time"});
+  }
+  FunctionResult result = std::move(*call->completion->result);
   lock.unlock();
-  thread.join();
+  {
+    std::lock_guard registry(mutex_);
+    call->thread.join();
+    std::erase_if(running_, [&](const std::unique_ptr<Running>& running) {
+      return running.get() == call;
+    });
+  }
   return result.ok() ? std::move(result).value() : ErrorReply(result.error());
 }
 

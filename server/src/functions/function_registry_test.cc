@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
+#include <atomic>
 #include <future>
+#include <thread>
 #include <stdexcept>
 
 namespace lumeric::functions {
@@ -96,6 +98,89 @@ TEST(FunctionRegistryTest, AnswersWithinTheTimeLimit) {
     release.set_value();
   }
   EXPECT_TRUE(finished);
+}
+
+// A handler that runs until it is asked to stop, and says when it has started.
+struct Blocker {
+  std::promise<void> started;
+  std::shared_future<void> running = started.get_future().share();
+  std::atomic<int> stopped = 0;
+
+  ServerFunction Function(std::string name, ConcurrencyLimit limit = {}) {
+    return {std::move(name), FunctionAccess::kAnyone,
+            [this](const FunctionRequest& request) {
+              try {
+                started.set_value();
+              } catch (const std::future_error&) {
+              }
+              while (!request.stop.stop_requested()) std::this_thread::sleep_for(1ms);
+              ++stopped;
+              return FunctionResult(FunctionError{503, "stopped"});
+            },
+            limit};
+  }
+};
+
+TEST(FunctionRegistryTest, AHandlerPastItsTimeLimitIsAskedToStop) {
+  Blocker blocker;
+  FunctionRegistry registry(50ms);
+  registry.Register(blocker.Function("endless"));
+  EXPECT_EQ(registry.Call("endless", {}).status, 504);
+  for (int i = 0; i < 500 && blocker.stopped == 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(blocker.stopped, 1);
+}
+
+TEST(FunctionRegistryTest, CallsBeyondTheLimitAreAnsweredBusyAtOnce) {
+  const struct {
+    const char* name;
+    ConcurrencyLimit limit;
+    std::string second_user;
+    int expected;  // 0: the call runs
+  } kCases[] = {
+      {"the same user over their limit", {.per_user = 1, .total = 0}, "u-1", 429},
+      {"another user under theirs", {.per_user = 1, .total = 0}, "u-2", 0},
+      {"anyone over the total", {.per_user = 0, .total = 1}, "u-2", 503},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Blocker blocker;
+    FunctionRegistry registry(5s);
+    registry.Register(blocker.Function("export", c.limit));
+    registry.Register({"quick", FunctionAccess::kAnyone, [&](const FunctionRequest&) {
+                         return FunctionResult(JsonReply(json::object{}));
+                       },
+                       c.limit});
+    Caller first;
+    first.user_id = "u-1";
+    std::future<FunctionReply> running =
+        std::async(std::launch::async, [&] { return registry.Call("export", {.caller = first}); });
+    blocker.running.wait();
+    Caller second;
+    second.user_id = c.second_user;
+    std::future<FunctionReply> next =
+        std::async(std::launch::async, [&] { return registry.Call("export", {.caller = second}); });
+    EXPECT_EQ(registry.Call("quick", {.caller = second}).status, 200);  // limits are per function
+    // A refusal comes at once; a call that runs waits for the stop below.
+    const bool answered = next.wait_for(500ms) == std::future_status::ready;
+    EXPECT_EQ(answered, c.expected != 0);
+    registry.Stop();
+    EXPECT_EQ(next.get().status, c.expected != 0 ? c.expected : 503);
+    EXPECT_EQ(running.get().status, 503);
+  }
+}
+
+TEST(FunctionRegistryTest, StopAnswersRunningCallsAndRefusesNewOnes) {
+  Blocker blocker;
+  FunctionRegistry registry(60s);
+  registry.Register(blocker.Function("endless"));
+  std::future<FunctionReply> running =
+      std::async(std::launch::async, [&] { return registry.Call("endless", {}); });
+  blocker.running.wait();
+  registry.Stop();
+  EXPECT_EQ(running.get().status, 503);
+  EXPECT_EQ(registry.Call("endless", {}).status, 503);
+  for (int i = 0; i < 500 && blocker.stopped == 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(blocker.stopped, 1);
 }
 
 TEST(FunctionRegistryTest, ReadsJsonObjectBodies) {

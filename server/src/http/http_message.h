@@ -18,7 +18,8 @@ struct HttpRequest {
   // Names in lower case; a repeated header arrives once, its values joined by ", ".
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
-  std::string remote_address{};  // the peer's IP address; empty when unknown
+  // The client's IP address (client_address.h), which rate limits count; empty when unknown.
+  std::string remote_address{};
 
   // The value of header `lower_case_name`, empty when absent.
   std::string_view Header(std::string_view lower_case_name) const {

@@ -1,6 +1,5 @@
 #include "http/http_server.h"
 
-#include <algorithm>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -13,8 +12,6 @@
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/url/parse.hpp>
-#include <cctype>
 #include <chrono>
 #include <exception>
 #include <optional>
@@ -22,8 +19,10 @@
 #include <tuple>
 #include <utility>
 
+#include "http/client_address.h"
 #include "http/error_table.h"
 #include "http/log.h"
+#include "http/request_parser.h"
 
 namespace lumeric::http {
 
@@ -36,48 +35,19 @@ using tcp = asio::ip::tcp;
 
 constexpr auto kAwait = asio::as_tuple(asio::use_awaitable);
 
-// Filters of 1,000 ids and long `or=(…)` trees make query strings of 64 KB and more; Beast's
-// default header limit is 8 KB.
-constexpr size_t kHeaderLimit = 1024 * 1024;
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
+// Once a request has begun, its head must follow soon: a client trickling bytes holds a connection
+// only this long.
+constexpr auto kHeadTimeout = std::chrono::seconds(10);
 constexpr auto kTransferTimeout = std::chrono::minutes(5);
+// After refusing a request whose body is still coming, the rest is read and dropped for this long
+// before closing, so the client reads the answer instead of a reset connection.
+constexpr auto kDrainTimeout = std::chrono::seconds(2);
+constexpr size_t kReadChunk = 64 * 1024;
 // Accept fails repeatedly when the process is out of descriptors; pausing lets connections close.
 constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
 
-using WireRequest = wire::request<wire::string_body>;
 using WireResponse = wire::response<wire::string_body>;
-
-std::string Lowercase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
-// Method, path, query and headers of `message`; false when its target is no path.
-bool ReadHead(const WireRequest& message, HttpRequest& request) {
-  request.method = std::string(message.method_string());
-  const std::string_view target = message.target();
-  if (target == "*") {
-    request.path = "*";
-  } else {
-    auto url = boost::urls::parse_origin_form(target);
-    if (!url) return false;
-    request.path = url->path();
-    request.encoded_path = std::string(url->encoded_path());
-    request.query = std::string(url->encoded_query());
-  }
-  for (const auto& field : message) {
-    std::string name = Lowercase(field.name_string());
-    auto same = std::find_if(request.headers.begin(), request.headers.end(),
-                             [&](const auto& header) { return header.first == name; });
-    if (same == request.headers.end()) {
-      request.headers.emplace_back(std::move(name), std::string(field.value()));
-    } else {
-      same->second += ", " + std::string(field.value());
-    }
-  }
-  return true;
-}
 
 WireResponse ToWire(HttpResponse response, const HttpRequest& request, unsigned version,
                     bool keep_alive) {
@@ -108,7 +78,11 @@ std::optional<rest::ApiError> ReadFailure(const boost::system::error_code& error
     failure.message = "The request body is larger than the server accepts";
   } else if (error == wire::error::header_limit) {
     failure.code = kHeaderTooLargeCode;
-    failure.message = "The request line and headers are larger than the server accepts";
+    failure.message = "The request line and headers are larger, or the headers more, than the "
+                      "server accepts";
+  } else if (error == wire::error::bad_target) {
+    failure.code = kMalformedRequestCode;
+    failure.message = "The request target is not a path";
   } else {
     failure.code = kMalformedRequestCode;
     failure.message = "Malformed HTTP request: " + error.message();
@@ -116,14 +90,68 @@ std::optional<rest::ApiError> ReadFailure(const boost::system::error_code& error
   return failure;
 }
 
+enum class ReadStage { kHead, kMessage };
+
+// Feeds `parser` from `buffer` and the stream until it holds the head or the whole message;
+// `error` is the parser's or the stream's error, `end_of_stream` when the peer left between
+// requests.
+asio::awaitable<void> Read(beast::tcp_stream& stream, beast::flat_buffer& buffer,
+                           RequestParser& parser, ReadStage stage,
+                           boost::system::error_code& error) {
+  auto done = [&] { return stage == ReadStage::kHead ? parser.is_header_done() : parser.is_done(); };
+  while (!done()) {
+    if (buffer.size() > 0) {
+      const bool had_some = parser.got_some();
+      buffer.consume(parser.put(buffer.data(), error));
+      if (stage == ReadStage::kHead && !had_some && parser.got_some()) {
+        stream.expires_after(kHeadTimeout);
+      }
+      if (error == wire::error::need_more) {
+        error = {};
+      } else if (error) {
+        co_return;
+      } else {
+        continue;
+      }
+    }
+    size_t bytes = 0;
+    std::tie(error, bytes) = co_await stream.async_read_some(buffer.prepare(kReadChunk), kAwait);
+    if (error == asio::error::eof) {
+      error = {};
+      if (parser.got_some()) {
+        parser.put_eof(error);
+        if (!error && !done()) error = wire::error::partial_message;
+      } else {
+        error = wire::error::end_of_stream;
+      }
+      co_return;
+    }
+    if (error) co_return;
+    buffer.commit(bytes);
+  }
+}
+
+// Reads and drops what the peer still sends, for a short while, then lets it go.
+asio::awaitable<void> Drain(beast::tcp_stream& stream, beast::flat_buffer& buffer) {
+  stream.expires_after(kDrainTimeout);
+  boost::system::error_code error;
+  while (!error) {
+    buffer.clear();
+    std::tie(error, std::ignore) = co_await stream.async_read_some(buffer.prepare(kReadChunk), kAwait);
+  }
+}
+
 }  // namespace
 
 struct HttpServer::Impl {
   explicit Impl(const HttpServerOptions& options)
-      : max_body_bytes(options.max_body_bytes), workers(options.worker_threads) {}
+      : limits{.max_body_bytes = options.max_body_bytes},
+        trusted_proxies(options.trusted_proxies),
+        workers(options.worker_threads) {}
 
   asio::awaitable<void> Accept();
   asio::awaitable<void> Session(beast::tcp_stream stream);
+  asio::awaitable<void> Converse(beast::tcp_stream& stream, const std::string& remote_address);
   asio::awaitable<HttpResponse> OnWorkers(const HttpRequest& request);
   // The router's answer, run on a worker; logs server errors.
   HttpResponse Handle(const HttpRequest& request) const;
@@ -131,7 +159,8 @@ struct HttpServer::Impl {
                                const HttpRequest& request, unsigned version, bool keep_alive,
                                boost::system::error_code& error);
 
-  const size_t max_body_bytes;
+  const RequestLimits limits;
+  const std::vector<std::string> trusted_proxies;
   uint16_t port = 0;
   const Router* router = nullptr;
   // Declaration order is teardown order in reverse: the pool and the listener go before the
@@ -160,55 +189,61 @@ asio::awaitable<void> HttpServer::Impl::Accept() {
 }
 
 asio::awaitable<void> HttpServer::Impl::Session(beast::tcp_stream stream) {
-  beast::flat_buffer buffer;
   boost::system::error_code error;
-  // Rate limits count per address.
   const tcp::endpoint peer = stream.socket().remote_endpoint(error);
   const std::string remote_address = error ? std::string() : peer.address().to_string();
-  error.clear();
-  while (!error) {
-    wire::request_parser<wire::string_body> parser;
-    parser.header_limit(kHeaderLimit);
-    parser.body_limit(max_body_bytes);
-    HttpRequest request;
-    request.remote_address = remote_address;
+  try {
+    co_await Converse(stream, remote_address);
+  } catch (const std::exception& exception) {
+    // A bug or exhausted memory while reading or writing: this connection ends, no other.
+    LogLine(stderr, std::string("lumeric-server: connection failed: ") + exception.what());
+  }
+  boost::system::error_code ignored;
+  stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+}
 
+// The requests of one connection, answered in turn until it closes or a request cannot be read.
+asio::awaitable<void> HttpServer::Impl::Converse(beast::tcp_stream& stream,
+                                                 const std::string& remote_address) {
+  beast::flat_buffer buffer;
+  boost::system::error_code error;
+  while (!error) {
+    RequestParser parser(limits);
     stream.expires_after(kIdleTimeout);
-    std::tie(error, std::ignore) = co_await wire::async_read_header(stream, buffer, parser, kAwait);
-    if (!error && beast::iequals(parser.get()[wire::field::expect], "100-continue")) {
+    co_await Read(stream, buffer, parser, ReadStage::kHead, error);
+    if (!error && !parser.is_done() &&
+        beast::iequals(parser.request().Header("expect"), "100-continue")) {
       // Clients such as curl wait for this before sending a large body.
-      wire::response<wire::empty_body> go_on(wire::status::continue_, parser.get().version());
+      wire::response<wire::empty_body> go_on(wire::status::continue_, parser.version());
       std::tie(error, std::ignore) = co_await wire::async_write(stream, go_on, kAwait);
     }
     if (!error) {
       stream.expires_after(kTransferTimeout);
-      std::tie(error, std::ignore) = co_await wire::async_read(stream, buffer, parser, kAwait);
+      co_await Read(stream, buffer, parser, ReadStage::kMessage, error);
     }
     if (error) {
       std::optional<rest::ApiError> failure = ReadFailure(error);
-      if (!failure) break;
-      ReadHead(parser.get(), request);  // what was read, for the CORS answer
-      co_await Answer(stream, router->Refuse(request, *failure), request, 11, false, error);
-      break;
+      if (!failure) co_return;
+      HttpRequest request = parser.TakeRequest();  // what was read, for the CORS answer
+      request.remote_address = remote_address;
+      co_await Answer(stream, router->Refuse(request, *failure), request, parser.version(), false,
+                      error);
+      if (!error) {
+        stream.socket().shutdown(tcp::socket::shutdown_send, error);
+        co_await Drain(stream, buffer);
+      }
+      co_return;
     }
 
-    WireRequest message = parser.release();
-    const bool keep_alive = message.keep_alive();
-    if (!ReadHead(message, request)) {
-      rest::ApiError failure;
-      failure.code = kMalformedRequestCode;
-      failure.message = "The request target is not a path";
-      co_await Answer(stream, router->Refuse(request, failure), request, message.version(), false,
-                      error);
-      break;
-    }
-    request.body = std::move(message.body());
+    const bool keep_alive = parser.keep_alive();
+    const unsigned version = parser.version();
+    HttpRequest request = parser.TakeRequest();
+    request.remote_address =
+        ClientAddress(remote_address, request.Header("x-forwarded-for"), trusted_proxies);
     HttpResponse response = co_await OnWorkers(request);
-    co_await Answer(stream, std::move(response), request, message.version(), keep_alive, error);
-    if (!keep_alive) break;
+    co_await Answer(stream, std::move(response), request, version, keep_alive, error);
+    if (!keep_alive) co_return;
   }
-  boost::system::error_code ignored;
-  stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
 }
 
 // The router blocks on database work, so it runs on the pool; the session resumes on the I/O

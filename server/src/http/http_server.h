@@ -1,5 +1,5 @@
 // The HTTP/1.1 server: Boost.Beast on Asio C++20 coroutines. Owns the socket work only (accept,
-// read with a 1 MiB header limit and the configured body limit, keep-alive, write) on one I/O
+// read within the limits of request_parser.h and time limits, keep-alive, write) on one I/O
 // thread, and the worker pool on which the router runs, so the I/O thread never blocks. Knows
 // nothing of routes, CORS or errors beyond handing unreadable requests to Router::Refuse.
 #pragma once
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/status.h"
 #include "http/router.h"
@@ -19,6 +20,8 @@ struct HttpServerOptions {
   uint16_t port = 0;  // 0: a free port
   size_t max_body_bytes = 50 * 1024 * 1024;
   int worker_threads = 8;
+  // Peers whose X-Forwarded-For names the client (client_address.h).
+  std::vector<std::string> trusted_proxies{};
 };
 
 class HttpServer {

@@ -332,6 +332,54 @@ TEST_F(HttpServerTest, HeadersBeyondTheLimitAre431) {
   EXPECT_TRUE(connection.ClosedByServer());
 }
 
+// Heads a hostile client sends: each is refused alone, and the server keeps serving others.
+TEST_F(HttpServerTest, OversizedOrCrowdedHeadersAre431AndHarmNoOneElse) {
+  std::string many_headers;
+  for (int i = 0; i < 20'000; ++i) many_headers += "X-H" + std::to_string(i) + ": v\r\n";
+  const struct {
+    const char* name;
+    std::string headers;
+  } kCases[] = {
+      {"a value of 65,534 bytes", "X-Pad: " + std::string(65'534, 'x') + "\r\n"},
+      {"a name of 65,534 bytes", std::string(65'534, 'x') + ": 1\r\n"},
+      {"an 80 KB bearer token", "Authorization: Bearer " + std::string(80 * 1024, 'a') + "\r\n"},
+      {"20,000 distinct headers", many_headers},
+      {"101 repeated headers", [] {
+         std::string repeated;
+         for (int i = 0; i < 101; ++i) repeated += "X-Same: v\r\n";
+         return repeated;
+       }()},
+  };
+  HttpConnection bystander = Connect();
+  for (const auto& test_case : kCases) {
+    SCOPED_TRACE(test_case.name);
+    HttpConnection connection = Connect();
+    connection.SendRaw("GET /config.json HTTP/1.1\r\nHost: x\r\n" + test_case.headers + "\r\n");
+    ClientResponse response = connection.Receive();
+    EXPECT_EQ(response.status, 431);
+    EXPECT_EQ(Field(response, "code"), kHeaderTooLargeCode);
+    EXPECT_TRUE(connection.ClosedByServer());
+    EXPECT_EQ(bystander.Send("GET", "/config.json").status, 200);
+  }
+}
+
+TEST_F(HttpServerTest, RepeatedHeadersArriveJoined) {
+  HttpConnection connection = Connect();
+  connection.SendRaw(
+      "GET /rest/v1/books HTTP/1.1\r\nHost: x\r\nPrefer: count=exact\r\n"
+      "prefer: return=minimal\r\n\r\n");
+  EXPECT_EQ(connection.Receive().status, 200);
+  EXPECT_EQ(engine_.last_call()->prefer, "count=exact, return=minimal");
+}
+
+TEST_F(HttpServerTest, AHeadTrickledTooSlowlyIsDropped) {
+  HttpConnection connection = Connect();
+  connection.SendRaw("GET /config.json HTTP/1.1\r\nHo");
+  EXPECT_EQ(Connect().Send("GET", "/config.json").status, 200);
+  // The head's time limit (10 s) passes; the server closes without an answer.
+  EXPECT_TRUE(connection.ClosedByServer());
+}
+
 TEST_F(HttpServerTest, TenMegabyteBodiesArriveWhole) {
   std::string body(10 * 1024 * 1024, 'x');
   body.front() = '"';

@@ -134,8 +134,18 @@ HttpResponse Router::ClientConfig(const HttpRequest&) const {
 }
 
 Result<Caller, rest::ApiError> Router::CallerOf(const HttpRequest& request) const {
-  return auth::CallerFromBearer(request.Header("authorization"), request.Header("apikey"),
-                                config_.secrets, verified_tokens_, clock_);
+  Result<Caller, rest::ApiError> caller =
+      auth::CallerFromBearer(request.Header("authorization"), request.Header("apikey"),
+                             config_.secrets, verified_tokens_, clock_);
+  if (!caller.ok() || config_.sessions == nullptr) return caller;
+  Result<bool> live = config_.sessions->IsLive(*caller);
+  if (!live.ok()) {
+    return rest::ApiError{"XX000", "The session could not be checked", std::nullopt, std::nullopt};
+  }
+  if (!*live) {
+    return rest::ApiError{"PGRST303", "JWT session has ended", std::nullopt, std::nullopt};
+  }
+  return caller;
 }
 
 HttpResponse Router::Rest(const HttpRequest& request) const {

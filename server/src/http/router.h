@@ -13,6 +13,7 @@
 #include "auth/bearer.h"
 #include "auth/clock.h"
 #include "auth/secrets.h"
+#include "auth/session_check.h"
 #include "functions/function_registry.h"
 #include "http/client_files.h"
 #include "http/http_message.h"
@@ -30,6 +31,8 @@ struct RouterConfig {
   const storage::StorageEndpoint* storage = nullptr;       // answers /storage/v1; likewise
   const functions::FunctionRegistry* functions = nullptr;  // answers /functions/v1; likewise
   const ClientFiles* client = nullptr;  // answers every other GET/HEAD; none: those are not found
+  // Refuses users' tokens whose session has ended; none: every valid token is accepted.
+  auth::SessionCheck* sessions = nullptr;
 };
 
 class Router {

@@ -95,6 +95,7 @@ accounts::AccountsSettings AccountsSettingsFor(const Settings& settings,
                                 settings.redirect_urls.end());
   accounts.sign_in_failures_per_email.max_hits = settings.sign_in_failures_per_email;
   accounts.sign_in_failures_per_address.max_hits = settings.sign_in_failures_per_address;
+  accounts.sign_ups_per_address.max_hits = settings.sign_ups_per_address;
   return accounts;
 }
 
@@ -112,7 +113,7 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
   std::unique_ptr<Service> service(new Service());
   // Each worker holds at most one connection at a time.
   Result<std::unique_ptr<db::Database>> database =
-      db::OpenDatabase(DatabaseUrl(settings), settings.worker_threads);
+      db::OpenDatabase(DatabaseUrl(settings), settings.worker_threads, settings.sqlite_sync);
   if (!database.ok()) return InStep("database", database.error());
   service->database_ = std::move(database).value();
   if (Status migrated = schema::Migrate(*service->database_); !migrated.ok()) {
@@ -129,7 +130,8 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
       HttpServer::Listen({.host = settings.host,
                           .port = settings.port,
                           .max_body_bytes = settings.max_body_bytes,
-                          .worker_threads = settings.worker_threads});
+                          .worker_threads = settings.worker_threads,
+                          .trusted_proxies = settings.trusted_proxies});
   if (!server.ok()) return InStep("http", server.error());
   service->server_ = std::move(server).value();
   service->url_ = HttpAddress(settings.host, service->server_->port());
@@ -147,6 +149,8 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
       captcha.enabled() ? service->captcha_gate_.get() : nullptr,
       [](std::string_view line) { LogLine(stderr, "lumeric-server: " + std::string(line)); });
   service->auth_api_ = std::make_unique<accounts::AuthApi>(*service->accounts_);
+  service->session_check_ =
+      std::make_unique<auth::SessionCheck>(*service->accounts_, service->clock_);
 
   service->objects_ = MakeObjectStore(settings, *service->database_);
   service->storage_ = std::make_unique<storage::StorageService>(
@@ -172,7 +176,8 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
                                             .accounts = service->auth_api_.get(),
                                             .storage = service->storage_endpoint_.get(),
                                             .functions = service->functions_.get(),
-                                            .client = service->client_files_.get()},
+                                            .client = service->client_files_.get(),
+                                            .sessions = service->session_check_.get()},
                                *service->engine_, service->clock_);
   service->server_->Serve(*service->router_);
   return service;
@@ -192,6 +197,8 @@ Result<std::string> OutboxText(const Settings& settings, int count) {
 Service::~Service() { Stop(); }
 
 void Service::Stop() {
+  // Functions first: a worker waiting for one is answered at once, so the server's workers end.
+  if (functions_) functions_->Stop();
   if (server_) server_->Stop();
 }
 

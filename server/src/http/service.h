@@ -62,6 +62,7 @@ class Service {
   std::unique_ptr<functions::CaptchaSignUpGate> captcha_gate_;  // before the accounts that use it
   std::unique_ptr<accounts::AccountsService> accounts_;
   std::unique_ptr<accounts::AuthApi> auth_api_;
+  std::unique_ptr<auth::SessionCheck> session_check_;
   std::unique_ptr<storage::ObjectStore> objects_;
   std::unique_ptr<storage::StorageService> storage_;
   std::unique_ptr<storage::StorageEndpoint> storage_endpoint_;

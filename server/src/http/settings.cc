@@ -97,6 +97,17 @@ Status PasswordHashCost(Settings& settings, std::string_view name, const std::st
   return Status::Ok();
 }
 
+Status SqliteSynchronous(Settings& settings, std::string_view name, const std::string& text) {
+  if (text == "full") {
+    settings.sqlite_sync = db::SqliteSync::kFull;
+  } else if (text == "normal") {
+    settings.sqlite_sync = db::SqliteSync::kNormal;
+  } else {
+    return Invalid(name, "expected full or normal");
+  }
+  return Status::Ok();
+}
+
 Status CaptchaVerifyUrl(Settings& settings, std::string_view name, const std::string& text) {
   if (!text.starts_with("http://") && !text.starts_with("https://")) {
     return Invalid(name, "must start with http:// or https://");
@@ -129,6 +140,10 @@ constexpr SettingField kFields[] = {
      WholeNumber<&Settings::port, uint16_t{0}, std::numeric_limits<uint16_t>::max()>},
     {"database", "URL  postgres://... or a SQLite file (default DIR/lumeric.db)",
      Text<&Settings::database_url>},
+    {"sqlite_synchronous",
+     "full|normal  full: a SQLite commit is on disk when answered; normal: faster, the last "
+     "commits may be lost to a power failure (default full)",
+     SqliteSynchronous},
     {"site_url", "URL  the public address given to clients (default http://host:port)", SiteUrl},
     {"allowed_origins", "LIST  comma-separated origins answered by name in CORS",
      List<&Settings::allowed_origins>},
@@ -148,11 +163,17 @@ constexpr SettingField kFields[] = {
     {"redirect_urls",
      "LIST  where e-mailed links may lead besides this server and the desktop page",
      List<&Settings::redirect_urls>},
-    {"sign_in_failures_per_email", "N  failed sign-ins of one e-mail in 5 minutes (default 5)",
+    {"sign_in_failures_per_email",
+     "N  failed sign-ins of one e-mail from one address in 5 minutes (default 5)",
      WholeNumber<&Settings::sign_in_failures_per_email, 1, 1000000>},
     {"sign_in_failures_per_address",
      "N  failed sign-ins from one address in 5 minutes (default 30)",
      WholeNumber<&Settings::sign_in_failures_per_address, 1, 1000000>},
+    {"sign_ups_per_address", "N  sign-ups from one address in an hour (default 10)",
+     WholeNumber<&Settings::sign_ups_per_address, 1, 1000000>},
+    {"trusted_proxies",
+     "LIST  comma-separated IP addresses of reverse proxies whose X-Forwarded-For names the client",
+     List<&Settings::trusted_proxies>},
     {"smtp_url", "URL  smtp://host:port of the mail server (default: mail goes to the outbox)",
      SmtpUrl},
     {"smtp_user", "TEXT  the mail server's user name", Text<&Settings::smtp_user>},

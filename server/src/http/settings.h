@@ -14,6 +14,7 @@
 
 #include "accounts/password_hasher.h"
 #include "common/status.h"
+#include "db/database.h"
 
 namespace lumeric::http {
 
@@ -22,6 +23,7 @@ struct Settings {
   std::string host = "127.0.0.1";
   uint16_t port = 8080;                      // 0: a free port
   std::string database_url;                  // `database`; empty: the SQLite file DIR/lumeric.db
+  db::SqliteSync sqlite_sync = db::SqliteSync::kFull;  // `sqlite_synchronous`
   std::string site_url;                      // the public address; empty: http://host:port
   std::vector<std::string> allowed_origins;  // CORS origins answered by name instead of `*`
   std::optional<std::string> jwt_secret;     // absent: generated into the data directory
@@ -35,8 +37,11 @@ struct Settings {
   accounts::PasswordHashCost password_hash_cost = accounts::PasswordHashCost::kInteractive;
   // Where links and redirects may lead besides the service's own origin and the desktop page.
   std::vector<std::string> redirect_urls;
-  int sign_in_failures_per_email = 5;     // within 5 minutes; then 429
+  int sign_in_failures_per_email = 5;     // of one e-mail from one address, in 5 minutes; then 429
   int sign_in_failures_per_address = 30;  // within 5 minutes; then 429
+  int sign_ups_per_address = 10;          // within an hour; then 429
+  // Reverse proxies whose X-Forwarded-For names the client that rate limits count.
+  std::vector<std::string> trusted_proxies;
 
   // Mail: through the SMTP server when `smtp_url` is set, otherwise into the outbox.
   std::string smtp_url;  // smtp://host:port or smtps://host:port

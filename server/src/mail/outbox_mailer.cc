@@ -24,12 +24,13 @@ const schema::Table& OutboxTable() { return *schema::Catalogue::Current().FindTa
 Status OutboxMailer::Send(const MailMessage& message) {
   if (Status checked = CheckMessage(message); !checked.ok()) return checked;
   const std::string created_at = rest::FormatTimestampMillis(rest::ProcessClock().NextMillis());
+  const std::string id = rest::NewUuid();
   std::optional<db::DbError> failure;
   auto committed = database_.InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
     rest::SqlWriter sql(tx.engine());
     sql << "INSERT INTO \"mail_outbox\" (\"id\", \"recipient\", \"subject\", \"body_text\", "
            "\"body_html\", \"created_at\") VALUES (";
-    sql.TypedParam(ColumnType::kUuid, rest::NewUuid()) << ", ";
+    sql.TypedParam(ColumnType::kUuid, id) << ", ";
     sql.Param(message.to) << ", ";
     sql.Param(message.subject) << ", ";
     sql.Param(message.text) << ", ";
@@ -42,7 +43,8 @@ Status OutboxMailer::Send(const MailMessage& message) {
   });
   if (!committed.ok()) failure = committed.error();
   if (failure) return {StatusCode::kInternal, "cannot write the outbox: " + failure->message};
-  log_("mail kept in the outbox: to " + message.to + ", subject \"" + message.subject + "\"");
+  // The row's id, not the recipient: logs travel further than the database.
+  log_("mail kept in the outbox: id " + id + ", subject \"" + message.subject + "\"");
   return Status::Ok();
 }
 

@@ -1,6 +1,6 @@
 // The mailer of a server without a mail server: every message becomes a row of the internal
-// table `mail_outbox` and one log line naming its recipient and subject (never the body, whose
-// links carry tokens). Also reads the latest messages back, for `lumeric-server --outbox` and
+// table `mail_outbox` and one log line naming its row id and subject (never the recipient, nor
+// the body, whose links carry tokens). Also reads the latest messages back, for `lumeric-server --outbox` and
 // for tests that follow the links. Not delivery (smtp_mailer.h).
 #pragma once
 

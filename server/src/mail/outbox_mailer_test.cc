@@ -78,14 +78,14 @@ TEST_P(OutboxMailerTest, KeepsBothBodiesAndPrintsTheText) {
 }
 
 // The links in a body carry tokens that sign their holder in; logs go to places mail does not.
-TEST_P(OutboxMailerTest, LogsRecipientAndSubjectButNeverTheBody) {
+TEST_P(OutboxMailerTest, LogsSubjectButNeitherRecipientNorBody) {
   ASSERT_TRUE(Mailer()
                   .Send({.to = "writer@example.test",
                          .subject = "Confirm your address",
                          .text = "token=secret-token-123"})
                   .ok());
   ASSERT_EQ(log_.size(), 1u);
-  EXPECT_THAT(log_[0], HasSubstr("writer@example.test"));
+  EXPECT_THAT(log_[0], Not(HasSubstr("writer@example.test")));
   EXPECT_THAT(log_[0], HasSubstr("Confirm your address"));
   EXPECT_THAT(log_[0], Not(HasSubstr("secret-token-123")));
 }

@@ -844,6 +844,53 @@ std::optional<int> ParseQuality(std::string_view text) {
   return thousandths;
 }
 
+size_t CountConditions(const std::vector<Condition>& conditions) {
+  size_t count = conditions.size();
+  for (const Condition& condition : conditions) {
+    if (const auto* tree = std::get_if<LogicTree>(&condition.node)) {
+      count += CountConditions(tree->children);
+    }
+  }
+  return count;
+}
+
+size_t CountSelectItems(const std::vector<SelectItem>& items) {
+  size_t count = items.size();
+  for (const SelectItem& item : items) {
+    if (const auto* embed = std::get_if<SelectEmbed>(&item.node)) {
+      count += CountSelectItems(embed->children);
+    }
+  }
+  return count;
+}
+
+// A request beyond these limits is refused whole: the engines have limits of their own (SQLite's
+// expression depth, columns and ORDER BY terms), which would otherwise surface as a server error.
+std::optional<ApiError> SizeError(const QueryRequest& request) {
+  size_t conditions = 0;
+  size_t order_terms = 0;
+  for (const auto& [path, scope] : request.scopes) {
+    conditions += CountConditions(scope.conditions);
+    order_terms += scope.order.size();
+  }
+  const size_t select_items = request.select ? CountSelectItems(*request.select) : 0;
+  const struct {
+    size_t count;
+    size_t limit;
+    const char* what;
+  } kChecks[] = {{conditions, kMaxQueryConditions, "filters"},
+                 {order_terms, kMaxQueryOrderTerms, "order terms"},
+                 {select_items, kMaxQuerySelectItems, "selected items"}};
+  for (const auto& check : kChecks) {
+    if (check.count > check.limit) {
+      return QueryError("Too many " + std::string(check.what) + " in the query",
+                        std::to_string(check.count) + " given, at most " +
+                            std::to_string(check.limit) + " accepted");
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Result<QueryRequest, ApiError> ParseQueryString(std::string_view raw_query,
@@ -868,7 +915,9 @@ Result<QueryRequest, ApiError> ParseQueryString(std::string_view raw_query,
     if (!value.ok()) return value.error();
     if (auto error = builder.Apply(*key, *value)) return *error;
   }
-  return builder.TakeRequest();
+  QueryRequest request = builder.TakeRequest();
+  if (auto error = SizeError(request)) return *error;
+  return request;
 }
 
 Preferences ParsePrefer(std::string_view header) {

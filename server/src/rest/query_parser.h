@@ -4,6 +4,7 @@
 // Links no database library and renders no SQL.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@ namespace lumeric::rest {
 
 // How deeply select embeds and logic trees may nest, so hostile input cannot exhaust the stack.
 inline constexpr int kMaxQueryNesting = 64;
+// How much one request may ask for, all scopes together: filters (each logic group counting as
+// one too), order terms, and select items (columns, stars and embeds).
+inline constexpr size_t kMaxQueryConditions = 500;
+inline constexpr size_t kMaxQueryOrderTerms = 100;
+inline constexpr size_t kMaxQuerySelectItems = 1000;
 
 // Parses `raw_query` (without the `?`, still form-encoded: `+` is a space, then `%XX` escapes).
 // Parameters are split on `&`, keys repeat freely and every occurrence is kept in order.
@@ -25,7 +31,8 @@ inline constexpr int kMaxQueryNesting = 64;
 // filter `[embed.]column[->json path]=[not.]op[(modifier)].value`.
 // The result always holds the top scope (empty path). Errors are ApiError code "PGRST100":
 // invalid percent-encoding, decoded text that is not UTF-8, any syntax error, nesting deeper
-// than kMaxQueryNesting, and `select`, `columns`, `on_conflict`, `limit` or `offset` given twice
+// than kMaxQueryNesting, more than kMaxQueryConditions, kMaxQueryOrderTerms or
+// kMaxQuerySelectItems, and `select`, `columns`, `on_conflict`, `limit` or `offset` given twice
 // for the same scope. Every string in a successful result is valid UTF-8.
 // Does not throw (short of running out of memory).
 Result<QueryRequest, ApiError> ParseQueryString(std::string_view raw_query,

@@ -509,6 +509,42 @@ TEST(ParseQueryStringTest, NestingIsCapped) {
   }
 }
 
+// `count` copies of `item` joined by `separator`.
+std::string Repeat(const std::string& item, size_t count, const std::string& separator) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += (i == 0 ? "" : separator) + item;
+  return text;
+}
+
+TEST(ParseQueryStringTest, SizeIsCapped) {
+  struct SizeCase {
+    std::string name;
+    std::string query;
+    bool accepted;
+  };
+  const SizeCase cases[] = {
+      {"order terms at the cap", "order=" + Repeat("a.asc", kMaxQueryOrderTerms, ","), true},
+      {"5,000 order terms", "order=" + Repeat("a.asc", 5000, ","), false},
+      {"order terms over the cap across scopes",
+       "order=" + Repeat("a", kMaxQueryOrderTerms, ",") + "&b.order=c", false},
+      {"filters at the cap", Repeat("a=eq.1", kMaxQueryConditions, "&"), true},
+      {"10,000 filters", Repeat("a=eq.1", 10000, "&"), false},
+      {"filters inside one logic tree", "or=(" + Repeat("a.eq.1", kMaxQueryConditions, ",") + ")",
+       false},
+      {"select items at the cap", "select=" + Repeat("a", kMaxQuerySelectItems, ","), true},
+      {"20,000 select columns", "select=" + Repeat("a", 20000, ","), false},
+      {"select items inside embeds",
+       "select=b(" + Repeat("a", kMaxQuerySelectItems, ",") + ")", false},
+  };
+  for (const auto& c : cases) {
+    const auto result = ParseQueryString(c.query);
+    EXPECT_EQ(result.ok(), c.accepted) << c.name;
+    if (!result.ok()) {
+      EXPECT_EQ(result.error().code, "PGRST100") << c.name;
+    }
+  }
+}
+
 std::string Describe(const Preferences& p) {
   const char* returns[] = {"minimal", "representation", "headers-only"};
   const char* counts[] = {"exact", "planned", "estimated"};

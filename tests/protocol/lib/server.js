@@ -105,6 +105,11 @@ export class TestServer {
     });
   }
 
+  // Whether the server process is still running (it has not exited, crashed or been killed).
+  get running() {
+    return this.#process?.exitCode === null && this.#process?.signalCode === null;
+  }
+
   async stop() {
     if (this.#process && this.#process.exitCode === null) {
       const exited = new Promise((resolve) => this.#process.on('exit', resolve));
@@ -129,6 +134,8 @@ export class TestServer {
       LUMERIC_JWT_SECRET: this.jwtSecret,
       LUMERIC_PUBLISHABLE_KEY: this.publishableKey,
       LUMERIC_PASSWORD_HASH_COST: 'min',
+      // Every test signs up from 127.0.0.1.
+      LUMERIC_SIGN_UPS_PER_ADDRESS: '1000000',
       ...settings,
     };
   }
@@ -184,7 +191,18 @@ export class TestServer {
         `INSERT INTO profiles (id, email, created_at, updated_at) VALUES (${sqlLiteral(id)}, ${sqlLiteral(email)}, ${t}, ${t});` +
         `INSERT INTO user_onboarding (id, user_id, created_at, updated_at) VALUES (${sqlLiteral(randomUUID())}, ${sqlLiteral(id)}, ${t}, ${t});`,
     );
-    return { id, email, token: this.mintToken({ sub: id, email }) };
+    return { id, email, token: this.sessionToken({ sub: id, email }) };
+  }
+
+  // A token of a new session of the account `claims.sub`, as sign-in would give: the server
+  // refuses tokens whose session does not exist.
+  sessionToken(claims) {
+    const sessionId = randomUUID();
+    const t = sqlLiteral(new Date().toISOString().replace('Z', '+00:00'));
+    this.sql(
+      `INSERT INTO auth_sessions (id, user_id, sign_in_method, created_at, updated_at) VALUES (${sqlLiteral(sessionId)}, ${sqlLiteral(claims.sub)}, 'password', ${t}, ${t});`,
+    );
+    return this.mintToken({ ...claims, session_id: sessionId });
   }
 
   mintToken(claims, { expiresIn = 3600, secret = this.jwtSecret, alg = 'HS256' } = {}) {
