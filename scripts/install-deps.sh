@@ -12,6 +12,7 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev xvfb xauth xdotool x11-utils webkit2gtk-driver
   minisign openssl chromium
   libzip-dev libpango1.0-dev libcairo2-dev fonts-noto-core poppler-utils
+  libhyphen-dev hyphen-en-us hyphen-de hyphen-es hyphen-fr hyphen-it hyphen-pt-pt hyphen-ro
 )
 # The machines come with Node.js from their own source; Debian's npm would conflict with it.
 command -v node >/dev/null || packages+=(nodejs npm)
