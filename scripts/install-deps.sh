@@ -13,6 +13,8 @@ packages=(
   librsvg2-common
   minisign openssl chromium
   libzip-dev libpango1.0-dev libcairo2-dev fonts-noto-core poppler-utils
+  # Hyphenation patterns of the interface's languages that have them, for PDF exports.
+  libhyphen-dev hyphen-en-us hyphen-de hyphen-es hyphen-fr hyphen-it hyphen-pt-pt hyphen-ro
   # Spelling dictionaries of the interface's languages, for the desktop window's spell checking.
   hunspell-en-us hunspell-ar hunspell-ro hunspell-es hunspell-fr hunspell-de-de hunspell-pt-pt
   hunspell-it

@@ -89,6 +89,7 @@ struct Document {
   TitlePage title_page;
   std::vector<Part> parts{};
   std::vector<Chapter> chapters_after_parts{};
+  std::string language = "en";  // an interface language code: how the text hyphenates
 };
 
 }  // namespace lumeric::documents

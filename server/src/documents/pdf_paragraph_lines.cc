@@ -1,6 +1,7 @@
 #include "documents/pdf_paragraph_lines.h"
 
 #include <algorithm>
+#include <map>
 #include <span>
 #include <string>
 #include <utility>
@@ -11,11 +12,34 @@ namespace lumeric::documents::pdf {
 
 namespace {
 
+constexpr gunichar kSoftHyphen = 0x00AD;
+
 // A line's characters, [start, end) in the paragraph.
 struct CharRange {
   int start;
   int end;
 };
+
+// The glyph a line broken at a soft hyphen ends with, in the font of the word it breaks.
+struct HyphenGlyph {
+  PangoGlyph glyph;
+  int width;
+};
+
+// `font`'s hyphen, shaped as Pango shapes it in `context`; nullopt when the font Pango picks for
+// it is another (a fallback), whose glyph could not be drawn in `font`'s run.
+std::optional<HyphenGlyph> HyphenOf(PangoContext* context, PangoFont* font) {
+  FontDescription description(pango_font_describe_with_absolute_size(font));
+  std::unique_ptr<PangoLayout, ObjectUnref> layout(pango_layout_new(context));
+  pango_layout_set_font_description(layout.get(), description.get());
+  pango_layout_set_text(layout.get(), "-", 1);
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
+  if (line == nullptr || line->runs == nullptr) return std::nullopt;
+  const auto* run = static_cast<const PangoGlyphItem*>(line->runs->data);
+  if (run->item->analysis.font != font || run->glyphs->num_glyphs != 1) return std::nullopt;
+  const PangoGlyphInfo& glyph = run->glyphs->glyphs[0];
+  return HyphenGlyph{.glyph = glyph.glyph, .width = glyph.geometry.width};
+}
 
 std::string Family(PangoFont* font) {
   FontDescription description(pango_font_describe(font));
@@ -24,10 +48,12 @@ std::string Family(PangoFont* font) {
 }
 
 // Greedy first fit, as Pango wraps: each line ends at the last break opportunity where its text,
-// less one trailing space, fits; nullopt when a word alone does not.
-std::optional<std::vector<CharRange>> BreakLines(const std::vector<int>& widths,
-                                                 const PangoLogAttr* attributes, int measure,
-                                                 int indent) {
+// less one trailing space or plus the hyphen a soft hyphen shows there, fits; nullopt when a word
+// alone does not. `hyphens[i]` is the hyphen shown when a line ends after character i, a soft
+// hyphen.
+std::optional<std::vector<CharRange>> BreakLines(
+    const std::vector<int>& widths, const std::vector<std::optional<HyphenGlyph>>& hyphens,
+    const PangoLogAttr* attributes, int measure, int indent) {
   const int chars = static_cast<int>(widths.size());
   std::vector<CharRange> lines;
   for (int start = 0; start < chars;) {
@@ -37,13 +63,16 @@ std::optional<std::vector<CharRange>> BreakLines(const std::vector<int>& widths,
     for (int at = start + 1; at <= chars; ++at) {
       used += widths[at - 1];
       if (at < chars && !attributes[at].is_line_break) continue;
-      // Breaks that add or remove a hyphen are left to Pango.
-      if (at < chars &&
-          (attributes[at].break_inserts_hyphen || attributes[at].break_removes_preceding)) {
-        continue;
-      }
       const int trailing_space = attributes[at - 1].is_white ? widths[at - 1] : 0;
       if (used - trailing_space > available) break;
+      const bool adds_hyphen = at < chars && attributes[at].break_inserts_hyphen;
+      // Other breaks that add or remove a hyphen are left to Pango.
+      if (at < chars && (attributes[at].break_removes_preceding ||
+                         (adds_hyphen && !hyphens[at - 1].has_value()))) {
+        continue;
+      }
+      // A longer line may still fit at a later break where no hyphen is added.
+      if (adds_hyphen && used + hyphens[at - 1]->width > available) continue;
       end = at;
     }
     if (end < 0) return std::nullopt;
@@ -71,6 +100,20 @@ void DropTrailingSpace(GlyphLine& line) {
       last->glyphs->glyphs[i].glyph = PANGO_GLYPH_EMPTY;
     }
   }
+}
+
+// A line broken at a soft hyphen ends with a visible hyphen in place of the soft hyphen's empty
+// glyph; false when shaping left it no glyph to show the hyphen with.
+bool ShowHyphen(GlyphLine& line, const HyphenGlyph& hyphen) {
+  PangoGlyphString* glyphs = line.runs.back()->glyphs;
+  for (int i = glyphs->num_glyphs - 1; i >= 0; --i) {
+    const int byte = line.runs.back()->item->offset + glyphs->log_clusters[i];
+    if (g_utf8_get_char(line.text + byte) != kSoftHyphen) continue;
+    glyphs->glyphs[i].glyph = hyphen.glyph;
+    glyphs->glyphs[i].geometry.width = hyphen.width;
+    return true;
+  }
+  return false;
 }
 
 // Pango's word justification: the room left is shared among the line's spaces in proportion to
@@ -141,9 +184,12 @@ std::optional<std::vector<GlyphLine>> BreakParagraph(PangoLayout* unwrapped, dou
   const int chars = attribute_count - 1;
   if (chars <= 0 || whole->runs == nullptr) return std::nullopt;
 
-  // Runs in logical order (all left to right), with each character's advance.
+  // Runs in logical order (all left to right), with each character's advance and, after each soft
+  // hyphen, the hyphen a line ending there shows.
   std::vector<PangoGlyphItem*> runs;
   std::vector<int> widths(chars);
+  std::vector<std::optional<HyphenGlyph>> hyphens(chars);
+  std::map<PangoFont*, std::optional<HyphenGlyph>> font_hyphens;
   int run_first_char = 0;
   std::string family;
   for (GSList* link = whole->runs; link != nullptr; link = link->next) {
@@ -155,6 +201,14 @@ std::optional<std::vector<GlyphLine>> BreakParagraph(PangoLayout* unwrapped, dou
     family = run_family;
     if (run_first_char + run->item->num_chars > chars) return std::nullopt;
     pango_glyph_item_get_logical_widths(run, text, widths.data() + run_first_char);
+    const char* character = text + run->item->offset;
+    for (int i = 0; i < run->item->num_chars; ++i, character = g_utf8_next_char(character)) {
+      if (g_utf8_get_char(character) != kSoftHyphen) continue;
+      PangoFont* font = run->item->analysis.font;
+      auto [known, added] = font_hyphens.try_emplace(font);
+      if (added) known->second = HyphenOf(pango_layout_get_context(unwrapped), font);
+      hyphens[run_first_char + i] = known->second;
+    }
     run_first_char += run->item->num_chars;
     runs.push_back(run);
   }
@@ -163,7 +217,7 @@ std::optional<std::vector<GlyphLine>> BreakParagraph(PangoLayout* unwrapped, dou
   const int measure = static_cast<int>(width * PANGO_SCALE);
   const int first_indent = static_cast<int>(indent * PANGO_SCALE);
   const std::optional<std::vector<CharRange>> ranges =
-      BreakLines(widths, attributes, measure, first_indent);
+      BreakLines(widths, hyphens, attributes, measure, first_indent);
   if (!ranges) return std::nullopt;
 
   // Copies of the runs cut at the line ends inside them, in logical order.
@@ -193,6 +247,10 @@ std::optional<std::vector<GlyphLine>> BreakParagraph(PangoLayout* unwrapped, dou
     }
     const bool wrapped = range.end < chars;
     if (wrapped && attributes[range.end - 1].is_white) DropTrailingSpace(line);
+    if (wrapped && attributes[range.end].break_inserts_hyphen &&
+        !ShowHyphen(line, *hyphens[range.end - 1])) {
+      return std::nullopt;
+    }
     const int line_indent = range.start == 0 ? first_indent : 0;
     line.x = line_indent / double(PANGO_SCALE);
     if (justify && wrapped &&

@@ -10,6 +10,7 @@
 #include <thread>
 #include <variant>
 
+#include "documents/hyphenation.h"
 #include "documents/parallel_chapters.h"
 #include "documents/pdf_page_layout.h"
 
@@ -239,7 +240,8 @@ class BookPages {
 
 Result<std::string> WritePdf(const Document& document, std::stop_token stop) {
   std::string pdf;
-  Status written = pdf::BookPages(&pdf, document.title_page.title, stop).Write(document);
+  Status written =
+      pdf::BookPages(&pdf, document.title_page.title, stop).Write(Hyphenated(document));
   if (!written.ok()) return written;
   return pdf;
 }

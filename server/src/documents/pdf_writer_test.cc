@@ -273,6 +273,50 @@ TEST(PdfWriterTest, JustifiesParagraphLinesToBothMarginsButTheLast) {
   EXPECT_EQ(paragraph, 2);
 }
 
+TEST(PdfWriterTest, HyphenatesJustifiedLinesInTheBooksLanguage) {
+  const std::string words =
+      "Unquestionably extraordinary circumstances <strong>notwithstanding</strong>, the "
+      "administrative comprehensive understanding of international responsibilities remained "
+      "characteristically uncompromising; nevertheless, unbelievably, <em>disproportionate</em> "
+      "considerations overwhelmingly predominated throughout the interminable deliberations.";
+  auto lines_in = [&](const std::string& language) {
+    Document book{.title_page = {.title = "Measure"}, .language = language};
+    book.chapters_after_parts.push_back(
+        {.title = "One", .sections = {{.blocks = BlocksFromHtml("<p>" + words + "</p>")}}});
+    auto pdf = WritePdf(book);
+    EXPECT_TRUE(pdf.ok());
+    std::vector<TextLine> lines = TextLines(pdf.ok() ? *pdf : "", 2);
+    // The chapter title and the folio are not the paragraph's.
+    return std::vector<TextLine>(lines.begin() + 1, lines.end() - 1);
+  };
+  // A hyphen ends a line as pdftotext reads it: the soft hyphen the line broke at.
+  auto hyphenated = [](const TextLine& line) { return line.words.ends_with("\u00AD"); };
+
+  const std::vector<TextLine> english = lines_in("en");
+  ASSERT_GT(english.size(), 3u);
+  std::string joined;
+  int hyphens = 0;
+  for (size_t i = 0; i < english.size(); ++i) {
+    const TextLine& line = english[i];
+    if (hyphenated(line)) {
+      ++hyphens;
+      joined += line.words.substr(0, line.words.size() - 2);
+    } else {
+      joined += line.words + " ";
+    }
+    if (i + 1 < english.size()) {
+      EXPECT_NEAR(line.x_max, 432 - 54, 0.5) << line.words;
+    }
+  }
+  EXPECT_GT(hyphens, 0);
+  // Nothing is lost or added at the breaks: the words read as they were written.
+  EXPECT_EQ(Words(joined), Words(std::regex_replace(words, std::regex("<[^>]+>"), "")));
+
+  for (const TextLine& line : lines_in("ar")) {
+    EXPECT_FALSE(hyphenated(line)) << line.words;
+  }
+}
+
 TEST(PdfWriterTest, LaysRightToLeftParagraphsOutFromTheRight) {
   Document book{.title_page = {.title = "Directions"}};
   // Two short paragraphs, one line each: the Arabic one starts at the right edge and reads

@@ -60,7 +60,8 @@ int OrderIndex(const std::optional<std::string>& text) {
 
 // The book's rows and the caller's role, read in one snapshot.
 struct BookRows {
-  std::vector<std::optional<std::string>> book;  // title, subtitle, author, user_id, cover
+  // title, subtitle, author, user_id, cover, the owner's profile metadata
+  std::vector<std::optional<std::string>> book;
   std::optional<std::string> role;               // the caller's collaborator role, if any
   db::SqlRows parts, chapters, sections;
 };
@@ -78,7 +79,9 @@ Result<std::optional<BookRows>, FunctionError> ReadBook(db::Database& database,
   const db::Engine engine = database.engine();
   const rest::SqlStatement book = ByBook(
       engine,
-      "SELECT title, subtitle, author, user_id, cover_image_url FROM books WHERE id = ", book_id);
+      "SELECT b.title, b.subtitle, b.author, b.user_id, b.cover_image_url, p.metadata FROM books b "
+      "LEFT JOIN profiles p ON p.id = b.user_id WHERE b.id = ",
+      book_id);
   rest::SqlWriter role_sql(engine);
   role_sql << "SELECT role FROM book_collaborators WHERE user_id = ";
   role_sql.TypedParam(ColumnType::kUuid, user_id) << " AND book_id = ";
@@ -191,6 +194,19 @@ std::string PdfFilename(std::string_view title) {
   return (name.empty() ? "manuscript" : name) + ".pdf";
 }
 
+// The language the book's owner writes in (their writing preference, set from the interface
+// language at onboarding), which is how the text hyphenates; English when unknown.
+std::string WritingLanguage(const std::optional<std::string>& profile_metadata) {
+  if (!profile_metadata) return "en";
+  boost::system::error_code error;
+  const json::value metadata = json::parse(*profile_metadata, error);
+  if (error || !metadata.is_object()) return "en";
+  const json::value* preferences = metadata.as_object().if_contains("writing_preferences");
+  if (preferences == nullptr || !preferences->is_object()) return "en";
+  const json::value* language = preferences->as_object().if_contains("language");
+  return language != nullptr && language->is_string() ? std::string(language->as_string()) : "en";
+}
+
 class ExportManuscript {
  public:
   ExportManuscript(db::Database& database, storage::ObjectStore& objects)
@@ -228,7 +244,8 @@ class ExportManuscript {
     }
     for (const auto& row : book.sections.rows) manuscript.sections.push_back(SectionOf(row));
     const std::string title = manuscript.title_page.title;
-    const documents::Document document = documents::BuildDocument(std::move(manuscript));
+    documents::Document document = documents::BuildDocument(std::move(manuscript));
+    document.language = WritingLanguage(book.book.at(5));
 
     const FunctionError write_failure{500, "The document could not be written"};
     if (!export_request->pdf) {
