@@ -72,9 +72,10 @@ export function useSaveRecord<T extends TableName, Row extends { id: string }>(
     retry: false,
     mutationFn: (save: RecordSave<T>) =>
       save.id === undefined ? type.insert(save.changes) : type.update(save.id, save.changes),
-    onSuccess: async (row) => {
+    onSuccess: (row) => {
       queryClient.setQueryData(type.keys.row(row.id), row);
-      await refreshAfterWrite(queryClient, changedKeys(type, options));
+      // The save is done once the service holds it; the lists catch up behind it.
+      void refreshAfterWrite(queryClient, changedKeys(type, options));
       options.onDone?.(row);
     },
     onError: (error) => options.onFailed?.(error),
@@ -111,6 +112,6 @@ export function useDeleteRecord<T extends TableName, Row extends { id: string }>
       queryClient.removeQueries({ queryKey: type.keys.row(id), exact: true });
       options.onDone?.(id);
     },
-    onSettled: () => refreshAfterWrite(queryClient, changedKeys(type, options)),
+    onSettled: () => void refreshAfterWrite(queryClient, changedKeys(type, options)),
   });
 }
