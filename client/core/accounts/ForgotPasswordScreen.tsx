@@ -10,6 +10,30 @@ import { Button } from '../ui/Button';
 import { AccountCard, EmailField } from './AccountCard';
 import { requestPasswordReset, returnAddress } from './accountService';
 
+/** The card that asks for the account's address, both ways. */
+function EmailRequestCard(props: {
+  text: string;
+  email: string;
+  onEmail: (email: string) => void;
+  working: boolean;
+  action: string;
+  onSubmit: (event: FormEvent) => void;
+}) {
+  return (
+    <AccountCard title="Reset Your Password" text={props.text}>
+      <form className="space-y-4" onSubmit={props.onSubmit}>
+        <EmailField value={props.email} disabled={props.working} onChange={props.onEmail} />
+        <Button type="submit" className="w-full" disabled={props.working}>
+          {props.action}
+        </Button>
+      </form>
+      <Link to="/login" className="block text-center text-sm text-primary hover:underline">
+        Back to login
+      </Link>
+    </AccountCard>
+  );
+}
+
 function ResetHereScreen() {
   const navigate = useNavigate();
   const [email, setEmail] = useState('');
@@ -40,20 +64,14 @@ function ResetHereScreen() {
   };
 
   return (
-    <AccountCard
-      title="Reset Your Password"
+    <EmailRequestCard
       text="Your account and books are kept on this computer, so you can choose a new password right here. No email is sent."
-    >
-      <form className="space-y-4" onSubmit={(event) => void submit(event)}>
-        <EmailField value={email} disabled={working} onChange={setEmail} />
-        <Button type="submit" className="w-full" disabled={working}>
-          {working ? 'Checking...' : 'Choose a New Password'}
-        </Button>
-      </form>
-      <Link to="/login" className="block text-center text-sm text-primary hover:underline">
-        Back to login
-      </Link>
-    </AccountCard>
+      email={email}
+      onEmail={setEmail}
+      working={working}
+      action={working ? 'Checking...' : 'Choose a New Password'}
+      onSubmit={(event) => void submit(event)}
+    />
   );
 }
 
@@ -113,19 +131,13 @@ function ResetByEmailScreen() {
   }
 
   return (
-    <AccountCard
-      title="Reset Your Password"
+    <EmailRequestCard
       text="Enter the email address associated with your account and we'll send you a link to reset your password."
-    >
-      <form className="space-y-4" onSubmit={(event) => void submit(event)}>
-        <EmailField value={email} disabled={working} onChange={setEmail} />
-        <Button type="submit" className="w-full" disabled={working}>
-          {working ? 'Sending...' : 'Send Reset Link'}
-        </Button>
-      </form>
-      <Link to="/login" className="block text-center text-sm text-primary hover:underline">
-        Back to login
-      </Link>
-    </AccountCard>
+      email={email}
+      onEmail={setEmail}
+      working={working}
+      action={working ? 'Sending...' : 'Send Reset Link'}
+      onSubmit={(event) => void submit(event)}
+    />
   );
 }

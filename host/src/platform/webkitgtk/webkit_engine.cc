@@ -14,6 +14,18 @@ namespace lumeric::host::platform {
 
 namespace {
 
+// A posted task as GLib source data: run once, then deleted with the source.
+gpointer OwnedTask(std::function<void()> task) {
+  return new std::function<void()>(std::move(task));
+}
+
+gboolean RunTaskOnce(gpointer data) {
+  (*static_cast<std::function<void()>*>(data))();
+  return G_SOURCE_REMOVE;
+}
+
+void DeleteTask(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
 class WebKitEngine final : public Engine {
  public:
   explicit WebKitEngine(const EngineOptions& options)
@@ -62,34 +74,14 @@ class WebKitEngine final : public Engine {
   }
 
   void PostToMainThread(std::function<void()> task) override {
-    auto owned = std::make_unique<std::function<void()>>(std::move(task));
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-          (*static_cast<std::function<void()>*>(data))();
-          return G_SOURCE_REMOVE;
-        },
-        owned.release(),
-        [](gpointer data) {
-          const std::unique_ptr<std::function<void()>> owned(
-              static_cast<std::function<void()>*>(data));
-        });
+    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, &RunTaskOnce, OwnedTask(std::move(task)),
+                               &DeleteTask);
   }
 
   void PostToMainThreadAfter(std::chrono::milliseconds delay,
                              std::function<void()> task) override {
-    auto owned = std::make_unique<std::function<void()>>(std::move(task));
-    g_timeout_add_full(
-        G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()),
-        [](gpointer data) -> gboolean {
-          (*static_cast<std::function<void()>*>(data))();
-          return G_SOURCE_REMOVE;
-        },
-        owned.release(),
-        [](gpointer data) {
-          const std::unique_ptr<std::function<void()>> owned(
-              static_cast<std::function<void()>*>(data));
-        });
+    g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()), &RunTaskOnce,
+                       OwnedTask(std::move(task)), &DeleteTask);
   }
 
   Status Run() override {
