@@ -100,9 +100,9 @@ bool IsDisconnect(const boost::system::error_code& error) {
 }
 
 // The error answering a request that could not be read; nullopt when the peer simply left.
-std::optional<rest::ApiError> ReadFailure(const boost::system::error_code& error) {
+std::optional<ApiError> ReadFailure(const boost::system::error_code& error) {
   if (IsDisconnect(error)) return std::nullopt;
-  rest::ApiError failure;
+  ApiError failure;
   if (error == wire::error::body_limit) {
     failure.code = kBodyTooLargeCode;
     failure.message = "The request body is larger than the server accepts";
@@ -185,7 +185,7 @@ asio::awaitable<void> HttpServer::Impl::Session(beast::tcp_stream stream) {
       std::tie(error, std::ignore) = co_await wire::async_read(stream, buffer, parser, kAwait);
     }
     if (error) {
-      std::optional<rest::ApiError> failure = ReadFailure(error);
+      std::optional<ApiError> failure = ReadFailure(error);
       if (!failure) break;
       ReadHead(parser.get(), request);  // what was read, for the CORS answer
       co_await Answer(stream, router->Refuse(request, *failure), request, 11, false, error);
@@ -195,7 +195,7 @@ asio::awaitable<void> HttpServer::Impl::Session(beast::tcp_stream stream) {
     WireRequest message = parser.release();
     const bool keep_alive = message.keep_alive();
     if (!ReadHead(message, request)) {
-      rest::ApiError failure;
+      ApiError failure;
       failure.code = kMalformedRequestCode;
       failure.message = "The request target is not a path";
       co_await Answer(stream, router->Refuse(request, failure), request, message.version(), false,
@@ -229,7 +229,7 @@ HttpResponse HttpServer::Impl::Handle(const HttpRequest& request) const {
   } catch (const std::exception& exception) {
     // A bug or exhausted memory below: the client gets a 500 and the connection survives.
     LogLine(stderr, event + " failed: " + exception.what());
-    rest::ApiError failure;
+    ApiError failure;
     failure.code = "XX000";
     failure.message = "Internal server error";
     return router->Refuse(request, failure);

@@ -5,9 +5,9 @@
 
 #include "rest/sql_writer.h"
 #include "rest/timestamps.h"
-#include "rest/write_hooks.h"
 #include "schema/catalogue.h"
 #include "schema/ddl.h"
+#include "store/ids.h"
 
 namespace lumeric::mail {
 
@@ -29,7 +29,7 @@ Status OutboxMailer::Send(const MailMessage& message) {
     rest::SqlWriter sql(tx.engine());
     sql << "INSERT INTO \"mail_outbox\" (\"id\", \"recipient\", \"subject\", \"body_text\", "
            "\"body_html\", \"created_at\") VALUES (";
-    sql.TypedParam(ColumnType::kUuid, rest::NewUuid()) << ", ";
+    sql.TypedParam(ColumnType::kUuid, store::NewUuid()) << ", ";
     sql.Param(message.to) << ", ";
     sql.Param(message.subject) << ", ";
     sql.Param(message.text) << ", ";
