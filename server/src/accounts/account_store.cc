@@ -14,6 +14,7 @@
 #include "rest/write_hooks.h"
 #include "schema/catalogue.h"
 #include "schema/ddl.h"
+#include "store/ids.h"
 
 namespace lumeric::accounts {
 
@@ -315,7 +316,7 @@ Status AccountStore::DeleteSessions(const std::string& user_id, const std::strin
 Status AccountStore::InsertRefreshToken(const std::string& session_id,
                                         const std::string& token_hash, int64_t now) {
   rest::Row row;
-  row.Set("id", rest::NewUuid());
+  row.Set("id", store::NewUuid());
   row.Set("session_id", session_id);
   row.Set("token_hash", token_hash);
   row.Set("revoked_at", std::nullopt);
@@ -385,7 +386,7 @@ Status AccountStore::PutLinkToken(const std::string& user_id, LinkType type,
   sql.Param(std::string(LinkTypeName(type)));
   if (auto deleted = Run(transaction_, std::move(sql)); !deleted.ok()) return deleted.error();
   rest::Row row;
-  row.Set("id", rest::NewUuid());
+  row.Set("id", store::NewUuid());
   row.Set("user_id", user_id);
   row.Set("token_type", std::string(LinkTypeName(type)));
   row.Set("token_hash", token_hash);

@@ -11,7 +11,7 @@
 #include "accounts/account_emails.h"
 #include "accounts/opaque_token.h"
 #include "auth/jwt.h"
-#include "rest/write_hooks.h"
+#include "store/ids.h"
 
 namespace lumeric::accounts {
 
@@ -140,7 +140,7 @@ Result<std::string, AccountError> AccountsService::StartSession(AccountStore& st
                                                                 std::string_view method,
                                                                 int64_t now,
                                                                 std::string& session_id) {
-  session_id = rest::NewUuid();
+  session_id = store::NewUuid();
   if (Status made = store.InsertSession(session_id, account.id, method, now); !made.ok()) {
     return Unexpected(made);
   }
@@ -229,7 +229,7 @@ Result<SignUpOutcome, AccountError> AccountsService::SignUp(const SignUpRequest&
 
   const int64_t now = clock_.NowSeconds();
   const bool confirm = settings_.confirm_email;
-  Account account{.id = rest::NewUuid(),
+  Account account{.id = store::NewUuid(),
                   .email = *email,
                   .password_hash = *hash,
                   .user_metadata = request.data,
@@ -294,7 +294,7 @@ Result<SignUpOutcome, AccountError> AccountsService::SignUp(const SignUpRequest&
   if (made->taken) {
     // Answered like a new account so that sign-up does not tell who has one; the client reads
     // the missing identity as "already registered".
-    Account stand_in{.id = rest::NewUuid(),
+    Account stand_in{.id = store::NewUuid(),
                      .email = *email,
                      .app_metadata = EmailProviderMetadata(),
                      .created_at = TimeText(now),

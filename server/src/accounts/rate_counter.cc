@@ -5,6 +5,7 @@
 #include "rest/sql_writer.h"
 #include "rest/timestamps.h"
 #include "rest/write_hooks.h"
+#include "store/ids.h"
 
 namespace lumeric::accounts {
 
@@ -51,7 +52,7 @@ Result<int64_t> RateCounter::Hit(std::string_view bucket, const RateLimit& limit
   const std::string now_text = Time(now);
   sql << "INSERT INTO \"auth_rate_limits\" (\"id\", \"bucket\", \"window_start\", \"hits\", "
          "\"created_at\") VALUES (";
-  sql.TypedParam(ColumnType::kUuid, rest::NewUuid()) << ", ";
+  sql.TypedParam(ColumnType::kUuid, store::NewUuid()) << ", ";
   sql.Param(std::string(bucket)) << ", ";
   sql.SharedParam("now", ColumnType::kTimestamptz, now_text) << ", 1, ";
   sql.SharedParam("now", ColumnType::kTimestamptz, now_text);

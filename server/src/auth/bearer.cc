@@ -27,14 +27,14 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
          });
 }
 
-rest::ApiError Refusal(std::string code, std::string message) {
-  rest::ApiError error;
+ApiError Refusal(std::string code, std::string message) {
+  ApiError error;
   error.code = std::move(code);
   error.message = std::move(message);
   return error;
 }
 
-rest::ApiError Unverifiable(std::string message) { return Refusal("PGRST301", std::move(message)); }
+ApiError Unverifiable(std::string message) { return Refusal("PGRST301", std::move(message)); }
 
 }  // namespace
 
@@ -50,10 +50,9 @@ void VerifiedTokens::Add(std::string_view token, Entry entry) {
   if (entries_.Find(token) == nullptr) entries_.Insert(std::string(token), entry);
 }
 
-Result<Caller, rest::ApiError> CallerFromBearer(std::string_view authorization_header,
-                                                std::string_view apikey_header,
-                                                const Secrets& secrets, VerifiedTokens& verified,
-                                                const Clock& clock) {
+Result<Caller, ApiError> CallerFromBearer(std::string_view authorization_header,
+                                          std::string_view apikey_header, const Secrets& secrets,
+                                          VerifiedTokens& verified, const Clock& clock) {
   if (authorization_header.empty()) {
     if (apikey_header.empty() || IsPublishableKey(apikey_header, secrets)) return Caller{};
     return Unverifiable("Invalid API key");

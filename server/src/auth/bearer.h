@@ -13,9 +13,9 @@
 #include "auth/caller.h"
 #include "auth/clock.h"
 #include "auth/secrets.h"
+#include "common/api_error.h"
 #include "common/lru_cache.h"
 #include "common/status.h"
-#include "rest/api_error.h"
 
 namespace lumeric::auth {
 
@@ -46,9 +46,8 @@ class VerifiedTokens {
 // signature), for another scheme than Bearer and for a wrong apikey; PGRST303 for an expired
 // token or one with another role or no subject. Keys are compared in constant time. Users'
 // tokens are looked up in, and added to, `verified`.
-Result<Caller, rest::ApiError> CallerFromBearer(std::string_view authorization_header,
-                                                std::string_view apikey_header,
-                                                const Secrets& secrets, VerifiedTokens& verified,
-                                                const Clock& clock);
+Result<Caller, ApiError> CallerFromBearer(std::string_view authorization_header,
+                                          std::string_view apikey_header, const Secrets& secrets,
+                                          VerifiedTokens& verified, const Clock& clock);
 
 }  // namespace lumeric::auth

@@ -5,7 +5,7 @@
 
 #include "common/json_text.h"
 #include "common/utf8.h"
-#include "db/utf8_code_points.h"
+#include "common/utf8_code_points.h"
 
 namespace lumeric::db::pg {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "common/json_text.h"
+#include "common/utf8_code_points.h"
 #include "db/pg_jsonb.h"
 #include "db/pg_scalar_text.h"
-#include "db/utf8_code_points.h"
 
 namespace lumeric::db {
 namespace {

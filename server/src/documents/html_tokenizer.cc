@@ -5,7 +5,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "db/utf8_code_points.h"
+#include "common/utf8_code_points.h"
 
 namespace lumeric::documents {
 
@@ -45,12 +45,12 @@ size_t DecodeReferenceAt(std::string_view text, size_t at, std::string& out) {
       value = 0x110000;
     }
     const bool valid = value != 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
-    db::AppendUtf8(valid ? value : kReplacementCharacter, out);
+    AppendUtf8(valid ? value : kReplacementCharacter, out);
     return semicolon - at + 1;
   }
   for (const NamedReference& named : kNamedReferences) {
     if (named.name == body) {
-      db::AppendUtf8(named.code_point, out);
+      AppendUtf8(named.code_point, out);
       return semicolon - at + 1;
     }
   }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "db/utf8_code_points.h"
+#include "common/utf8_code_points.h"
 #include "documents/html_tokenizer.h"
 
 namespace lumeric::documents {
@@ -117,7 +117,7 @@ Direction FirstStrongDirection(const std::vector<Run>& runs) {
     size_t at = 0;
     while (at < run.text.size()) {
       uint32_t code_point = 0;
-      const size_t length = db::DecodeUtf8(run.text, at, code_point);
+      const size_t length = DecodeUtf8(run.text, at, code_point);
       if (length == 0) {
         ++at;
         continue;

@@ -1,6 +1,6 @@
 #include "documents/xml_text.h"
 
-#include "db/utf8_code_points.h"
+#include "common/utf8_code_points.h"
 
 namespace lumeric::documents {
 
@@ -10,7 +10,7 @@ namespace {
 // byte there starts no such sequence.
 size_t AllowedSequenceLength(std::string_view text, size_t at) {
   uint32_t code_point = 0;
-  const size_t length = db::DecodeUtf8(text, at, code_point);
+  const size_t length = DecodeUtf8(text, at, code_point);
   if (length == 0) return 0;
   if (length == 1) {
     return code_point >= 0x20 || code_point == '\t' || code_point == '\n' || code_point == '\r' ? 1

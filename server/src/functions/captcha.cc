@@ -7,7 +7,7 @@
 #include "accounts/opaque_token.h"
 #include "rest/sql_writer.h"
 #include "rest/timestamps.h"
-#include "rest/write_hooks.h"
+#include "store/ids.h"
 
 namespace lumeric::functions {
 
@@ -128,7 +128,7 @@ class SiteverifyFunction {
     rest::SqlWriter insert(database_.engine());
     insert << "INSERT INTO captcha_checks (id, client_address, token_hash, passed, created_at) "
               "VALUES (";
-    insert.TypedParam(ColumnType::kUuid, rest::NewUuid()) << ", ";
+    insert.TypedParam(ColumnType::kUuid, store::NewUuid()) << ", ";
     insert.Param(address) << ", ";
     insert.Param(token_hash) << ", ";
     insert.TypedParam(ColumnType::kBoolean, std::string(passed ? "true" : "false")) << ", ";

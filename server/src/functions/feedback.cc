@@ -7,7 +7,7 @@
 
 #include "rest/sql_writer.h"
 #include "rest/timestamps.h"
-#include "rest/write_hooks.h"
+#include "store/ids.h"
 
 namespace lumeric::functions {
 
@@ -81,7 +81,7 @@ class SendFeedback {
     if (!submission.ok()) return submission.error();
     const int64_t now_millis = clock_.NowSeconds() * 1000;
     const std::string& user_id = request.caller.user_id;
-    const std::string id = rest::NewUuid();
+    const std::string id = store::NewUuid();
 
     rest::SqlWriter recent(database_.engine());
     recent << "SELECT count(*) FROM feedback_submissions WHERE user_id = ";

@@ -6,7 +6,7 @@
 #include "rest/db_errors.h"
 #include "rest/sql_writer.h"
 #include "rest/timestamps.h"
-#include "rest/write_hooks.h"
+#include "store/ids.h"
 
 namespace lumeric::functions {
 
@@ -17,11 +17,11 @@ using schema::ColumnType;
 constexpr std::array<std::string_view, 6> kPlatforms = {
     "desktop_windows", "desktop_linux", "desktop_macos", "android", "ios", "web"};
 
-rest::ApiError Refused(std::string code, std::string message) {
+ApiError Refused(std::string code, std::string message) {
   return {std::move(code), std::move(message), std::nullopt, std::nullopt};
 }
 
-Result<rest::ProcedureResult, rest::ApiError> RecordHeartbeat(rest::ProcedureCall& call) {
+Result<rest::ProcedureResult, ApiError> RecordHeartbeat(rest::ProcedureCall& call) {
   if (!call.caller.signed_in()) {
     return Refused("42501", "permission denied for function record_platform_heartbeat");
   }
@@ -39,7 +39,7 @@ Result<rest::ProcedureResult, rest::ApiError> RecordHeartbeat(rest::ProcedureCal
   rest::SqlWriter sql(call.transaction.engine());
   sql << "INSERT INTO user_platform_activity (id, user_id, platform, app_version, "
          "last_active_at, created_at) VALUES (";
-  sql.TypedParam(ColumnType::kUuid, rest::NewUuid()) << ", ";
+  sql.TypedParam(ColumnType::kUuid, store::NewUuid()) << ", ";
   sql.TypedParam(ColumnType::kUuid, call.caller.user_id) << ", ";
   sql.Param(*platform) << ", ";
   sql.TypedParam(ColumnType::kText, version) << ", ";

@@ -19,7 +19,7 @@ class PlatformHeartbeatTest : public rest::testing::RestTest {
     user_ = CreateUser("writer@example.test");
   }
 
-  Result<rest::RestReply, rest::ApiError> Beat(const Caller& caller, const std::string& body) {
+  Result<rest::RestReply, ApiError> Beat(const Caller& caller, const std::string& body) {
     return Call(caller, {.method = "POST", .path = "rpc/record_platform_heartbeat", .body = body});
   }
 

@@ -5,7 +5,7 @@
 
 #include "rest/sql_writer.h"
 #include "rest/timestamps.h"
-#include "rest/write_hooks.h"
+#include "store/ids.h"
 
 namespace lumeric::functions {
 
@@ -161,7 +161,7 @@ class SendEmail {
   Result<bool, FunctionError> Claim(const std::string& user_id) const {
     rest::SqlWriter sql(database_.engine());
     sql << "INSERT INTO welcome_emails (id, user_id, created_at) VALUES (";
-    sql.TypedParam(ColumnType::kUuid, rest::NewUuid()) << ", ";
+    sql.TypedParam(ColumnType::kUuid, store::NewUuid()) << ", ";
     sql.TypedParam(ColumnType::kUuid, user_id) << ", ";
     sql.TypedParam(ColumnType::kTimestamptz,
                    rest::FormatTimestampMillis(rest::ProcessClock().NextMillis()));

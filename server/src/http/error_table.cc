@@ -100,7 +100,7 @@ bool IsSqlState(std::string_view code) {
 
 }  // namespace
 
-int HttpStatusForError(const rest::ApiError& error, bool signed_in) {
+int HttpStatusForError(const ApiError& error, bool signed_in) {
   // Anonymous callers are told to sign in; signed-in ones that they may not.
   if (error.code == kInsufficientPrivilege) return signed_in ? 403 : 401;
   if (std::optional<int> status = Find(kCodes, error.code)) return *status;
@@ -112,7 +112,7 @@ int HttpStatusForError(const rest::ApiError& error, bool signed_in) {
   return 500;
 }
 
-std::string ErrorBody(const rest::ApiError& error) {
+std::string ErrorBody(const ApiError& error) {
   auto text_or_null = [](const std::optional<std::string>& text) -> boost::json::value {
     if (!text) return nullptr;
     return boost::json::string(*text);

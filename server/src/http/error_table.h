@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "rest/api_error.h"
+#include "common/api_error.h"
 
 namespace lumeric::http {
 
@@ -19,9 +19,9 @@ inline constexpr std::string_view kMalformedRequestCode = "malformed_request";  
 
 // The status for `error`: 42501 is 401 for an anonymous caller and 403 for a signed-in one;
 // SQLSTATEs not named go by their class; anything unknown is 500.
-int HttpStatusForError(const rest::ApiError& error, bool signed_in);
+int HttpStatusForError(const ApiError& error, bool signed_in);
 
 // `{"code":…,"message":…,"details":…,"hint":…}`, all four keys, null when absent.
-std::string ErrorBody(const rest::ApiError& error);
+std::string ErrorBody(const ApiError& error);
 
 }  // namespace lumeric::http

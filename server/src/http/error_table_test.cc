@@ -21,7 +21,7 @@ void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
 class ErrorStatusTest : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(ErrorStatusTest, MapsTheCode) {
-  rest::ApiError error;
+  ApiError error;
   error.code = GetParam().code;
   EXPECT_EQ(HttpStatusForError(error, GetParam().signed_in), GetParam().status);
 }
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ErrorStatusTest,
                          [](const auto& info) { return info.param.name; });
 
 TEST(ErrorBodyTest, HasAllFourKeysWithNullForAbsentParts) {
-  rest::ApiError error;
+  ApiError error;
   error.code = "PGRST116";
   error.message = "JSON object requested, multiple (or no) rows returned";
   EXPECT_EQ(
@@ -79,7 +79,7 @@ TEST(ErrorBodyTest, HasAllFourKeysWithNullForAbsentParts) {
 }
 
 TEST(ErrorBodyTest, EscapesTextAndKeepsDetailsAndHint) {
-  rest::ApiError error;
+  ApiError error;
   error.code = "23505";
   error.message = "duplicate key value violates unique constraint \"t_pkey\"";
   error.details = "Key (id)=(1) already exists.\n";

@@ -70,9 +70,9 @@ bool IsDisconnect(const boost::system::error_code& error) {
 }
 
 // The error answering a request that could not be read; nullopt when the peer simply left.
-std::optional<rest::ApiError> ReadFailure(const boost::system::error_code& error) {
+std::optional<ApiError> ReadFailure(const boost::system::error_code& error) {
   if (IsDisconnect(error)) return std::nullopt;
-  rest::ApiError failure;
+  ApiError failure;
   if (error == wire::error::body_limit) {
     failure.code = kBodyTooLargeCode;
     failure.message = "The request body is larger than the server accepts";
@@ -222,7 +222,7 @@ asio::awaitable<void> HttpServer::Impl::Converse(beast::tcp_stream& stream,
       co_await Read(stream, buffer, parser, ReadStage::kMessage, error);
     }
     if (error) {
-      std::optional<rest::ApiError> failure = ReadFailure(error);
+      std::optional<ApiError> failure = ReadFailure(error);
       if (!failure) co_return;
       HttpRequest request = parser.TakeRequest();  // what was read, for the CORS answer
       request.remote_address = remote_address;
@@ -264,7 +264,7 @@ HttpResponse HttpServer::Impl::Handle(const HttpRequest& request) const {
   } catch (const std::exception& exception) {
     // A bug or exhausted memory below: the client gets a 500 and the connection survives.
     LogLine(stderr, event + " failed: " + exception.what());
-    rest::ApiError failure;
+    ApiError failure;
     failure.code = "XX000";
     failure.message = "Internal server error";
     return router->Refuse(request, failure);

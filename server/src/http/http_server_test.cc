@@ -38,7 +38,7 @@ std::string UserToken(int64_t expires_at = kNow + 60) {
 // Answers every call with `reply` (or `error`, or throws) and keeps the last call.
 class FakeRestHandler final : public rest::RestHandler {
  public:
-  Result<rest::RestReply, rest::ApiError> Handle(const rest::RestCall& call) const override {
+  Result<rest::RestReply, ApiError> Handle(const rest::RestCall& call) const override {
     std::lock_guard lock(mutex_);
     last_call_ = call;
     ++calls_;
@@ -58,7 +58,7 @@ class FakeRestHandler final : public rest::RestHandler {
 
   rest::RestReply reply{
       .status = 200, .headers = {{"Content-Range", "0-0/1"}}, .body = R"([{"id":5}])"};
-  std::optional<rest::ApiError> error;
+  std::optional<ApiError> error;
   bool throws = false;
 
  private:
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(HttpServerTest, PermissionErrorsDependOnTheCaller) {
-  rest::ApiError denied;
+  ApiError denied;
   denied.code = "42501";
   denied.message = "new row violates row-level security policy for table \"books\"";
   engine_.error = denied;

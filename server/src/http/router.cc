@@ -41,14 +41,14 @@ bool HasHeader(const HttpResponse& response, std::string_view name) {
   });
 }
 
-HttpResponse ErrorResponse(const rest::ApiError& error, bool signed_in) {
+HttpResponse ErrorResponse(const ApiError& error, bool signed_in) {
   return {.status = HttpStatusForError(error, signed_in),
           .headers = {{"Content-Type", std::string(kJsonContentType)}},
           .body = ErrorBody(error)};
 }
 
-rest::ApiError InvalidPath() {
-  rest::ApiError error;
+ApiError InvalidPath() {
+  ApiError error;
   error.code = kInvalidPathCode;
   error.message = "Invalid path specified in request URL";
   return error;
@@ -104,7 +104,7 @@ HttpResponse Router::Handle(const HttpRequest& request) const {
   return response;
 }
 
-HttpResponse Router::Refuse(const HttpRequest& request, const rest::ApiError& error) const {
+HttpResponse Router::Refuse(const HttpRequest& request, const ApiError& error) const {
   HttpResponse response = ErrorResponse(error, false);
   AddCorsHeaders(request, response);
   return response;
@@ -133,23 +133,23 @@ HttpResponse Router::ClientConfig(const HttpRequest&) const {
       })};
 }
 
-Result<Caller, rest::ApiError> Router::CallerOf(const HttpRequest& request) const {
-  Result<Caller, rest::ApiError> caller =
+Result<Caller, ApiError> Router::CallerOf(const HttpRequest& request) const {
+  Result<Caller, ApiError> caller =
       auth::CallerFromBearer(request.Header("authorization"), request.Header("apikey"),
                              config_.secrets, verified_tokens_, clock_);
   if (!caller.ok() || config_.sessions == nullptr) return caller;
   Result<bool> live = config_.sessions->IsLive(*caller);
   if (!live.ok()) {
-    return rest::ApiError{"XX000", "The session could not be checked", std::nullopt, std::nullopt};
+    return ApiError{"XX000", "The session could not be checked", std::nullopt, std::nullopt};
   }
   if (!*live) {
-    return rest::ApiError{"PGRST303", "JWT session has ended", std::nullopt, std::nullopt};
+    return ApiError{"PGRST303", "JWT session has ended", std::nullopt, std::nullopt};
   }
   return caller;
 }
 
 HttpResponse Router::Rest(const HttpRequest& request) const {
-  Result<Caller, rest::ApiError> caller = CallerOf(request);
+  Result<Caller, ApiError> caller = CallerOf(request);
   if (!caller.ok()) {
     HttpResponse response = ErrorResponse(caller.error(), false);
     response.headers.emplace_back("WWW-Authenticate", BearerChallenge(caller.error().message));
@@ -166,7 +166,7 @@ HttpResponse Router::Rest(const HttpRequest& request) const {
       .body = request.body,
       .caller = std::move(caller).value(),
   };
-  Result<rest::RestReply, rest::ApiError> reply = rest_.Handle(call);
+  Result<rest::RestReply, ApiError> reply = rest_.Handle(call);
   if (!reply.ok()) return ErrorResponse(reply.error(), call.caller.signed_in());
 
   HttpResponse response{.status = reply->status,
@@ -199,7 +199,7 @@ HttpResponse Router::Auth(const HttpRequest& request) const {
 
 HttpResponse Router::Storage(const HttpRequest& request) const {
   if (config_.storage == nullptr) return ErrorResponse(InvalidPath(), false);
-  Result<Caller, rest::ApiError> caller = CallerOf(request);
+  Result<Caller, ApiError> caller = CallerOf(request);
   storage::StorageReply reply =
       caller.ok()
           ? config_.storage->Handle({.method = request.method,
@@ -226,7 +226,7 @@ HttpResponse Router::Client(const HttpRequest& request) const {
 
 HttpResponse Router::Functions(const HttpRequest& request) const {
   if (config_.functions == nullptr) return ErrorResponse(InvalidPath(), false);
-  Result<Caller, rest::ApiError> caller = CallerOf(request);
+  Result<Caller, ApiError> caller = CallerOf(request);
   functions::FunctionReply reply =
       caller.ok()
           ? config_.functions->Call(request.path.substr(kFunctionsPrefix.size()),

@@ -14,10 +14,10 @@
 #include "auth/clock.h"
 #include "auth/secrets.h"
 #include "auth/session_check.h"
+#include "common/api_error.h"
 #include "functions/function_registry.h"
 #include "http/client_files.h"
 #include "http/http_message.h"
-#include "rest/api_error.h"
 #include "rest/rest_engine.h"
 #include "storage/storage_endpoint.h"
 
@@ -46,11 +46,11 @@ class Router {
   // The answer to a request refused before it was read whole (too large, malformed) or whose
   // handling failed unexpectedly: `error` through the error table, with the CORS headers of
   // `request`'s origin. Does not block.
-  HttpResponse Refuse(const HttpRequest& request, const rest::ApiError& error) const;
+  HttpResponse Refuse(const HttpRequest& request, const ApiError& error) const;
 
  private:
   // Who sends `request`, from its bearer token and apikey.
-  Result<Caller, rest::ApiError> CallerOf(const HttpRequest& request) const;
+  Result<Caller, ApiError> CallerOf(const HttpRequest& request) const;
   HttpResponse Preflight(const HttpRequest& request) const;
   HttpResponse ClientConfig(const HttpRequest& request) const;
   HttpResponse Rest(const HttpRequest& request) const;

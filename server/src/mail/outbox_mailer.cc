@@ -5,9 +5,9 @@
 
 #include "rest/sql_writer.h"
 #include "rest/timestamps.h"
-#include "rest/write_hooks.h"
 #include "schema/catalogue.h"
 #include "schema/ddl.h"
+#include "store/ids.h"
 
 namespace lumeric::mail {
 
@@ -24,7 +24,7 @@ const schema::Table& OutboxTable() { return *schema::Catalogue::Current().FindTa
 Status OutboxMailer::Send(const MailMessage& message) {
   if (Status checked = CheckMessage(message); !checked.ok()) return checked;
   const std::string created_at = rest::FormatTimestampMillis(rest::ProcessClock().NextMillis());
-  const std::string id = rest::NewUuid();
+  const std::string id = store::NewUuid();
   std::optional<db::DbError> failure;
   auto committed = database_.InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
     rest::SqlWriter sql(tx.engine());

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "rest/write_hooks.h"
+#include "store/ids.h"
 
 namespace lumeric::mail {
 
@@ -121,7 +121,7 @@ Status SmtpMailer::Send(const MailMessage& message) {
   for (const std::string& header :
        {"Date: " + DateHeader(), "From: " + settings_.from, "To: <" + message.to + ">",
         "Subject: " + EncodedHeaderValue(message.subject),
-        "Message-ID: <" + rest::NewUuid() + "@" + DomainOf(from_address_) + ">"}) {
+        "Message-ID: <" + store::NewUuid() + "@" + DomainOf(from_address_) + ">"}) {
     curl_slist* appended = curl_slist_append(headers.get(), header.c_str());
     if (appended == nullptr) return {StatusCode::kInternal, "cannot build the message"};
     if (!headers) headers.reset(appended);  // the first append makes the list's head

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "auth/caller.h"
+#include "common/api_error.h"
 #include "common/status.h"
 #include "db/database.h"
-#include "rest/api_error.h"
 #include "rest/api_status.h"
 #include "rest/row.h"
 #include "rest/sql_writer.h"

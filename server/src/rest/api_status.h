@@ -1,8 +1,8 @@
 // Success or an ApiError, for REST-layer steps that produce no value (write checks, hooks).
 #pragma once
 
+#include "common/api_error.h"
 #include "common/status.h"
-#include "rest/api_error.h"
 
 namespace lumeric::rest {
 

@@ -10,6 +10,7 @@
 #include "rest/value_codec.h"
 #include "rest/write_hooks.h"
 #include "schema/ddl.h"
+#include "store/ids.h"
 
 namespace lumeric::rest {
 namespace {
@@ -135,7 +136,7 @@ Result<ProcedureResult, ApiError> AcceptInvitation(ProcedureCall& call) {
   SqlWriter join(engine);
   join << "INSERT INTO \"book_collaborators\" (\"id\", \"book_id\", \"user_id\", \"role\", "
           "\"created_at\") VALUES (";
-  join.TypedParam(ColumnType::kUuid, NewUuid()) << ", ";
+  join.TypedParam(ColumnType::kUuid, store::NewUuid()) << ", ";
   join.TypedParam(ColumnType::kUuid, book) << ", ";
   join.TypedParam(ColumnType::kUuid, me) << ", ";
   join.TypedParam(ColumnType::kText, role) << ", ";

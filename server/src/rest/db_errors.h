@@ -3,9 +3,9 @@
 // reports failures that way, and its batch form.
 #pragma once
 
+#include "common/api_error.h"
 #include "common/status.h"
 #include "db/database.h"
-#include "rest/api_error.h"
 #include "rest/sql_writer.h"
 
 namespace lumeric::rest {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/api_error.h"
 #include "common/status.h"
-#include "rest/api_error.h"
 #include "schema/catalogue.h"
 
 namespace lumeric::rest {

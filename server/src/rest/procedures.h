@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "auth/caller.h"
+#include "common/api_error.h"
 #include "common/status.h"
 #include "db/database.h"
-#include "rest/api_error.h"
 #include "rest/row.h"
 #include "rest/sql_writer.h"
 #include "schema/catalogue.h"

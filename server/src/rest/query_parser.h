@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/api_error.h"
 #include "common/status.h"
-#include "rest/api_error.h"
 #include "rest/query_request.h"
 
 namespace lumeric::rest {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string_view>
 
+#include "common/api_error.h"
 #include "common/status.h"
-#include "rest/api_error.h"
 #include "rest/query_request.h"
 #include "rest/resolved_query.h"
 #include "schema/catalogue.h"

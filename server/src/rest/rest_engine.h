@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "auth/caller.h"
+#include "common/api_error.h"
 #include "common/status.h"
 #include "db/database.h"
 #include "rest/access_policy.h"
-#include "rest/api_error.h"
 #include "schema/catalogue.h"
 
 namespace lumeric::rest {

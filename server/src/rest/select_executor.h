@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "common/api_error.h"
 #include "common/status.h"
 #include "db/database.h"
-#include "rest/api_error.h"
 #include "rest/json_writer.h"
 #include "rest/resolved_query.h"
 #include "rest/sql_builder.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/api_error.h"
 #include "common/status.h"
-#include "rest/api_error.h"
 #include "schema/catalogue.h"
 
 namespace lumeric::rest {

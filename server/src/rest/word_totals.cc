@@ -1,6 +1,7 @@
 #include "rest/word_totals.h"
 
 #include "rest/write_hooks.h"
+#include "store/ids.h"
 
 namespace lumeric::rest {
 namespace {
@@ -73,7 +74,7 @@ void WordTotals::AddWritingSession(db::Engine engine, const AccessContext& conte
   SqlWriter insert(engine);
   insert << "INSERT INTO \"writing_sessions\" (\"id\", \"user_id\", \"book_id\", \"started_at\", "
             "\"last_activity_at\", \"words_written\", \"created_at\") SELECT ";
-  insert.TypedParam(ColumnType::kUuid, NewUuid());
+  insert.TypedParam(ColumnType::kUuid, store::NewUuid());
   insert << ", ";
   const std::string user = insert.Capture([&] { insert.TypedParam(ColumnType::kUuid, me); });
   insert << user << ", c.\"book_id\", ";
@@ -93,7 +94,7 @@ void WordTotals::AddWritingSession(db::Engine engine, const AccessContext& conte
 // One batch, in an order every request shares so that rows are locked in the same order:
 // chapter sums, part sums, sessions, books. None of them needs an answer of another.
 std::vector<SqlStatement> WordTotals::Take(db::Engine engine, const AccessContext& context,
-                                          ServiceClock& clock) {
+                                           ServiceClock& clock) {
   std::vector<SqlStatement> batch;
   const std::vector<std::string> chapters(dirty_chapters_.begin(), dirty_chapters_.end());
   if (!chapters.empty()) {

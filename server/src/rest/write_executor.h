@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/api_error.h"
 #include "common/status.h"
 #include "db/database.h"
 #include "rest/access_policy.h"
-#include "rest/api_error.h"
 #include "rest/json_writer.h"
 #include "rest/query_request.h"
 #include "rest/resolved_query.h"

@@ -1,36 +1,16 @@
 #include "rest/write_hooks.h"
 
-#include <sodium.h>
-
 #include <algorithm>
-#include <array>
 #include <boost/json.hpp>
 #include <cctype>
 
 #include "rest/db_errors.h"
 #include "rest/value_codec.h"
+#include "store/ids.h"
 
 namespace lumeric::rest {
 
 using schema::ColumnType;
-
-std::string NewUuid() {
-  static const bool initialised = sodium_init() >= 0;
-  (void)initialised;
-  std::array<unsigned char, 16> bytes{};
-  randombytes_buf(bytes.data(), bytes.size());
-  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
-  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(36);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    out += kHex[bytes[i] >> 4];
-    out += kHex[bytes[i] & 0x0F];
-  }
-  return out;
-}
 
 namespace {
 
@@ -99,8 +79,7 @@ ApiStatus CheckListedValues(const schema::Table& table, const Row& row) {
     for (const auto& value : values) {
       if (std::find(column.one_of.begin(), column.one_of.end(), value) == column.one_of.end()) {
         return ApiError{"23514",
-                        "new row for relation \"" + table.name +
-                            "\" violates check constraint \"" +
+                        "new row for relation \"" + table.name + "\" violates check constraint \"" +
                             schema::ColumnCheckName(table, column) + "\"",
                         std::nullopt, std::nullopt};
       }
@@ -134,7 +113,7 @@ ApiStatus WriteHooks::BeforeInsert(const schema::Table& table, Row& row) {
     }
   }
   const std::string& key = table.primary_key.front();
-  if (key == "id" && row.IsNull("id")) row.Set("id", NewUuid());
+  if (key == "id" && row.IsNull("id")) row.Set("id", store::NewUuid());
   const std::string& owner = table.owner_column;
   if (!owner.empty() && row.IsNull(owner) && hook_context_.access.signed_in()) {
     row.Set(owner, hook_context_.access.caller.user_id);

@@ -22,9 +22,6 @@
 
 namespace lumeric::rest {
 
-// A random version-4 uuid (libsodium's generator).
-std::string NewUuid();
-
 class WriteHooks {
  public:
   // When a write's statements run: at once, or queued to go with the COMMIT (see Finish).

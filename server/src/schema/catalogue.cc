@@ -64,7 +64,9 @@ const Column* Table::FindColumn(std::string_view column) const {
   return found == columns.end() ? nullptr : &*found;
 }
 
-Catalogue::Catalogue(std::vector<Table> tables) : tables_(std::move(tables)) {
+Catalogue::Catalogue(std::vector<Table> tables, std::vector<SchemaChange> changes)
+    : tables_(std::move(tables)), changes_(std::move(changes)) {
+  for (const SchemaChange& change : changes_) version_ = std::max(version_, change.version);
   for (const Table& table : tables_) {
     version_ = std::max(version_, table.added_in);
     for (const Column& column : table.columns) version_ = std::max(version_, column.added_in);
@@ -148,6 +150,27 @@ Status Catalogue::Validate() const {
           return Invalid(table, "a seed row names " + column + ", which its table lacks");
         }
       }
+    }
+  }
+  for (const SchemaChange& change : changes_) {
+    const Table* table = FindTable(change.table);
+    if (table == nullptr)
+      return Status(StatusCode::kInvalidArgument,
+                    "a schema change names " + change.table + ", which is not a table");
+    const bool keeps_column = change.kind == SchemaChange::Kind::kRenameColumn ||
+                              change.kind == SchemaChange::Kind::kMoveColumnToEnd;
+    const Column* column = table->FindColumn(change.column);
+    if (keeps_column && (column == nullptr || column->added_in >= change.version)) {
+      return Invalid(*table, "a change of version " + std::to_string(change.version) + " names " +
+                                 change.column + ", which it does not have before");
+    }
+    // A column added anew at the end needs a value for the rows it is added to.
+    if (change.kind == SchemaChange::Kind::kMoveColumnToEnd && column->not_null &&
+        column->default_value.kind == ColumnDefault::Kind::kNone) {
+      return Invalid(*table, change.column + " cannot move: NOT NULL without a default");
+    }
+    if (change.kind == SchemaChange::Kind::kDropColumn && column != nullptr) {
+      return Invalid(*table, "a dropped column is still described: " + change.column);
     }
   }
   return Status::Ok();

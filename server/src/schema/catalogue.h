@@ -119,12 +119,32 @@ struct Table {
   const Column* FindColumn(std::string_view column) const;
 };
 
+// A change to what an earlier version made, applied by `version` on both engines: renames before
+// what the version creates, the others after. The catalogue's tables describe the result; a change says how a database made
+// before it gets there, keeping every row. A database made after it already has the result, so a
+// rename or a drop whose starting point is missing is skipped (schema/migrations.h).
+struct SchemaChange {
+  enum class Kind {
+    kRenameTable,      // `table` was called `from`
+    kRenameColumn,     // `column` of `table` was called `from`
+    kDropColumn,       // `column` of `table` goes, with its values
+    kMoveColumnToEnd,  // `column` of `table` moves after its other columns, keeping its values
+    kBackfill,         // runs `sql`, an UPDATE valid on both engines
+  };
+  Kind kind = Kind::kBackfill;
+  int version = 1;
+  std::string table{};
+  std::string column{};
+  std::string from{};
+  std::string sql{};
+};
+
 // The name of the check a column's facts render as: `<table>_<column>_check`.
 std::string ColumnCheckName(const Table& table, const Column& column);
 
 class Catalogue {
  public:
-  explicit Catalogue(std::vector<Table> tables);
+  explicit Catalogue(std::vector<Table> tables, std::vector<SchemaChange> changes = {});
 
   // The catalogue of this build: every table of the current schema version.
   static const Catalogue& Current();
@@ -132,6 +152,7 @@ class Catalogue {
   // The schema version: the highest `added_in` of anything in the catalogue.
   int version() const { return version_; }
   const std::vector<Table>& tables() const { return tables_; }
+  const std::vector<SchemaChange>& changes() const { return changes_; }
   const Table* FindTable(std::string_view name) const;
 
   // Checks that the migrations can build this catalogue on both engines, version by version:
@@ -143,6 +164,7 @@ class Catalogue {
 
  private:
   std::vector<Table> tables_{};
+  std::vector<SchemaChange> changes_{};
   int version_ = 1;
 };
 

@@ -107,9 +107,9 @@ std::string CreateTable(Engine engine, const Table& table) {
   for (const Column& column : table.columns) {
     if (column.max_length == 0) continue;
     // length() counts characters on both engines.
-    sql += separator + ("CONSTRAINT " + QuoteIdentifier(ColumnCheckName(table, column)) +
-                        " CHECK (length(" + QuoteIdentifier(column.name) +
-                        ") <= " + std::to_string(column.max_length) + ")");
+    sql += separator +
+           ("CONSTRAINT " + QuoteIdentifier(ColumnCheckName(table, column)) + " CHECK (length(" +
+            QuoteIdentifier(column.name) + ") <= " + std::to_string(column.max_length) + ")");
   }
   for (const Check& check : table.checks) {
     sql += separator +
@@ -218,6 +218,33 @@ std::vector<std::string> SchemaStatements(Engine engine, const Catalogue& catalo
     for (const SeedRow& row : table.seed_rows) statements.push_back(InsertSeed(engine, table, row));
   }
   return statements;
+}
+
+std::vector<std::string> ChangeStatements(Engine engine, const Catalogue& catalogue,
+                                          const SchemaChange& change) {
+  const std::string table = QuoteIdentifier(change.table);
+  const std::string alter = "ALTER TABLE " + table + " ";
+  switch (change.kind) {
+    case SchemaChange::Kind::kRenameTable:
+      return {"ALTER TABLE " + QuoteIdentifier(change.from) + " RENAME TO " + table};
+    case SchemaChange::Kind::kRenameColumn:
+      return {alter + "RENAME COLUMN " + QuoteIdentifier(change.from) + " TO " +
+              QuoteIdentifier(change.column)};
+    case SchemaChange::Kind::kDropColumn:
+      return {alter + "DROP COLUMN " + QuoteIdentifier(change.column)};
+    case SchemaChange::Kind::kMoveColumnToEnd: {
+      const Table& described = *catalogue.FindTable(change.table);
+      const std::string column = QuoteIdentifier(change.column);
+      const std::string aside = QuoteIdentifier(change.column + "__moved");
+      return {alter + "RENAME COLUMN " + column + " TO " + aside,
+              alter + "ADD COLUMN " +
+                  ColumnDefinition(engine, described, *described.FindColumn(change.column)),
+              "UPDATE " + table + " SET " + column + " = " + aside, alter + "DROP COLUMN " + aside};
+    }
+    case SchemaChange::Kind::kBackfill:
+      return {change.sql};
+  }
+  return {};
 }
 
 std::string SelectExpression(Engine engine, const Column& column, std::string_view qualified_name) {

@@ -26,6 +26,12 @@ std::string_view PostgresType(ColumnType type);
 std::vector<std::string> SchemaStatements(db::Engine engine, const Catalogue& catalogue,
                                           int version);
 
+// The statements of one schema change (catalogue.h), in order. Moving a column renames it aside,
+// adds it anew at the end, copies the values and drops the old one: the table itself stays, so
+// the rows that refer to it are untouched.
+std::vector<std::string> ChangeStatements(db::Engine engine, const Catalogue& catalogue,
+                                          const SchemaChange& change);
+
 // The SQL expression that gives the value of `column` (written as `qualified_name`, e.g.
 // `"books"."id"`) as text identical on both engines; null stays null:
 //   uuid: lower-case canonical; integer: decimal; numeric: float8's shortest text (SQLite keeps

@@ -27,6 +27,44 @@ Status Failed(const db::DbError& error, const std::string& doing) {
                                            (error.detail.empty() ? "" : " (" + error.detail + ")"));
 }
 
+// Whether `table` (and, when given, its `column`) exists in the database at hand.
+Result<bool, db::DbError> Exists(db::Transaction& tx, const std::string& table,
+                                 const std::string& column) {
+  const bool postgres = tx.engine() == Engine::kPostgres;
+  std::string sql;
+  std::vector<db::SqlParam> params = {table};
+  if (column.empty()) {
+    sql = postgres ? "SELECT 1 FROM information_schema.tables WHERE table_schema = "
+                     "current_schema() AND table_name = $1"
+                   : "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1";
+  } else {
+    sql = postgres ? "SELECT 1 FROM information_schema.columns WHERE table_schema = "
+                     "current_schema() AND table_name = $1 AND column_name = $2"
+                   : "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2";
+    params.emplace_back(column);
+  }
+  auto rows = tx.Execute(sql, params);
+  if (!rows.ok()) return rows.error();
+  return !rows->rows.empty();
+}
+
+// Whether the database still has what `change` starts from: one made after the change already
+// has its result.
+Result<bool, db::DbError> Applies(db::Transaction& tx, const SchemaChange& change) {
+  switch (change.kind) {
+    case SchemaChange::Kind::kRenameTable:
+      return Exists(tx, change.from, "");
+    case SchemaChange::Kind::kRenameColumn:
+      return Exists(tx, change.table, change.from);
+    case SchemaChange::Kind::kDropColumn:
+      return Exists(tx, change.table, change.column);
+    case SchemaChange::Kind::kMoveColumnToEnd:
+    case SchemaChange::Kind::kBackfill:
+      return true;
+  }
+  return false;
+}
+
 // One step: in one transaction, reads the version and applies the next one if it is below
 // `target`. Sets `done` when there is nothing left to apply.
 Status Step(db::Database& database, const Catalogue& catalogue, int target, bool& done) {
@@ -61,12 +99,37 @@ Status Step(db::Database& database, const Catalogue& catalogue, int target, bool
       return true;
     }
     const int next = current + 1;
-    for (const std::string& statement : SchemaStatements(engine, catalogue, next)) {
-      if (auto applied = tx.Execute(statement, {}); !applied.ok()) {
-        outcome = Failed(applied.error(), "migration to version " + std::to_string(next) +
-                                              " failed at `" + statement + "`");
-        return false;
+    // Renames first, so that what the version adds lands on the new names; then what it adds;
+    // then drops, moves and backfills, which may fill what it added.
+    const auto renames = [](const SchemaChange& change) {
+      return change.kind == SchemaChange::Kind::kRenameTable ||
+             change.kind == SchemaChange::Kind::kRenameColumn;
+    };
+    const auto run_all = [&](const std::vector<std::string>& statements) {
+      for (const std::string& statement : statements) {
+        if (auto applied = tx.Execute(statement, {}); !applied.ok()) {
+          outcome = Failed(applied.error(), "migration to version " + std::to_string(next) +
+                                                " failed at `" + statement + "`");
+          return false;
+        }
       }
+      return true;
+    };
+    const auto run_changes = [&](bool renaming) {
+      for (const SchemaChange& change : catalogue.changes()) {
+        if (change.version != next || renames(change) != renaming) continue;
+        auto applies = Applies(tx, change);
+        if (!applies.ok()) {
+          outcome = Failed(applies.error(), "cannot read the schema of " + change.table);
+          return false;
+        }
+        if (*applies && !run_all(ChangeStatements(engine, catalogue, change))) return false;
+      }
+      return true;
+    };
+    if (!run_changes(true) || !run_all(SchemaStatements(engine, catalogue, next)) ||
+        !run_changes(false)) {
+      return false;
     }
     auto recorded = tx.Execute(
         "INSERT INTO schema_migrations (version) VALUES (" + db::Placeholder(engine, 1) + ")",

@@ -1,7 +1,9 @@
 // Brings a database to the schema of this build at start-up. The catalogue is the only source:
-// version v creates what has `added_in == v`, one transaction per version, recorded in the table
-// `schema_migrations(version, applied_at)`, so an older database upgrades in place and keeps its
-// rows. Safe to run from several processes at once; does not seed data.
+// version v renames what the catalogue's changes of v rename, creates what has `added_in == v`
+// (with the seed rows of its new tables), then applies the other changes of v (drops, moved
+// columns, backfills); a rename or drop whose starting point the database lacks is skipped. One
+// transaction per version, recorded in the table `schema_migrations(version, applied_at)`, so an
+// older database upgrades in place and keeps its rows. Safe to run from several processes at once.
 #pragma once
 
 #include "common/status.h"

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "db/testing/test_database.h"
 #include "schema/ddl.h"
@@ -51,6 +53,28 @@ Catalogue TwoVersions() {
                                          .added_in = 2}},
              .added_in = 2};
   return Catalogue({parent, child, note});
+}
+
+// The columns of `table` in the database's own order.
+std::vector<std::string> StoredColumns(db::Transaction& tx, const std::string& table) {
+  const std::string sql =
+      tx.engine() == Engine::kPostgres
+          ? "SELECT column_name FROM information_schema.columns WHERE table_schema = "
+            "current_schema() AND table_name = $1 ORDER BY ordinal_position"
+          : "SELECT name FROM pragma_table_info(?1) ORDER BY cid";
+  std::vector<std::string> columns;
+  auto rows = tx.Execute(sql, {table});
+  EXPECT_TRUE(rows.ok()) << table;
+  if (rows.ok()) {
+    for (const auto& row : rows->rows) columns.push_back(row.at(0).value_or(""));
+  }
+  return columns;
+}
+
+std::vector<std::string> ColumnNames(const Table& table) {
+  std::vector<std::string> names;
+  for (const Column& column : table.columns) names.push_back(column.name);
+  return names;
 }
 
 class MigrationsTest : public EngineTest {
@@ -168,11 +192,67 @@ TEST_P(MigrationsTest, AVersionThatFailsIsNotApplied) {
   EXPECT_FALSE(Selectable(coded).ok());
 }
 
+// A table renamed, a column renamed, one dropped and one added and backfilled: a database made
+// by the old schema keeps its row under the new names, and a new database gets the same columns
+// (the renames and the drop find nothing to change there and are skipped).
+TEST_P(MigrationsTest, RenamesDropsAndBackfillsKeepTheRows) {
+  const Catalogue old_schema(
+      {Table{.name = "shelf",
+             .columns = {Uuid("id"), Column{.name = "label", .type = ColumnType::kText},
+                         Column{.name = "note", .type = ColumnType::kText}}}});
+  const Table shelves{
+      .name = "shelves",
+      .columns = {Uuid("id"), Column{.name = "title", .type = ColumnType::kText},
+                  Column{.name = "shown_title", .type = ColumnType::kText, .added_in = 2}}};
+  using Kind = SchemaChange::Kind;
+  const Catalogue new_schema(
+      {shelves},
+      {SchemaChange{.kind = Kind::kRenameTable, .version = 2, .table = "shelves", .from = "shelf"},
+       SchemaChange{.kind = Kind::kRenameColumn,
+                    .version = 2,
+                    .table = "shelves",
+                    .column = "title",
+                    .from = "label"},
+       SchemaChange{.kind = Kind::kDropColumn, .version = 2, .table = "shelves", .column = "note"},
+       SchemaChange{.kind = Kind::kBackfill,
+                    .version = 2,
+                    .table = "shelves",
+                    .sql = "UPDATE shelves SET shown_title = upper(title)"}});
+  ExpectOk(new_schema.Validate());
+
+  ExpectOk(MigrateTo(db(), old_schema, 1));
+  const std::string id = testing::NewUuid();
+  ASSERT_TRUE(testing::Write(db(), [&](db::Transaction& tx) {
+    return testing::InsertRow(tx, *old_schema.FindTable("shelf"),
+                              {{"id", id}, {"label", "poems"}, {"note", "gone"}})
+        .ok();
+  }));
+  ExpectOk(MigrateTo(db(), new_schema, 2));
+  EXPECT_EQ(AppliedVersions(), (std::vector<std::string>{"1", "2"}));
+  testing::Write(db(), [&](db::Transaction& tx) {
+    EXPECT_EQ(StoredColumns(tx, "shelves"), ColumnNames(shelves));
+    auto row = testing::SelectRow(tx, shelves, {"id", "title", "shown_title"}, id);
+    EXPECT_TRUE(row.ok());
+    EXPECT_EQ(row.ok() ? row.value() : std::nullopt, (std::vector<Cell>{id, "poems", "POEMS"}));
+    return false;
+  });
+
+  auto fresh = db::testing::TestDatabase::Create(engine());
+  ASSERT_TRUE(fresh.ok() && fresh->has_value());
+  ExpectOk(MigrateTo(fresh.value()->database(), new_schema, 2));
+  testing::Write(fresh.value()->database(), [&](db::Transaction& tx) {
+    EXPECT_EQ(StoredColumns(tx, "shelves"), ColumnNames(shelves));
+    return false;
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MigrationsTest, ::testing::ValuesIn(db::testing::kBothEngines),
                          [](const auto& info) { return EngineName(info.param); });
 
-// A database made by an older version of the schema opens with this build and keeps every row:
-// one row in every table of that version, each column filled, read back after the upgrade.
+// A database made by an older version of the schema (the last one as its server made it) opens
+// with this build and keeps every row:
+// one row in every table of that version, each column filled, read back after the upgrade; and
+// every table then has its columns in the order a new database has them.
 class UpgradeKeepsRowsTest : public ::testing::TestWithParam<std::tuple<Engine, int>> {};
 
 std::string SampleText(ColumnType type, const std::string& name) {
@@ -201,6 +281,40 @@ std::string SampleText(ColumnType type, const std::string& name) {
   return "";
 }
 
+// The database of schema version `from` as the server of that version made it, where its dump is
+// kept (testing/version<from>_<engine>.sql, which every version bump adds for the version before),
+// else as this catalogue builds that version.
+Status MakeVersion(db::Database& db, Engine engine, int from) {
+  const std::string path = std::string(LUMERIC_SCHEMA_DUMPS) + "/version" + std::to_string(from) +
+                           (engine == Engine::kSqlite ? "_sqlite.sql" : "_postgres.sql");
+  std::ifstream file(path);
+  if (!file) {
+    if (from == Catalogue::Current().version() - 1) {
+      return Status(StatusCode::kFailedPrecondition, "the last version's dump is missing: " + path);
+    }
+    return MigrateTo(db, Catalogue::Current(), from);
+  }
+  std::stringstream dump;
+  dump << file.rdbuf();
+  const std::string text = dump.str();
+  std::string failure;
+  const bool made = testing::Write(db, [&](db::Transaction& tx) {
+    for (size_t start = 0, end = 0; start < text.size(); start = end + 2) {
+      end = text.find(";\n", start);
+      if (end == std::string::npos) end = text.size();
+      const std::string statement = text.substr(start, end - start);
+      if (statement.find_first_not_of(" \n") == std::string::npos) continue;
+      if (auto ran = tx.Execute(statement, {}); !ran.ok()) {
+        failure = statement + ": " + ran.error().message;
+        return false;
+      }
+    }
+    return true;
+  });
+  if (!made) return Status(StatusCode::kInternal, "cannot load " + path + ": " + failure);
+  return Status::Ok();
+}
+
 TEST_P(UpgradeKeepsRowsTest, EveryRowSurvives) {
   const auto [engine, from] = GetParam();
   auto created = db::testing::TestDatabase::Create(engine);
@@ -208,7 +322,8 @@ TEST_P(UpgradeKeepsRowsTest, EveryRowSurvives) {
   if (!created->has_value()) GTEST_SKIP() << "LUMERIC_TEST_PG_URL is not set";
   db::Database& db = created.value()->database();
   const Catalogue& catalogue = Catalogue::Current();
-  ASSERT_TRUE(MigrateTo(db, catalogue, from).ok());
+  const Status made = MakeVersion(db, engine, from);
+  ASSERT_TRUE(made.ok()) << made.message();
 
   // Table → the row written into it, as the values that went in.
   std::map<std::string, testing::Values> written;
@@ -254,6 +369,9 @@ TEST_P(UpgradeKeepsRowsTest, EveryRowSurvives) {
           testing::SelectRow(tx, *catalogue.FindTable(table_name), columns, *values.front().second);
       EXPECT_TRUE(row.ok()) << table_name << ": " << row.error().message;
       EXPECT_EQ(row.ok() ? row.value() : std::nullopt, expected) << table_name;
+    }
+    for (const Table& table : catalogue.tables()) {
+      EXPECT_EQ(StoredColumns(tx, table.name), ColumnNames(table)) << table.name;
     }
     return false;
   });

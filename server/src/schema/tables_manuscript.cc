@@ -96,12 +96,14 @@ Table Sections() {
       .name = t,
       .columns = {Id(), Col("chapter_id", kUuid, kNotNull), Col("title", kText, kNotNull),
                   Col("order_index", kInteger, kNotNull, Number("0")),
-                  Col("content", kJsonb, kNotNull, EmptyObject()),
                   Col("word_count", kInteger, kNotNull, Number("0")),
                   Col("target_word_count", kInteger, kNotNull, Number("0")),
-                  Col("status", kText, false, Text("draft")), CreatedAt(), UpdatedAt()},
+                  Col("status", kText, false, Text("draft")), CreatedAt(), UpdatedAt(),
+                  // Last, so that reading the small columns never walks the text's overflow
+                  // pages on SQLite (moved there by version 3).
+                  Col("content", kJsonb, kNotNull, EmptyObject())},
       .foreign_keys = {References(t, "chapter_id", "chapters", kCascade)},
-      // Covers the word sums, which then never read the large content before word_count.
+      // Covers the word sums.
       .indexes = {IndexOn(t, {"chapter_id", "word_count"})},
   };
 }

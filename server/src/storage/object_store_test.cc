@@ -16,6 +16,7 @@
 #include "schema/migrations.h"
 #include "storage/database_object_store.h"
 #include "storage/file_object_store.h"
+#include "store/ids.h"
 
 namespace lumeric::storage {
 namespace {
@@ -37,7 +38,7 @@ std::string StoreName(StoreKind kind) {
 }
 
 StoredObject Object(std::string bytes) {
-  return StoredObject{.info = {.id = rest::NewUuid(),
+  return StoredObject{.info = {.id = store::NewUuid(),
                                .owner_id = "11111111-1111-4111-8111-111111111111",
                                .content_type = "image/png",
                                .cache_max_age_seconds = 3600,

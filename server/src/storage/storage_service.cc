@@ -1,9 +1,9 @@
 #include "storage/storage_service.h"
 
 #include "rest/sql_writer.h"
-#include "rest/write_hooks.h"
 #include "storage/image_type.h"
 #include "storage/object_path.h"
+#include "store/ids.h"
 
 namespace lumeric::storage {
 
@@ -72,7 +72,7 @@ Result<UploadResult, StorageError> StorageService::Upload(const UploadRequest& r
   const std::optional<std::string_view> type = SniffRasterImageType(request.bytes);
   if (!type) return Error(StorageErrorCode::kUnsupportedType);
 
-  StoredObject object{.info = {.id = rest::NewUuid(),
+  StoredObject object{.info = {.id = store::NewUuid(),
                                .owner_id = request.caller.user_id,
                                .content_type = std::string(*type),
                                .cache_max_age_seconds = request.cache_max_age_seconds,

@@ -1,5 +1,5 @@
-// Code points to and from UTF-8 bytes, for db/'s text functions. Checks nothing beyond what
-// decoding needs; whether text is well-formed is common/utf8.h's question.
+// Code points to and from UTF-8 bytes, for the text functions of db/ and documents/. Checks
+// nothing beyond what decoding needs; whether text is well-formed is common/utf8.h's question.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace lumeric::db {
+namespace lumeric {
 
 // Decodes the code point starting at `pos`; returns its length in bytes, 0 for a malformed
 // sequence.
@@ -47,4 +47,4 @@ inline void AppendUtf8(uint32_t code_point, std::string& out) {
   }
 }
 
-}  // namespace lumeric::db
+}  // namespace lumeric
