@@ -21,6 +21,8 @@ class FakeSections implements SectionSaveBackend {
   reads = 0;
   /** When set, writes wait for it before they land. */
   gate: Promise<void> | null = null;
+  /** When set, runs once between a read and the write that follows it (another writer). */
+  betweenReadAndWrite: (() => void) | null = null;
   private tick = 0;
 
   put(sectionId: string, html: string): string {
@@ -44,11 +46,15 @@ class FakeSections implements SectionSaveBackend {
     return row === undefined ? { kind: 'missing' } : { kind: 'found', section: { ...row } };
   }
 
-  async write(sectionId: string, text: SectionText): Promise<WriteResult> {
+  async write(sectionId: string, text: SectionText, over: string): Promise<WriteResult> {
     if (this.gate !== null) await this.gate;
+    const interloper = this.betweenReadAndWrite;
+    this.betweenReadAndWrite = null;
+    interloper?.();
     const failure = this.answer();
     if (failure !== null) return failure;
-    if (!this.rows.has(sectionId)) return { kind: 'missing' };
+    const row = this.rows.get(sectionId);
+    if (row === undefined || row.updatedAt !== over) return { kind: 'changed' };
     this.writes.push({ sectionId, html: text.html, wordCount: text.wordCount });
     return { kind: 'written', updatedAt: this.put(sectionId, text.html) };
   }
@@ -175,6 +181,15 @@ describe('saving while typing', () => {
     saves.change('s1', text('<p>mine and even more</p>'));
     await saves.flush('s1');
     expect(backend.versions).toHaveLength(1);
+  });
+
+  it('keeps text another editor saves between the read and the write as a version too', async () => {
+    openSection('s1', '<p>mine</p>');
+    backend.betweenReadAndWrite = () => backend.put('s1', '<p>theirs, just now</p>');
+    saves.change('s1', text('<p>mine and more</p>'));
+    expect(await saves.flush('s1')).toBe(true);
+    expect(backend.versions).toEqual([{ sectionId: 's1', html: '<p>theirs, just now</p>' }]);
+    expect(backend.rows.get('s1')?.html).toBe('<p>mine and more</p>');
   });
 });
 

@@ -22,13 +22,19 @@ export type Failed = { kind: 'failed'; message: string };
 export type ReadResult =
   { kind: 'found'; section: StoredSection } | { kind: 'missing' } | Unreachable | Failed;
 export type WriteResult =
-  { kind: 'written'; updatedAt: string } | { kind: 'missing' } | Unreachable | Failed;
+  | { kind: 'written'; updatedAt: string }
+  | { kind: 'missing' }
+  /** The row is no longer the one read: another writer saved in between. */
+  | { kind: 'changed' }
+  | Unreachable
+  | Failed;
 export type KeepResult = { kind: 'kept' } | Unreachable | Failed;
 
 /** The section row as the saves need it. "missing" is a read or update that matched no row. */
 export interface SectionSaveBackend {
   read(sectionId: string): Promise<ReadResult>;
-  write(sectionId: string, text: SectionText): Promise<WriteResult>;
+  /** Replaces the text only while the row is still the one stored at `over` (its updated_at). */
+  write(sectionId: string, text: SectionText, over: string): Promise<WriteResult>;
   /** Stores text about to be overwritten as a version of the section. */
   keepVersion(sectionId: string, text: SectionText): Promise<KeepResult>;
 }
@@ -77,6 +83,8 @@ export const draftDelayMs = 1_000;
 export const savedLabelMs = 2_000;
 export const errorLabelMs = 3_000;
 export const unreachableRetryMs = 15_000;
+/** Reads and conditional writes tried before a section that keeps changing counts as failed. */
+export const maxWriteAttempts = 5;
 
 type LastFailure = 'none' | 'unreachable' | 'failed';
 
@@ -268,25 +276,34 @@ export class PendingSaves {
 
   /**
    * Text that another editor wrote since this one last knew the row is kept as a version
-   * before our newer text replaces it.
+   * before our newer text replaces it. The write replaces only the row that was read, so text
+   * another editor (in any program) saves in between is read and kept the same way.
    */
-  private async writeKeepingOthersText(entry: Entry, text: SectionText): Promise<WriteResult> {
-    const read = await this.options.backend.read(entry.sectionId);
-    if (read.kind !== 'found') return read;
-    const stored = read.section;
-    if (stored.html === text.html) return { kind: 'written', updatedAt: stored.updatedAt };
-    const writtenElsewhere =
+  private async writeKeepingOthersText(
+    entry: Entry,
+    text: SectionText,
+  ): Promise<Exclude<WriteResult, { kind: 'changed' }>> {
+    let writtenElsewhere = (stored: StoredSection) =>
       entry.serverHtml !== null
         ? stored.html !== entry.serverHtml
         : stored.updatedAt !== entry.serverUpdatedAt;
-    if (writtenElsewhere && !isEmptyDocument(stored.html)) {
-      const kept = await this.options.backend.keepVersion(entry.sectionId, {
-        html: stored.html,
-        wordCount: countWords(stored.html),
-      });
-      if (kept.kind !== 'kept') return kept;
+    for (let attempt = 0; attempt < maxWriteAttempts; attempt += 1) {
+      const read = await this.options.backend.read(entry.sectionId);
+      if (read.kind !== 'found') return read;
+      const stored = read.section;
+      if (stored.html === text.html) return { kind: 'written', updatedAt: stored.updatedAt };
+      if (writtenElsewhere(stored) && !isEmptyDocument(stored.html)) {
+        const kept = await this.options.backend.keepVersion(entry.sectionId, {
+          html: stored.html,
+          wordCount: countWords(stored.html),
+        });
+        if (kept.kind !== 'kept') return kept;
+      }
+      const written = await this.options.backend.write(entry.sectionId, text, stored.updatedAt);
+      if (written.kind !== 'changed') return written;
+      writtenElsewhere = () => true;
     }
-    return this.options.backend.write(entry.sectionId, text);
+    return { kind: 'failed', message: 'Another editor keeps changing this section' };
   }
 
   private markArrived(entry: Entry, text: SectionText): void {

@@ -108,7 +108,7 @@ export const sectionSaveBackend: SectionSaveBackend = {
     };
   },
 
-  async write(sectionId, text: SectionText): Promise<WriteResult> {
+  async write(sectionId, text: SectionText, over: string): Promise<WriteResult> {
     const answer = await backendClient()
       .from('sections')
       .update({
@@ -117,10 +117,12 @@ export const sectionSaveBackend: SectionSaveBackend = {
         updated_at: new Date().toISOString(),
       })
       .eq('id', sectionId)
+      .eq('updated_at', over)
       .select('updated_at');
     if (answer.error !== null) return failureOf(answer, 'Failed to save section');
     const row = answer.data[0];
-    return row === undefined ? { kind: 'missing' } : { kind: 'written', updatedAt: row.updated_at };
+    // No row: it changed since it was read, or is gone; the next read tells which.
+    return row === undefined ? { kind: 'changed' } : { kind: 'written', updatedAt: row.updated_at };
   },
 
   async keepVersion(sectionId, text: SectionText): Promise<KeepResult> {

@@ -75,6 +75,25 @@ describe('roles on a book', () => {
   });
 });
 
+describe('saving over the text that was read', () => {
+  test('an update conditioned on the updated_at read matches that row, and not once it changed', async () => {
+    const owner = as('owner');
+    const read = must(await owner.from('sections').select('updated_at').eq('id', world.section.id).single());
+    const save = (html) =>
+      owner
+        .from('sections')
+        .update({ content: { html }, updated_at: new Date().toISOString() })
+        .eq('id', world.section.id)
+        .eq('updated_at', read.updated_at)
+        .select('updated_at');
+    const first = must(await save('<p>Mine</p>'));
+    assert.equal(first.length, 1);
+    assert.deepEqual(must(await save('<p>Over text not seen</p>')), []);
+    const kept = must(await owner.from('sections').select('content').eq('id', world.section.id).single());
+    assert.equal(kept.content.html, '<p>Mine</p>');
+  });
+});
+
 describe('invitations', () => {
   test('a stranger cannot accept an invitation addressed to someone else; the addressee can', async () => {
     const invitee = server.createUser(`invitee-${randomUUID()}@example.test`);

@@ -85,9 +85,9 @@ TEST_F(SingleInstanceTest, AfterTheFirstEndsTheNextLaunchBecomesTheProgram) {
 
 TEST_F(SingleInstanceTest, AProgramThatNeverAnswersIsReportedNotJoined) {
   std::unique_ptr<PrimaryInstance> primary = Primary();
-  Result<Claim> claim = ClaimOrHandOver(
-      folder_, {}, {.give_up_after = std::chrono::milliseconds(200),
-                    .answer_within = std::chrono::milliseconds(100)});
+  Result<Claim> claim = ClaimOrHandOver(folder_, {},
+                                        {.give_up_after = std::chrono::milliseconds(200),
+                                         .answer_within = std::chrono::milliseconds(100)});
   ASSERT_FALSE(claim.ok());
   EXPECT_EQ(claim.error().code(), StatusCode::kUnavailable);
 }

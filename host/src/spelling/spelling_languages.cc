@@ -20,9 +20,8 @@ constexpr DefaultRegion kDefaults[] = {
 };
 
 bool AllLetters(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-    return std::isalpha(c) != 0;
-  });
+  return !text.empty() && std::all_of(text.begin(), text.end(),
+                                      [](unsigned char c) { return std::isalpha(c) != 0; });
 }
 
 std::string Lower(std::string_view text) {

@@ -112,12 +112,16 @@ describe('desktop journeys', () => {
     const email = `${randomUUID()}@example.test`;
     await withHost(async (session) => {
       await signUpAuthor(session, email, 'old-secret-password');
-      await session.navigate('app://localhost/forgot-password');
-      await pageState(
-        session,
-        'the reset offered here',
-        "return document.body.innerText.includes('No email is sent') || null;",
-      );
+      // The first screen may still be moving the page to /login as the reset is asked for.
+      await waitFor(async () => {
+        if (new URL(await session.url()).pathname !== '/forgot-password') {
+          await session.navigate('app://localhost/forgot-password');
+        }
+        const offered = await session.execute(
+          "return document.body.innerText.includes('No email is sent');",
+        );
+        return offered ? true : undefined;
+      }, 'the reset offered here');
       await session.type('input[type=email]', email);
       await session.click('button[type=submit]');
 

@@ -191,6 +191,14 @@ export const pageAt = (session, path) =>
 
 /** Signs in through the sign-in screen the page shows at /login, and waits for /app. */
 export async function signInThroughForm(session, email, password) {
+  // The screen is loaded lazily: its form may not be there yet.
+  await waitFor(
+    async () =>
+      (await session.execute('return document.querySelector("input[type=password]") !== null;'))
+        ? true
+        : undefined,
+    'the sign-in form',
+  );
   await session.type('input[type=email]', email);
   await session.type('input[type=password]', password);
   await session.click('button[type=submit]');

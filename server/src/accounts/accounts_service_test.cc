@@ -412,6 +412,25 @@ TEST_P(AccountsServiceTest, RecoveryAnswersAlikeAndMailsOnlyAnAccount) {
   EXPECT_THAT(service().Recover("not an address", ""), FailsWith(kEmailAddressInvalid));
 }
 
+TEST_P(AccountsServiceTest, ARecoveryTokenHandedOverHereSignsInOnceAndMailsNothing) {
+  SignUp("writer@example.test");
+  auto none = service().RecoveryTokenHere("nobody@example.test");
+  ASSERT_TRUE(none.ok());
+  EXPECT_FALSE(*none);
+  EXPECT_THAT(service().RecoveryTokenHere("not an address"), FailsWith(kEmailAddressInvalid));
+
+  // Not counted as mail: asking again at once is no over-sending.
+  ASSERT_TRUE(service().RecoveryTokenHere("Writer@example.test").ok());
+  auto token = service().RecoveryTokenHere("writer@example.test");
+  ASSERT_TRUE(token.ok());
+  ASSERT_TRUE(*token);
+  EXPECT_TRUE(mailer_.sent().empty());
+  auto session = service().Verify(LinkType::kRecovery, **token);
+  ASSERT_TRUE(session.ok());
+  EXPECT_EQ(session->user.email, "writer@example.test");
+  EXPECT_THAT(service().Verify(LinkType::kRecovery, **token), FailsWith(kOtpExpired));
+}
+
 TEST_P(AccountsServiceTest, ARecoveryLinkWorksOnceWithinAnHour) {
   struct Case {
     std::string name;

@@ -55,13 +55,13 @@ TEST_P(LoopbackAddressesTest, OnlyObjectAddressesOfAnotherLoopbackPortInAddressC
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const std::string value = "'" + cases[i].before + "'";
-    Run("INSERT INTO pictures VALUES ('" + std::to_string(i) + "', " + value + ", " + value +
-        ", " + value + ")");
+    Run("INSERT INTO pictures VALUES ('" + std::to_string(i) + "', " + value + ", " + value + ", " +
+        value + ")");
   }
   const schema::Catalogue catalogue({schema::Table{
       .name = "pictures",
-      .columns = {{.name = "id"}, {.name = "cover_url"}, {.name = "image_url_2"},
-                  {.name = "note"}}}});
+      .columns = {
+          {.name = "id"}, {.name = "cover_url"}, {.name = "image_url_2"}, {.name = "note"}}}});
 
   Result<int64_t> changed =
       RepointLoopbackObjectAddresses(database_->database(), catalogue, kOrigin);

@@ -41,8 +41,8 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested_name, gp
   gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
   const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
   const std::string folder = !settings->last_folder.empty() ? settings->last_folder
-                             : documents != nullptr        ? documents
-                                                           : g_get_home_dir();
+                             : documents != nullptr         ? documents
+                                                            : g_get_home_dir();
   gtk_file_chooser_set_current_folder(files, folder.c_str());
   gtk_file_chooser_set_current_name(files, suggested_name);
   if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
@@ -72,8 +72,9 @@ void OnFinished(WebKitDownload* download, gpointer data) {
   const auto* outcome =
       static_cast<const DownloadOutcome*>(g_object_get_data(G_OBJECT(download), kOutcomeKey));
   static_cast<DownloadSettings*>(data)->on_finished(
-      outcome != nullptr ? *outcome
-                         : DownloadOutcome{.status = DownloadOutcome::Status::kSaved, .message = ""});
+      outcome != nullptr
+          ? *outcome
+          : DownloadOutcome{.status = DownloadOutcome::Status::kSaved, .message = ""});
 }
 
 void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer data) {
@@ -88,14 +89,15 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer dat
 
 void HandleDownloads(WebKitWebContext* context, bool ask_where, const std::string& dialog_title,
                      std::function<void(const DownloadOutcome&)> on_finished) {
-  auto settings = std::make_unique<DownloadSettings>(
-      DownloadSettings{.ask_where = ask_where,
-                       .dialog_title = dialog_title,
-                       .on_finished = std::move(on_finished),
-                       .last_folder = ""});
+  auto settings =
+      std::make_unique<DownloadSettings>(DownloadSettings{.ask_where = ask_where,
+                                                          .dialog_title = dialog_title,
+                                                          .on_finished = std::move(on_finished),
+                                                          .last_folder = ""});
   g_signal_connect_data(
       context, "download-started", G_CALLBACK(&OnDownloadStarted), settings.release(),
-      [](gpointer data, GClosure*) { delete static_cast<DownloadSettings*>(data); }, GConnectFlags{});
+      [](gpointer data, GClosure*) { delete static_cast<DownloadSettings*>(data); },
+      GConnectFlags{});
 }
 
 }  // namespace lumeric::host::platform
