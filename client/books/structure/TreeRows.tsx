@@ -4,7 +4,7 @@
 
 import { useDraggable, useDroppable } from '@dnd-kit/core';
 import { useState, type ReactNode } from 'react';
-import { Button, formatCount, ProgressBar, progressPercent } from '../../core';
+import { Button, formatCount, ProgressBar, progressPercent, wordFigure } from '../../core';
 import type { Chapter, Part, SectionListing } from '../service/bookRows';
 import type { TreeNodeRef } from './reorder';
 import { statusLook } from './sectionStatus';
@@ -86,8 +86,7 @@ function SettingsButton({ label, onClick }: { label: string; onClick: () => void
 function NodeCounts({ words, target }: { words: number; target: number }) {
   return (
     <span className="text-xs whitespace-nowrap text-muted-foreground">
-      {formatCount(words)}
-      {target > 0 ? ` / ${formatCount(target)}` : ''} words
+      {wordFigure(words, target)}
     </span>
   );
 }
