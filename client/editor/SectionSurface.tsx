@@ -93,10 +93,13 @@ export function SectionSurface({
     onUpdate: ({ editor: changed }) => textChanges.changed(changed),
   });
 
-  // Unsent text shown on opening counts, not the stored row's figure.
+  // Unsent text shown on opening counts, not the stored row's figure, once the listing is read.
+  const listed = listedCount !== null;
   useEffect(() => {
-    if (opened.html !== section.html) setListedCount(sectionId, countWords(opened.html));
-  }, [opened.html, section.html, sectionId, setListedCount]);
+    if (listed && opened.html !== section.html) {
+      setListedCount(sectionId, countWords(opened.html));
+    }
+  }, [listed, opened.html, section.html, sectionId, setListedCount]);
 
   // The role arrives after the editor is made, and an offered draft holds the text still.
   // Not a change of the text: without `false` the editor reports an update, and merely opening
