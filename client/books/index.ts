@@ -3,7 +3,13 @@
 
 export { StructurePanel } from './structure/StructurePanel';
 export type { StructurePanelProps } from './structure/StructurePanel';
-export { sectionStatusEvent, useBookSections } from './structure/structureQueries';
+export {
+  sectionStatusEvent,
+  useBookSections,
+  useBookWordCount,
+  useSectionWordCount,
+  useSetSectionWordCount,
+} from './structure/structureQueries';
 export { bookRecord, chapterRecord, sectionListingRecord } from './service/bookRecords';
 export { StatusBadge } from './structure/StatusBadge';
 export { nextStatusStep, statusLook, sectionStatuses } from './structure/sectionStatus';

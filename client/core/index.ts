@@ -71,7 +71,7 @@ export { ProgressBar } from './ui/ProgressBar';
 export { SelectField } from './ui/SelectField';
 export type { SelectFieldProps } from './ui/SelectField';
 export { TargetField } from './ui/TargetField';
-export { formatCount, parseCount, progressPercent } from './ui/counts';
+export { formatCount, parseCount, progressPercent, wordFigure } from './ui/counts';
 export { useDialogWrite } from './ui/useDialogWrite';
 export { RecordForm } from './ui/RecordForm';
 export type { RecordFormProps } from './ui/RecordForm';

@@ -3,11 +3,20 @@
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { describe, it } from 'node:test';
+import { setTimeout as pause } from 'node:timers/promises';
 import { URL } from 'node:url';
 import { signIn } from './accountSteps.mjs';
 import { must, useLumeric, waitForPath, waitUntil } from './harness.mjs';
 
 const app = useLumeric();
+
+/** The count a section's row holds for `html`, as the editor would have stored it. */
+function wordsOf(html) {
+  return html
+    .replace(/<[^>]*>/g, ' ')
+    .split(/\s+/)
+    .filter(Boolean).length;
+}
 
 /**
  * An onboarded author with one book, one chapter and its sections of text: "Opening" first, then
@@ -24,7 +33,13 @@ async function authorWithSection({ more = [] } = {}) {
     must(
       await owner
         .from('sections')
-        .insert({ chapter_id: chapter.id, title, content: { html }, order_index: index })
+        .insert({
+          chapter_id: chapter.id,
+          title,
+          content: { html },
+          word_count: wordsOf(html),
+          order_index: index,
+        })
         .select()
         .single(),
     );
@@ -73,6 +88,15 @@ async function viewerSignedIn() {
   const page = await app.newPage();
   await signIn(page, viewer);
   return { book, page };
+}
+
+/** The draft this page's machine holds of a section, or null. */
+async function draftOf(page, sectionId) {
+  const draft = await page.evaluate(
+    (id) => globalThis.localStorage.getItem(`draft_section_${id}`),
+    sectionId,
+  );
+  return draft === null ? null : JSON.parse(draft);
 }
 
 /** The header's word about saving, whatever it says. */
@@ -231,8 +255,8 @@ describe('the section editor', () => {
     await stored('<p>It began. Before the crash. During it.</p>', undefined, 40_000);
   });
 
-  it('offers text left on the machine that the server has since overtaken, and restores it', async () => {
-    const { account, owner, book, section, stored } = await authorWithSection();
+  it('keeps text left on the machine that the server has since overtaken as a version, not offering it', async () => {
+    const { account, owner, book, section } = await authorWithSection();
     const page = await app.newPage();
     await openBook(page, account, book);
     await page.context().setOffline(true);
@@ -251,11 +275,76 @@ describe('the section editor', () => {
 
     const again = await context.newPage();
     await again.goto(`/app/book/${book.id}`);
-    const offer = again.getByRole('alert').filter({ hasText: 'older unsaved text' });
+    await again.getByLabel('Section text').getByText('From the desk.').waitFor();
+    await waitUntil(async () => {
+      const versions = must(
+        await owner.from('section_versions').select('content').eq('section_id', section.id),
+      );
+      return versions.some((version) => version.content.html.includes('on the train'))
+        ? true
+        : undefined;
+    }, 'the overtaken text among the versions');
+    assert.equal(await again.getByRole('alert').filter({ hasText: 'never saved' }).count(), 0);
+    assert.equal(await draftOf(again, section.id), null);
+  });
+
+  it('writes nothing when a section is only opened, so a reload right after offers nothing', async () => {
+    const { account, owner, book, section, others } = await authorWithSection({
+      more: [{ title: 'Empty', html: '' }],
+    });
+    const updatedAt = async (id) =>
+      must(await owner.from('sections').select('updated_at').eq('id', id).single()).updated_at;
+    const before = [await updatedAt(section.id), await updatedAt(others[0].id)];
+    const page = await app.newPage();
+    await openBook(page, account, book);
+
+    for (const [id, title] of [
+      [others[0].id, 'Empty'],
+      [section.id, 'Opening'],
+    ]) {
+      await page.getByRole('complementary', { name: 'Structure' }).getByText(title).click();
+      await waitUntil(
+        async () =>
+          (await page.getByLabel('Section title').inputValue()) === title ? true : undefined,
+        `${title} open`,
+      );
+      // Past the draft's delay, within the save's.
+      await pause(1_500);
+      assert.equal(await draftOf(page, id), null, `no draft of ${title}`);
+    }
+    await page.reload();
+    await page.getByLabel('Section text').getByText('It began.').waitFor();
+    await pause(3_500);
+    assert.equal(await page.getByRole('alert').count(), 0);
+    assert.deepEqual([await updatedAt(section.id), await updatedAt(others[0].id)], before);
+  });
+
+  it('offers text typed but not saved before a reload, saying it is newer and what differs', async () => {
+    const { account, book, section, stored } = await authorWithSection();
+    const page = await app.newPage();
+    await openBook(page, account, book);
+    // The next start would deliver the left text before the section opens; held back, the
+    // section opens first and must offer it.
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    const startRead = (url) =>
+      url.pathname === '/rest/v1/sections' &&
+      url.searchParams.get('select') === 'content,updated_at';
+    await page.route(startRead, async (route) => {
+      await held;
+      await route.continue();
+    });
+
+    await page.keyboard.type(' Then the rain came.');
+    await page.reload();
+    const offer = page.getByRole('alert').filter({ hasText: 'newer text of this section' });
+    await offer.getByLabel('Text on this device').getByText('Then the rain came.').waitFor();
+    assert.match(await offer.innerText(), /the saved text is from/);
     await offer.getByRole('button', { name: 'Restore' }).click();
-    await again.getByLabel('Section text').getByText('It began. Written on the train.').waitFor();
-    await offer.waitFor({ state: 'detached' });
-    await stored('<p>It began. Written on the train.</p>');
+    await page.getByLabel('Section text').getByText('It began. Then the rain came.').waitFor();
+    release();
+    await stored('<p>It began. Then the rain came.</p>');
+    assert.equal(await draftOf(page, section.id), null);
   });
 
   it('sends text an earlier run left unsent once the author is signed in, no editor opened', async () => {
@@ -290,6 +379,46 @@ describe('the section editor', () => {
 });
 
 describe('the editor screen', () => {
+  it('shows one count for a section in its header, its row and every total, typed and saved', async () => {
+    const { account, book } = await authorWithSection();
+    const page = await app.newPage();
+    await openBook(page, account, book);
+    const tree = page.getByRole('complementary', { name: 'Structure' });
+    // The book's header, the section's header and the chapter's row; without a target each
+    // reads the count alone.
+    const agreeOn = (count) =>
+      waitUntil(async () => {
+        const figures = await page.getByText(`${count} words`, { exact: true }).count();
+        const row = await tree.getByText(`${count}`, { exact: true }).count();
+        return figures === 3 && row === 1 ? true : undefined;
+      }, `every count at ${count}`);
+
+    await agreeOn(2);
+    await page.keyboard.type(' Then the rain came.');
+    await agreeOn(6);
+    await page.getByRole('status').filter({ hasText: 'Saved' }).waitFor();
+    await page.keyboard.type(' Hard.');
+    await agreeOn(7);
+    await page.getByRole('status').filter({ hasText: 'Saved' }).waitFor();
+    await agreeOn(7);
+    assert.equal(await page.getByText(/ \/ 0 words/).count(), 0);
+  });
+
+  it('reads the count alone on a phone, not in thousands', async () => {
+    const { account, book, section } = await authorWithSection();
+    const page = await app.newPage();
+    await page.setViewportSize({ width: 390, height: 844 });
+    // A phone shows one pane; the section to open is the one the author had open last.
+    await page.addInitScript(
+      ({ key, id }) => globalThis.localStorage.setItem(key, JSON.stringify(id)),
+      { key: `last_section_${book.id}`, id: section.id },
+    );
+    await openBook(page, account, book);
+
+    await page.getByRole('banner').first().getByText('2 words', { exact: true }).waitFor();
+    assert.equal(await page.getByText(/0k/).count(), 0);
+  });
+
   it('hides everything but the text in focus mode, and brings it back', async () => {
     const { account, book } = await authorWithSection();
     const page = await app.newPage();

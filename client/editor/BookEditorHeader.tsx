@@ -6,7 +6,7 @@ import { ArrowLeft, Settings } from 'lucide-react';
 import { useState, type KeyboardEvent } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { useUpdateBook, type Book, type BookAccess } from '../books';
-import { Button, logger, ThemeToggle, toast } from '../core';
+import { Button, logger, ThemeToggle, toast, wordFigure } from '../core';
 import { DropdownMenu } from './DropdownMenu';
 import { ExportDialog } from './export/ExportDialog';
 import { useManuscriptExport } from './export/useManuscriptExport';
@@ -14,6 +14,8 @@ import type { ScreenWidth } from '../core';
 
 export interface BookEditorHeaderProps {
   book: Book;
+  /** The book's live word total, the sum of the counts the tree shows. */
+  words: number;
   access: BookAccess;
   width: ScreenWidth;
   focusMode: boolean;
@@ -22,10 +24,6 @@ export interface BookEditorHeaderProps {
   onToggleFocus: () => void;
   /** Opens the book settings; offered to the owner only. */
   onOpenSettings: () => void;
-}
-
-function thousands(count: number): string {
-  return `${Math.round(count / 1000)}k`;
 }
 
 function BookTitle({ book, editable }: { book: Book; editable: boolean }) {
@@ -100,6 +98,7 @@ function BookTitle({ book, editable }: { book: Book; editable: boolean }) {
 
 export function BookEditorHeader({
   book,
+  words,
   access,
   width,
   focusMode,
@@ -149,9 +148,7 @@ export function BookEditorHeader({
       {!focusMode && (
         <>
           <span className="whitespace-nowrap text-sm text-muted-foreground">
-            {narrow
-              ? `${thousands(book.current_word_count)} / ${thousands(book.target_word_count)}`
-              : `${book.current_word_count.toLocaleString()} / ${book.target_word_count.toLocaleString()} words`}
+            {wordFigure(words, book.target_word_count, narrow)}
           </span>
           {narrow ? (
             <DropdownMenu

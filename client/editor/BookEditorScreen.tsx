@@ -13,6 +13,7 @@ import {
   StructurePanel,
   useBook,
   useBookPermissions,
+  useBookWordCount,
 } from '../books';
 import {
   FullWindowMessage,
@@ -157,6 +158,7 @@ function BookEditor({ bookId, reading }: { bookId: string; reading: boolean }) {
   }, []);
 
   const today = useDailyWordCount({ sectionId: selectedSectionId, onSectionSaved });
+  const liveWords = useBookWordCount(bookId);
 
   if (!authLoading && user === null) return <Navigate to="/login" replace />;
   if (book.isPending) return <FullWindowMessage>Loading...</FullWindowMessage>;
@@ -188,6 +190,7 @@ function BookEditor({ bookId, reading }: { bookId: string; reading: boolean }) {
     <div className="flex h-screen flex-col">
       <BookEditorHeader
         book={book.data}
+        words={liveWords ?? book.data.current_word_count}
         access={access}
         width={width}
         focusMode={focused}

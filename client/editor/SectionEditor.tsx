@@ -171,6 +171,7 @@ export function SectionEditor({
       {view.kind === 'ready' && (
         <SectionSurface
           key={view.section.id}
+          bookId={bookId}
           section={view.section}
           opened={view.opened}
           purpose={purpose}

@@ -4,7 +4,13 @@
 
 import { EditorContent, useEditor } from '@tiptap/react';
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
-import { nextStatusStep, sectionStatusEvent, StatusBadge } from '../books';
+import {
+  nextStatusStep,
+  sectionStatusEvent,
+  StatusBadge,
+  useSectionWordCount,
+  useSetSectionWordCount,
+} from '../books';
 import { Button, toast } from '../core';
 import { ChapterPurposeLine } from './ChapterPurposeLine';
 import { documentExtensions } from './documentExtensions';
@@ -22,6 +28,7 @@ import { countWords, isEmptyDocument } from './wordCount';
 const titleSaveDelayMs = 500;
 
 export interface SectionSurfaceProps {
+  bookId: string;
   section: LoadedSection;
   opened: OpenedSection;
   purpose: string | null;
@@ -36,6 +43,7 @@ export interface SectionSurfaceProps {
 }
 
 export function SectionSurface({
+  bookId,
   section,
   opened,
   purpose,
@@ -50,6 +58,10 @@ export function SectionSurface({
   const sectionId = section.id;
   const saveState = useSyncExternalStore(saves.subscribe, () => saves.stateOf(sectionId));
   const [offer, setOffer] = useState(opened.offeredDraft);
+  const setListedCount = useSetSectionWordCount(bookId);
+  const listedCount = useSectionWordCount(bookId, sectionId);
+  // Shown only until the tree's listing is read: from then on the header shows the count every
+  // other place shows.
   const [wordCount, setWordCount] = useState(() =>
     opened.html === section.html ? section.wordCount : countWords(opened.html),
   );
@@ -64,6 +76,7 @@ export function SectionSurface({
   const [textChanges] = useState(() =>
     sectionTextChanges(saves, sectionId, (text) => {
       setWordCount(text.wordCount);
+      setListedCount(sectionId, text.wordCount);
       setEmpty(isEmptyDocument(text.html));
       setChangeCount((count) => count + 1);
       wordCountListener.current(text.wordCount);
@@ -80,9 +93,19 @@ export function SectionSurface({
     onUpdate: ({ editor: changed }) => textChanges.changed(changed),
   });
 
-  // The role arrives after the editor is made, and an offered draft holds the text still.
+  // Unsent text shown on opening counts, not the stored row's figure, once the listing is read.
+  const listed = listedCount !== null;
   useEffect(() => {
-    editor?.setEditable(canWrite && offer === null);
+    if (listed && opened.html !== section.html) {
+      setListedCount(sectionId, countWords(opened.html));
+    }
+  }, [listed, opened.html, section.html, sectionId, setListedCount]);
+
+  // The role arrives after the editor is made, and an offered draft holds the text still.
+  // Not a change of the text: without `false` the editor reports an update, and merely opening
+  // a section would write a draft and save it again.
+  useEffect(() => {
+    editor?.setEditable(canWrite && offer === null, false);
   }, [editor, canWrite, offer]);
 
   const saveTitle = async (value: string) => {
@@ -144,7 +167,7 @@ export function SectionSurface({
     if (offer === null || editor === null) return;
     setOffer(null);
     saves.restoreDraft(sectionId, offer);
-    editor.setEditable(canWrite);
+    editor.setEditable(canWrite, false);
     editor.commands.setContent(offer.content, { emitUpdate: true });
   };
 
@@ -166,7 +189,9 @@ export function SectionSurface({
             className="min-w-0 flex-1 border-none bg-transparent text-2xl font-semibold outline-none"
           />
           <StatusBadge status={status} />
-          <span className="text-sm text-muted-foreground">{wordCount.toLocaleString()} words</span>
+          <span className="text-sm text-muted-foreground">
+            {(listedCount ?? wordCount).toLocaleString()} words
+          </span>
           <SaveStateLabel state={saveState} />
           {canWrite && (
             <Button size="sm" variant="outline" onClick={() => void stepStatus()}>
@@ -187,6 +212,7 @@ export function SectionSurface({
       {offer !== null && (
         <DraftOffer
           draft={offer}
+          storedHtml={section.html}
           storedAt={section.updatedAt}
           onRestore={restoreDraft}
           onDiscard={discardDraft}

@@ -52,7 +52,9 @@ function makeBackend(ownerId: string, collaboratorRole: string | null) {
             status: 'draft',
             updated_at: '2026-01-01T00:00:00.000Z',
           })
-        : json([{ ...listed, id: sectionId, chapter_id: chapterId, title: 'Opening' }]),
+        : json([
+            { ...listed, id: sectionId, chapter_id: chapterId, title: 'Opening', word_count: 4 },
+          ]),
     );
 }
 
@@ -68,7 +70,9 @@ describe('the editor screen', () => {
     await waitFor(() =>
       expect(text.innerHTML).toContain('<p>First line</p><p>Second &lt;line&gt;</p>'),
     );
-    expect(screen.getByText('4 words')).toBeInTheDocument();
+    // The section's header, its chapter's total and the book's total read the same count.
+    await waitFor(() => expect(screen.getAllByText('4 words')).toHaveLength(2));
+    expect(screen.getByText('4 / 50,000 words')).toBeInTheDocument();
     expect(await screen.findByText('Meet the road.')).toBeInTheDocument();
   });
 

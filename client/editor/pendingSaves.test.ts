@@ -273,7 +273,7 @@ describe('drafts left by an earlier run', () => {
     drafts.write(sectionId, { content, timestamp, baseUpdatedAt: base });
   }
 
-  it('sends newer drafts at the next start, offers older ones and forgets ones the service holds', async () => {
+  it('sends newer drafts at the next start, keeps older ones as versions and forgets ones the service holds', async () => {
     const newerBase = backend.put('newer', '<p>stored</p>');
     leaveDraft('newer', '<p>unsent</p>', Date.parse(newerBase) + 5_000, newerBase);
     const olderBase = backend.put('older', '<p>stored</p>');
@@ -284,23 +284,18 @@ describe('drafts left by an earlier run', () => {
     await expect(saves.retryPending()).resolves.toBe(1);
 
     expect(backend.rows.get('newer')?.html).toBe('<p>unsent</p>');
-    expect(backend.versions).toEqual([]);
+    expect(backend.versions).toEqual([{ sectionId: 'older', html: '<p>old unsent</p>' }]);
     expect(backend.rows.get('older')?.html).toBe('<p>stored</p>');
-    expect(drafts.sectionIds()).toEqual(['older']);
+    expect(drafts.sectionIds()).toEqual([]);
     const reads = backend.reads;
     await saves.retryPending();
     expect(backend.reads).toBe(reads);
-    const older = backend.rows.get('older');
-    const opened = saves.open('older', older ?? { html: '', updatedAt: '' });
-    expect(opened.offeredDraft?.content).toBe('<p>old unsent</p>');
-    saves.discardDraft('older');
-    expect(drafts.sectionIds()).toEqual([]);
   });
 
   it('keeps text stored after a draft as a version when that draft is restored over it', async () => {
     const base = backend.put('s1', '<p>mine</p>');
-    leaveDraft('s1', '<p>mine, unsent</p>', Date.parse(base) - 5_000, base);
-    backend.put('s1', '<p>theirs, later</p>');
+    const later = backend.put('s1', '<p>theirs, later</p>');
+    leaveDraft('s1', '<p>mine, unsent</p>', Date.parse(later) + 5_000, base);
     const row = backend.rows.get('s1') ?? { html: '', updatedAt: '' };
     const { offeredDraft } = saves.open('s1', row);
     if (offeredDraft === null) throw new Error('the draft was not offered');
@@ -320,5 +315,73 @@ describe('drafts left by an earlier run', () => {
     await saves.leave('s1');
     const row = backend.rows.get('s1') ?? { html: '', updatedAt: '' };
     expect(saves.open('s1', row)).toEqual({ html: '<p>newest</p>', offeredDraft: null });
+  });
+});
+
+describe('opening a section', () => {
+  const stored = { html: '<p>saved</p>', updatedAt: new Date(Date.UTC(2026, 5, 1)).toISOString() };
+  const savedAt = Date.parse(stored.updatedAt);
+
+  it.each([
+    {
+      case: 'the same text',
+      content: '<p>saved</p>',
+      at: savedAt + 5_000,
+      offered: false,
+      kept: false,
+    },
+    {
+      case: 'an empty section',
+      content: '<p></p>',
+      at: savedAt + 5_000,
+      offered: false,
+      kept: false,
+      html: '',
+    },
+    {
+      case: 'older other text',
+      content: '<p>stale</p>',
+      at: savedAt - 5_000,
+      offered: false,
+      kept: true,
+    },
+    {
+      case: 'text of the same moment',
+      content: '<p>stale</p>',
+      at: savedAt,
+      offered: false,
+      kept: true,
+    },
+    {
+      case: 'newer other text',
+      content: '<p>unsent</p>',
+      at: savedAt + 5_000,
+      offered: true,
+      kept: false,
+    },
+  ])('with a draft of $case offers it only when it is newer other text', async (row) => {
+    const section = { ...stored, html: row.html ?? stored.html };
+    drafts.write('s1', { content: row.content, timestamp: row.at, baseUpdatedAt: null });
+
+    const opened = saves.open('s1', section);
+    await vi.runAllTimersAsync();
+
+    expect(opened.offeredDraft !== null).toBe(row.offered);
+    expect(backend.versions.length > 0).toBe(row.kept);
+    expect(drafts.read('s1') !== null).toBe(row.offered);
+    expect(backend.writes).toEqual([]);
+  });
+
+  it('writes no draft and sends nothing for text that equals the stored text', async () => {
+    openSection('s1', '<p>saved</p>');
+    saves.change('s1', text('<p>typed</p>'));
+    await vi.advanceTimersByTimeAsync(1_000);
+    expect(drafts.read('s1')?.content).toBe('<p>typed</p>');
+    // Typed back to the stored text before the save: the draft written meanwhile is stale.
+    saves.change('s1', text('<p>saved</p>'));
+    await vi.runAllTimersAsync();
+
+    expect(drafts.read('s1')).toBeNull();
+    expect(backend.writes).toEqual([]);
   });
 });

@@ -78,6 +78,16 @@ export interface OpenedSection {
   offeredDraft: SectionDraft | null;
 }
 
+/** The empty document and no text at all are the same text. */
+function sameText(one: string, other: string): boolean {
+  return one === other || (isEmptyDocument(one) && isEmptyDocument(other));
+}
+
+/** Written after the stored text's last save. */
+function isNewerThan(draft: SectionDraft, stored: StoredSection): boolean {
+  return draft.timestamp > Date.parse(stored.updatedAt);
+}
+
 export const serverSaveDelayMs = 3_000;
 export const draftDelayMs = 1_000;
 export const savedLabelMs = 2_000;
@@ -140,9 +150,11 @@ export class PendingSaves {
   // --- the editor's calls ---
 
   /**
-   * Registers a section as loaded. Text of it still unsent from this editor stays and is what
-   * the editor shows; otherwise a draft on this machine that differs from the stored text is
-   * offered, and one equal to it is no longer needed.
+   * Registers a section as loaded; writes no draft and sends nothing. Text of it still unsent
+   * from this editor stays and is what the editor shows. Otherwise a draft on this machine is
+   * offered only when it differs from the stored text and was written after the stored text's
+   * last save; one equal to it is no longer needed, and an older one goes to the section's
+   * versions rather than over newer text.
    */
   open(sectionId: string, stored: StoredSection): OpenedSection {
     const entry = this.entry(sectionId);
@@ -158,8 +170,12 @@ export class PendingSaves {
     this.setState(entry, 'idle');
     const draft = this.options.drafts.read(sectionId);
     if (draft === null) return { html: stored.html, offeredDraft: null };
-    if (draft.content === stored.html) {
+    if (sameText(draft.content, stored.html)) {
       this.options.drafts.remove(sectionId);
+      return { html: stored.html, offeredDraft: null };
+    }
+    if (!isNewerThan(draft, stored)) {
+      void this.keepAsVersion(sectionId, draft);
       return { html: stored.html, offeredDraft: null };
     }
     return { html: stored.html, offeredDraft: draft };
@@ -365,6 +381,11 @@ export class PendingSaves {
     this.options.clock.clearTimer(entry.draftTimer);
     const text = this.readEntryText(entry);
     if (text === null) return;
+    // Text the service already holds needs no draft, and an earlier one would now be stale.
+    if (entry.serverHtml !== null && sameText(text.html, entry.serverHtml)) {
+      this.options.drafts.remove(entry.sectionId);
+      return;
+    }
     this.options.drafts.write(entry.sectionId, {
       content: text.html,
       timestamp: this.options.clock.now(),
@@ -380,8 +401,8 @@ export class PendingSaves {
 
   /**
    * Drafts of sections this run has not opened: newer than the stored text they are unsent
-   * text and go out; older ones, and those of sections gone or unreadable, wait to be offered
-   * when their section opens and are not read again before the next start.
+   * text and go out; older ones are kept as versions of their section; those of sections gone
+   * or unreadable wait for their section to open and are not read again before the next start.
    */
   private async adoptLeftDrafts(): Promise<void> {
     for (const sectionId of this.leftDraftIds()) {
@@ -392,18 +413,41 @@ export class PendingSaves {
         this.scheduleRetry();
         return;
       }
-      if (read.kind === 'found' && read.section.html === draft.content) {
+      if (read.kind === 'found' && sameText(read.section.html, draft.content)) {
         this.options.drafts.remove(sectionId);
         continue;
       }
-      if (read.kind !== 'found' || draft.timestamp <= Date.parse(read.section.updatedAt)) {
+      if (read.kind !== 'found') {
         this.waitingDraftIds.add(sectionId);
+        continue;
+      }
+      if (!isNewerThan(draft, read.section)) {
+        this.waitingDraftIds.add(sectionId);
+        await this.keepAsVersion(sectionId, draft);
         continue;
       }
       if (this.entries.has(sectionId)) continue;
       const entry = this.entry(sectionId);
       entry.text = { html: draft.content, wordCount: countWords(draft.content) };
       entry.serverUpdatedAt = draft.baseUpdatedAt;
+    }
+  }
+
+  /**
+   * A draft older than the stored text is not offered over it, yet its words are the author's:
+   * the section's versions keep them, and only then does the device let the draft go.
+   */
+  private async keepAsVersion(sectionId: string, draft: SectionDraft): Promise<void> {
+    const kept = await this.options.backend.keepVersion(sectionId, {
+      html: draft.content,
+      wordCount: countWords(draft.content),
+    });
+    // Text typed since has its own, newer draft.
+    if (
+      kept.kind === 'kept' &&
+      this.options.drafts.read(sectionId)?.timestamp === draft.timestamp
+    ) {
+      this.options.drafts.remove(sectionId);
     }
   }
 

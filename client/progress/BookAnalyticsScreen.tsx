@@ -69,11 +69,17 @@ export default function BookAnalyticsScreen() {
       <div className="grid gap-6 md:grid-cols-3">
         <AnalyticsCard title="Overall Progress">
           <p className="text-2xl font-bold">{current.toLocaleString()} words</p>
-          <p className="text-sm text-muted-foreground">{target.toLocaleString()} target</p>
-          <div className="mt-3 h-2 rounded bg-muted">
-            <div className="h-2 rounded bg-primary" style={{ width: `${percent}%` }} />
-          </div>
-          <p className="mt-1 text-sm">{percent}%</p>
+          {target > 0 ? (
+            <>
+              <p className="text-sm text-muted-foreground">{target.toLocaleString()} target</p>
+              <div className="mt-3 h-2 rounded bg-muted">
+                <div className="h-2 rounded bg-primary" style={{ width: `${percent}%` }} />
+              </div>
+              <p className="mt-1 text-sm">{Math.round(percent)}%</p>
+            </>
+          ) : (
+            <p className="text-sm text-muted-foreground">No target set</p>
+          )}
         </AnalyticsCard>
         <AnalyticsCard title="Weekly Consistency">
           {sessions.isPending ? (

@@ -1,7 +1,7 @@
 // The library's cards: an owned book (with its owner's actions) and a book shared with the user.
 
 import { Settings, Trash2 } from 'lucide-react';
-import { Button, Card, formatCount, ProgressBar, progressPercent } from '../../core';
+import { Button, Card, ProgressBar, progressPercent, wordFigure } from '../../core';
 import type { OwnedBook, SharedBook } from '../service/bookRows';
 import { StatusBadge } from '../structure/StatusBadge';
 
@@ -10,11 +10,9 @@ function WordProgress({ current, target }: { current: number; target: number }) 
     <div className="space-y-1">
       <div className="flex justify-between text-sm">
         <span>Progress</span>
-        <span className="text-muted-foreground">
-          {formatCount(current)} / {formatCount(target)} words
-        </span>
+        <span className="text-muted-foreground">{wordFigure(current, target)}</span>
       </div>
-      <ProgressBar percent={progressPercent(current, target)} />
+      {target > 0 && <ProgressBar percent={progressPercent(current, target)} />}
     </div>
   );
 }

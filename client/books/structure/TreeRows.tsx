@@ -5,7 +5,7 @@
 import { Check, ChevronDown, ChevronRight, Settings, X } from 'lucide-react';
 import { useDraggable, useDroppable } from '@dnd-kit/core';
 import { useState, type ReactNode } from 'react';
-import { Button, formatCount, ProgressBar, progressPercent } from '../../core';
+import { Button, formatCount, ProgressBar, progressPercent, wordFigure } from '../../core';
 import type { Chapter, Part, SectionListing } from '../service/bookRows';
 import type { TreeNodeRef } from './reorder';
 import { statusLook } from './sectionStatus';
@@ -91,8 +91,7 @@ function SettingsButton({ label, onClick }: { label: string; onClick: () => void
 function NodeCounts({ words, target }: { words: number; target: number }) {
   return (
     <span className="text-xs whitespace-nowrap text-muted-foreground">
-      {formatCount(words)}
-      {target > 0 ? ` / ${formatCount(target)}` : ''} words
+      {wordFigure(words, target)}
     </span>
   );
 }

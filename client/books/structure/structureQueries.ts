@@ -10,6 +10,7 @@ import type { SectionListing } from '../service/bookRows';
 import { structureService } from '../service/structureService';
 import { syncOutline, type OutlineChange } from './outlineSync';
 import { planDrop, type NodeKind, type TreeNodeRef } from './reorder';
+import { withWordTotals } from './treeLayout';
 
 /** The sections of a book's chapters, without their text, in the cache the planner shares. */
 export function useBookSections(bookId: string) {
@@ -26,9 +27,13 @@ export function useStructure(bookId: string) {
   const sections = useBookSections(bookId);
   const lists = [parts, chapters, sections];
   const failed = lists.find((list) => list.isError);
+  const totals = useMemo(
+    () => withWordTotals(parts.data ?? [], chapters.data ?? [], sections.data ?? []),
+    [parts.data, chapters.data, sections.data],
+  );
   return {
-    parts: parts.data ?? [],
-    chapters: chapters.data ?? [],
+    parts: totals.parts,
+    chapters: totals.chapters,
     sections: sections.data ?? [],
     // A list read once stays shown when a later refresh fails.
     loaded: lists.every((list) => list.data !== undefined),
@@ -36,6 +41,38 @@ export function useStructure(bookId: string) {
     retrying: lists.some((list) => list.isFetching),
     retry: () => lists.filter((list) => list.isError).forEach((list) => void list.refetch()),
   };
+}
+
+/**
+ * A section's word count as the whole screen shows it (its header, the tree's row and every
+ * total above it): the tree's listing, which the editor updates as the author types. Null until
+ * the listing is read.
+ */
+export function useSectionWordCount(bookId: string, sectionId: string): number | null {
+  const sections = useBookSections(bookId);
+  return sections.data?.find((section) => section.id === sectionId)?.word_count ?? null;
+}
+
+/** The book's total of the same counts; null until the listing is read. */
+export function useBookWordCount(bookId: string): number | null {
+  const sections = useBookSections(bookId);
+  return sections.data?.reduce((sum, section) => sum + section.word_count, 0) ?? null;
+}
+
+/** Sets a section's count in the listing, where the header, the tree and its totals read it. */
+export function useSetSectionWordCount(bookId: string): (sectionId: string, count: number) => void {
+  const queryClient = useQueryClient();
+  return useCallback(
+    (sectionId, count) =>
+      queryClient.setQueryData<SectionListing[]>(bookKeys.sections(bookId), (sections) =>
+        sections?.map((section) =>
+          section.id === sectionId && section.word_count !== count
+            ? { ...section, word_count: count }
+            : section,
+        ),
+      ),
+    [bookId, queryClient],
+  );
 }
 
 /** The editor raises this event when it steps a section's status; the tree shows it at once. */

@@ -1,7 +1,7 @@
 // The tree's arrangement and its automatic choices: positions of new nodes, the section chosen
 // when none is selected, and what must be expanded to show a selected section.
 
-import type { Chapter, SectionListing } from '../service/bookRows';
+import type { Chapter, Part, SectionListing } from '../service/bookRows';
 
 /** The order_index after the highest one, or 0 for the first node. */
 export function nextOrderIndex(nodes: { order_index: number }[]): number {
@@ -38,4 +38,36 @@ export function ancestorsOf(
   const chapter = chapters.find((candidate) => candidate.id === section.chapter_id);
   if (chapter === undefined) return [];
   return chapter.part_id === null ? [chapter.id] : [chapter.id, chapter.part_id];
+}
+
+/**
+ * Chapters and parts with their word totals summed from their sections' counts, the one figure
+ * the editor keeps current while the author types, so every total follows each change at once.
+ */
+export function withWordTotals(
+  parts: Part[],
+  chapters: Chapter[],
+  sections: SectionListing[],
+): { parts: Part[]; chapters: Chapter[] } {
+  const byChapter = new Map<string, number>();
+  for (const section of sections) {
+    if (section.chapter_id === null) continue;
+    byChapter.set(
+      section.chapter_id,
+      (byChapter.get(section.chapter_id) ?? 0) + section.word_count,
+    );
+  }
+  const totalled = chapters.map((chapter) => ({
+    ...chapter,
+    word_count: byChapter.get(chapter.id) ?? 0,
+  }));
+  const byPart = new Map<string, number>();
+  for (const chapter of totalled) {
+    if (chapter.part_id === null) continue;
+    byPart.set(chapter.part_id, (byPart.get(chapter.part_id) ?? 0) + chapter.word_count);
+  }
+  return {
+    parts: parts.map((part) => ({ ...part, word_count: byPart.get(part.id) ?? 0 })),
+    chapters: totalled,
+  };
 }

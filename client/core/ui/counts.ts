@@ -16,3 +16,17 @@ export function parseCount(text: string): number {
   const value = Number.parseInt(text, 10);
   return Number.isNaN(value) || value < 0 ? 0 : value;
 }
+
+function shortCount(value: number): string {
+  return value < 1000 ? formatCount(value) : `${Math.round(value / 1000)}k`;
+}
+
+/**
+ * "1,200 / 2,000 words", or "1,200 words" without a goal; `short` rounds thousands for narrow
+ * screens ("12k / 80k", "74 words").
+ */
+export function wordFigure(words: number, target: number, short = false): string {
+  const count = short ? shortCount : formatCount;
+  if (target <= 0) return `${count(words)} words`;
+  return short ? `${count(words)} / ${count(target)}` : `${count(words)} / ${count(target)} words`;
+}
