@@ -1,6 +1,5 @@
 // What other feature folders may use from the desktop integration.
 
-export { accountsAreOnThisComputer, startPasswordResetHere } from './accounts/accountsHere';
 export { hasDesktopHost } from './bridge/desktopBridge';
 export { desktopPlugin } from './setup/desktopPlugin';
 export { downloadOutcome } from './downloads/downloadOutcome';

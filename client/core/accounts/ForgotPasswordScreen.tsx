@@ -3,8 +3,8 @@
 
 import { useState, type FormEvent } from 'react';
 import { Link, useNavigate } from 'react-router-dom';
-import { accountsAreOnThisComputer, startPasswordResetHere } from '../../desktop';
 import { runtimeConfig } from '../config/runtimeConfig';
+import { desktopPlugin } from '../shell/desktopPlugin';
 import { toast } from '../notify/toast';
 import { Button } from '../ui/Button';
 import { AccountCard, EmailField } from './AccountCard';
@@ -34,7 +34,7 @@ function EmailRequestCard(props: {
   );
 }
 
-function ResetHereScreen() {
+function ResetHereScreen({ startReset }: { startReset: (email: string) => Promise<string> }) {
   const navigate = useNavigate();
   const [email, setEmail] = useState('');
   const [working, setWorking] = useState(false);
@@ -43,7 +43,7 @@ function ResetHereScreen() {
     event.preventDefault();
     setWorking(true);
     try {
-      if ((await startPasswordResetHere(email)) === 'ready') {
+      if ((await startReset(email)) === 'ready') {
         navigate('/reset-password');
         return;
       }
@@ -76,7 +76,12 @@ function ResetHereScreen() {
 }
 
 export default function ForgotPasswordScreen() {
-  return accountsAreOnThisComputer() ? <ResetHereScreen /> : <ResetByEmailScreen />;
+  const desktop = desktopPlugin();
+  return desktop?.accountsAreOnThisComputer() === true ? (
+    <ResetHereScreen startReset={desktop.startPasswordResetHere} />
+  ) : (
+    <ResetByEmailScreen />
+  );
 }
 
 function ResetByEmailScreen() {

@@ -10,6 +10,13 @@ export interface DesktopPlugin {
   openSupport: () => void;
   /** True inside the desktop host; read once, before the first screen. */
   hasDesktopHost: (win: Window) => boolean;
+  /** True when the accounts are kept on this computer, whose mail never leaves its outbox. */
+  accountsAreOnThisComputer: () => boolean;
+  /**
+   * Signs in for a new password without mail, where the accounts are on this computer: 'ready'
+   * once a new password may be set, 'no-account' when no account here has the address.
+   */
+  startPasswordResetHere: (email: string) => Promise<'ready' | 'no-account'>;
 }
 
 let installed: DesktopPlugin | null = null;

@@ -2,6 +2,7 @@
 // beside the routes, the way to open the dialog, and the host's presence.
 
 import type { DesktopPlugin } from '../../core';
+import { accountsAreOnThisComputer, startPasswordResetHere } from '../accounts/accountsHere';
 import { hasDesktopHost } from '../bridge/desktopBridge';
 import { SupportDialogHost } from '../support/SupportDialog';
 import { openSupportDialog } from '../support/supportDialogStore';
@@ -20,4 +21,6 @@ export const desktopPlugin: DesktopPlugin = {
   Services: DesktopServices,
   openSupport: () => openSupportDialog(),
   hasDesktopHost,
+  accountsAreOnThisComputer,
+  startPasswordResetHere,
 };
