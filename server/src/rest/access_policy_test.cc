@@ -16,14 +16,12 @@ namespace lumeric::rest {
 namespace {
 
 using testing::BookWorld;
+using testing::kRoles;
 using testing::Request;
 using testing::Role;
 using testing::RoleName;
 using testing::Service;
 using testing::User;
-
-constexpr Role kRoles[] = {Role::kOwner,  Role::kCoAuthor, Role::kEditor,
-                           Role::kViewer, Role::kStranger, Role::kAnonymous};
 
 // What a write did: `ok` (rows written), `denied` (42501), `none` (no visible row matched).
 enum class Outcome { kOk, kDenied, kNone };

@@ -14,13 +14,11 @@
 namespace lumeric::rest {
 namespace {
 
+using testing::kRoles;
 using testing::MakeCall;
 using testing::Request;
 using testing::Role;
 using testing::RoleName;
-
-constexpr Role kRoles[] = {Role::kOwner,  Role::kCoAuthor, Role::kEditor,
-                           Role::kViewer, Role::kStranger, Role::kAnonymous};
 
 // A rule as written, without its shortcuts: every embedded row is checked on its own, and every
 // write check looks the caller's standing up itself.

@@ -36,6 +36,9 @@ Caller User(const std::string& id);
 // The roles of the book world, and `Anonymous` for none.
 enum class Role { kOwner, kCoAuthor, kEditor, kViewer, kStranger, kAnonymous };
 std::string RoleName(Role role);
+// Every role, in the order of the access matrix (tests/access_matrix.json).
+inline constexpr Role kRoles[] = {Role::kOwner,  Role::kCoAuthor, Role::kEditor,
+                                  Role::kViewer, Role::kStranger, Role::kAnonymous};
 
 struct BookWorld {
   std::string owner, co_author, editor, viewer, stranger;  // user ids
