@@ -87,6 +87,12 @@ describe('window', () => {
 describe('private origin', () => {
   it('serves index.html for client routes and root files as they are', async () => {
     await withHost(async (session) => {
+      // The first screen sends a signed-out author on to sign-in; a navigation made before that
+      // has happened can be overtaken by it.
+      await waitFor(
+        async () => (await session.execute('return location.pathname;')) === '/login' || undefined,
+        'the first screen',
+      );
       // A public route: a signed-out page at a guarded one would move on to the sign-in screen.
       await session.navigate('app://localhost/forgot-password');
       const { value } = await session.evaluate(`
