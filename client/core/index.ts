@@ -52,7 +52,7 @@ export { answer, defineRecord, fromTable } from './data/defineRecord';
 export type {
   ColumnOf,
   InsertOf,
-  RecordSpec,
+  RecordDefinition,
   RecordType,
   RowOf,
   TableName,

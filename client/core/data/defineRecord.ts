@@ -18,7 +18,7 @@ export interface OrderBy<T extends TableName> {
   ascending?: boolean;
 }
 
-export interface RecordSpec<T extends TableName> {
+export interface RecordDefinition<T extends TableName> {
   table: T;
   /** The column a list is read under: a book's chapters are read by `book_id`. */
   parentKey: ColumnOf<T>;
@@ -35,7 +35,7 @@ export interface RecordSpec<T extends TableName> {
 }
 
 export interface RecordType<T extends TableName, Row> {
-  readonly spec: RecordSpec<T>;
+  readonly definition: RecordDefinition<T>;
   readonly keys: {
     list: (parentId: string) => QueryKey;
     row: (id: string) => QueryKey;
@@ -89,59 +89,63 @@ export async function answer(query: UntypedQuery): Promise<unknown> {
  * `Row` is the shape the `select` columns give; it defaults to the whole row of the table.
  */
 export function defineRecord<T extends TableName, Row = RowOf<T>>(
-  spec: RecordSpec<T>,
+  definition: RecordDefinition<T>,
 ): RecordType<T, Row> {
-  const columns = spec.select ?? '*';
+  const columns = definition.select ?? '*';
   const ordered = (query: UntypedQuery) =>
-    (spec.order ?? []).reduce(
+    (definition.order ?? []).reduce(
       (next, { column, ascending = true }) => next.order(column, { ascending }),
       query,
     );
   const keys = {
-    list: spec.listKey ?? ((parentId: string) => [spec.table, parentId]),
-    row: spec.rowKey ?? ((id: string) => [spec.table, 'row', id]),
+    list: definition.listKey ?? ((parentId: string) => [definition.table, parentId]),
+    row: definition.rowKey ?? ((id: string) => [definition.table, 'row', id]),
   };
 
   const listWhereIn = async (column: string, values: readonly string[]): Promise<Row[]> => {
     if (values.length === 0) return [];
-    const query = fromTable(spec.table)
+    const query = fromTable(definition.table)
       .select(columns)
       .in(column, [...new Set(values)]);
     return ((await answer(ordered(query))) ?? []) as Row[];
   };
 
   return {
-    spec,
+    definition,
     keys,
     async list(parentId) {
-      const query = fromTable(spec.table).select(columns).eq(spec.parentKey, parentId);
+      const query = fromTable(definition.table).select(columns).eq(definition.parentKey, parentId);
       return ((await answer(ordered(query))) ?? []) as Row[];
     },
     listUnder(parentIds) {
-      return listWhereIn(spec.parentKey, parentIds);
+      return listWhereIn(definition.parentKey, parentIds);
     },
     getMany(ids) {
       return listWhereIn('id', ids);
     },
     async find(id) {
-      const row = await answer(fromTable(spec.table).select(columns).eq('id', id).maybeSingle());
+      const row = await answer(
+        fromTable(definition.table).select(columns).eq('id', id).maybeSingle(),
+      );
       return (row ?? null) as Row | null;
     },
     async get(id) {
       const row = await this.find(id);
-      if (row === null) throw new Error(spec.notFound ?? 'Not found');
+      if (row === null) throw new Error(definition.notFound ?? 'Not found');
       return row;
     },
     async insert(row) {
-      return (await answer(fromTable(spec.table).insert(row).select(columns).single())) as Row;
+      return (await answer(
+        fromTable(definition.table).insert(row).select(columns).single(),
+      )) as Row;
     },
     async update(id, changes) {
       return (await answer(
-        fromTable(spec.table).update(changes).eq('id', id).select(columns).single(),
+        fromTable(definition.table).update(changes).eq('id', id).select(columns).single(),
       )) as Row;
     },
     async remove(id) {
-      await answer(fromTable(spec.table).delete().eq('id', id));
+      await answer(fromTable(definition.table).delete().eq('id', id));
     },
   };
 }

@@ -1,4 +1,4 @@
-// A record's form from its field specs: each field's control, the checks before the save, and the
+// A record's form from its field descriptions: each field's control, the checks before the save, and the
 // save behaviour of the feature dialogs (one write at a time, "Saving..." meanwhile, closed when
 // the save reports success, a refused value toasted as "Error" and nothing written).
 

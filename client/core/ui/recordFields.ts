@@ -1,4 +1,4 @@
-// The field specs of a record form and the values they hold: what a form for a record type
+// The field descriptions of a record form and the values they hold: what a form for a record type
 // names, field by field, and the checks made before its save runs.
 
 import type { QueryKey } from '@tanstack/react-query';

@@ -70,7 +70,7 @@ function renderForm(
   return { onClose };
 }
 
-describe('a record form from field specs', () => {
+describe('a record form from field descriptions', () => {
   it('hands every kind of field to the save as the record stores it, then closes', async () => {
     const onSave = vi.fn(async () => true);
     const { onClose } = renderForm(onSave);
