@@ -1,6 +1,6 @@
-// A record's form from its field descriptions: each field's control, the checks before the save, and the
-// save behaviour of the feature dialogs (one write at a time, "Saving..." meanwhile, closed when
-// the save reports success, a refused value toasted as "Error" and nothing written).
+// A record's form from its field descriptions: each field's control, the checks before the save,
+// and the save behaviour of the feature dialogs (one write at a time, "Saving..." meanwhile,
+// closed when the save reports success, a refused value toasted as "Error" and nothing written).
 
 import { useState, type KeyboardEvent } from 'react';
 import { useQuery } from '@tanstack/react-query';
