@@ -6,12 +6,14 @@ export type { StructurePanelProps } from './structure/StructurePanel';
 export {
   sectionStatusEvent,
   useBookSections,
+  useBookShape,
   useBookWordCount,
   useSectionWordCount,
   useSetSectionWordCount,
 } from './structure/structureQueries';
 export { bookRecord, chapterRecord, sectionListingRecord } from './service/bookRecords';
 export { StatusBadge } from './structure/StatusBadge';
+export type { BookShape } from './structure/bookShape';
 export { nextStatusStep, statusLook, sectionStatuses } from './structure/sectionStatus';
 export type { SectionStatus } from './structure/sectionStatus';
 export { bookKeys } from './service/bookKeys';

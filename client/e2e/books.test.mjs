@@ -1,6 +1,7 @@
 // Journeys through the book library and the editor's structure panel: creating, arranging,
 // sharing and deleting books the way an author does, checked against what the backend stored.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
 import { describe, it } from 'node:test';
 import { URL } from 'node:url';
@@ -65,12 +66,13 @@ function rowOf(page, kind, id) {
  */
 async function dragRow(page, from, onto) {
   const handle = await from.getByRole('button', { name: 'Drag to reorder' }).boundingBox();
-  const target = await onto.boundingBox();
   await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2);
   await page.mouse.down();
   await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2 + 10, {
     steps: 5,
   });
+  // Measured once the drag has begun: some places to drop on show only during a drag.
+  const target = await onto.boundingBox();
   await page.mouse.move(target.x + target.width / 2, target.y + target.height / 2, { steps: 10 });
   await page.mouse.up();
 }
@@ -94,6 +96,32 @@ async function waitForShownOrder(page, kind, expected) {
       return shown.join('|') === expected.join('|') ? shown : undefined;
     },
     `the ${kind}s shown as ${expected.join(', ')}`,
+  );
+}
+
+/** The book's PDF export as plain text, asked for as the editor asks, read by pdftotext. */
+async function exportedText(account, bookId) {
+  const token = app.server.sessionToken({ sub: account.id, email: account.email });
+  const response = await globalThis.fetch(`${app.server.url}/functions/v1/export-manuscript`, {
+    method: 'POST',
+    headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ bookId, format: 'pdf' }),
+  });
+  assert.equal(response.status, 200);
+  const { content } = await response.json();
+  return execFileSync('pdftotext', ['-', '-'], {
+    input: Buffer.from(content, 'base64'),
+  }).toString();
+}
+
+/** Asserts that each title first appears in `text` after the one before it. */
+function assertPrintedInOrder(text, titles) {
+  const positions = titles.map((title) => text.indexOf(title));
+  assert.ok(
+    positions.every(
+      (position, index) => position >= 0 && (index === 0 || position > positions[index - 1]),
+    ),
+    `expected ${titles.join(', ')} in this order, printed at ${positions.join(', ')}`,
   );
 }
 
@@ -152,7 +180,7 @@ describe('the book library and the structure panel', () => {
     await partDialog.waitFor({ state: 'detached' });
     await tree.getByRole('button', { name: 'Part One: The Coast', exact: true }).waitFor();
 
-    await tree.getByRole('button', { name: 'Add Chapter' }).click();
+    await tree.getByRole('button', { name: 'Add Chapter', exact: true }).click();
     await tree.getByRole('button', { name: 'Chapter 1', exact: true }).waitFor();
     const selected = page.locator('[aria-current="true"]');
     const firstSection = tree.getByRole('button', { name: 'Section 1', exact: true });
@@ -235,6 +263,74 @@ describe('the book library and the structure panel', () => {
     await page.reload();
     await tree.getByRole('button', { name: 'Expand Away' }).click();
     await waitForShownOrder(page, 'chapter', ['Leaving', 'Arrival', 'Harbour']);
+  });
+
+  it('fills a new part with a new and a dragged chapter, kept after a reload and printed so', async () => {
+    const { account, client } = await author();
+    const [book] = await insertRows(client, 'books', [{ title: 'Harbour Lights' }]);
+    const chapters = await insertRows(client, 'chapters', [
+      { book_id: book.id, title: 'Arrival', order_index: 0 },
+      { book_id: book.id, title: 'Departure', order_index: 1 },
+    ]);
+    const chapterId = (title) => chapters.find((chapter) => chapter.title === title).id;
+    await insertRows(
+      client,
+      'sections',
+      chapters.map((chapter) => ({
+        chapter_id: chapter.id,
+        title: 'Section 1',
+        order_index: 0,
+        content: { html: `<p>The ${chapter.title.toLowerCase()} of the ships.</p>` },
+      })),
+    );
+    const page = await app.newPage();
+    const tree = await openBook(page, account, book.id);
+
+    await tree.getByRole('button', { name: 'Add Part' }).click();
+    const partDialog = page.getByRole('dialog', { name: 'New Part' });
+    await partDialog.getByLabel('Part Title').fill('The Crossing');
+    await partDialog.getByRole('button', { name: 'Save' }).click();
+    await tree.getByRole('button', { name: 'Add Chapter to The Crossing' }).click();
+    const [part] = must(await client.from('parts').select('id').eq('book_id', book.id));
+    await waitForStoredOrder(client, 'chapters', 'part_id', part.id, ['Chapter 3']);
+    const [written] = must(await client.from('chapters').select('id').eq('part_id', part.id));
+    const [opened] = must(await client.from('sections').select('id').eq('chapter_id', written.id));
+    // The new chapter's first section opens for writing.
+    await rowOf(page, 'section', opened.id).locator('[aria-current="true"]').waitFor();
+    await page.getByLabel('Section text').click();
+    await page.keyboard.type('The tide turned at midnight.');
+    await waitUntil(async () => {
+      const { content } = must(
+        await client.from('sections').select('content').eq('id', opened.id).single(),
+      );
+      return JSON.stringify(content).includes('The tide turned at midnight.') ? true : undefined;
+    }, 'the new section’s text stored');
+
+    await dragRow(
+      page,
+      rowOf(page, 'chapter', chapterId('Departure')),
+      rowOf(page, 'part', part.id),
+    );
+
+    const filled = ['Chapter 3', 'Departure', 'Arrival'];
+    await waitForShownOrder(page, 'chapter', filled);
+    await waitForStoredOrder(client, 'chapters', 'part_id', part.id, ['Chapter 3', 'Departure']);
+    await page.reload();
+    await rowOf(page, 'chapter', chapterId('Departure')).waitFor();
+    assert.deepEqual(await shownTitles(page, 'chapter'), filled);
+    assertPrintedInOrder(await exportedText(account, book.id), ['The Crossing', ...filled]);
+
+    // Out of the part again: after the chapters outside any part.
+    await dragRow(page, rowOf(page, 'chapter', written.id), page.getByTestId('loose-chapters-end'));
+    const emptied = ['Departure', 'Arrival', 'Chapter 3'];
+    await waitForShownOrder(page, 'chapter', emptied);
+    await waitForStoredOrder(client, 'chapters', 'part_id', part.id, ['Departure']);
+    await page.reload();
+    // The open section is no longer in the part, so the part opens only when asked.
+    await tree.getByRole('button', { name: 'Expand The Crossing' }).click();
+    await rowOf(page, 'chapter', chapterId('Departure')).waitFor();
+    assert.deepEqual(await shownTitles(page, 'chapter'), emptied);
+    assertPrintedInOrder(await exportedText(account, book.id), ['The Crossing', ...emptied]);
   });
 
   it('renames a section, sets its target, and shows each status step in the tree at once', async () => {

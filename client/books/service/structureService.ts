@@ -58,8 +58,13 @@ export const structureService = {
     return partRecord.insert(row);
   },
 
-  insertChapter(row: { book_id: string; title: string; order_index: number }) {
-    return chapterRecord.insert({ ...row, part_id: null });
+  insertChapter(row: {
+    book_id: string;
+    part_id: string | null;
+    title: string;
+    order_index: number;
+  }) {
+    return chapterRecord.insert(row);
   },
 
   insertSection(row: { chapter_id: string; title: string; order_index: number }) {

@@ -12,6 +12,7 @@ import {
   useSensors,
   type CollisionDetection,
   type DragEndEvent,
+  type DragStartEvent,
 } from '@dnd-kit/core';
 import { useEffect, useState } from 'react';
 import { Button, ConfirmDialog, formatCount, LoadFailure } from '../../core';
@@ -19,11 +20,17 @@ import type { BookPermissions } from '../permissions/bookPermissions';
 import type { Chapter, Part, SectionListing } from '../service/bookRows';
 import { ChapterSettingsDialog, type ChapterChanges } from './ChapterSettingsDialog';
 import { PartDialog } from './PartDialog';
-import type { TreeNodeRef } from './reorder';
+import type { DropTarget, NodeKind, TreeNodeRef } from './reorder';
 import { SectionSettingsDialog, type SectionChanges } from './SectionSettingsDialog';
 import { useSectionStatusEvents, useStructure, useStructureWrites } from './structureQueries';
-import { ancestorsOf, firstSection, nextOrderIndex, sectionsOf } from './treeLayout';
-import { ChapterRow, PartRow, SectionRow } from './TreeRows';
+import {
+  ancestorsOf,
+  firstSection,
+  manuscriptOrder,
+  nextOrderIndex,
+  sectionsOf,
+} from './treeLayout';
+import { ChapterRow, LooseChaptersEnd, PartRow, SectionRow } from './TreeRows';
 
 export interface StructurePanelProps {
   bookId: string;
@@ -69,6 +76,8 @@ export function StructurePanel({
   const [editedChapter, setEditedChapter] = useState<Chapter | null>(null);
   const [editedSection, setEditedSection] = useState<SectionListing | null>(null);
   const [pendingDelete, setPendingDelete] = useState<PendingDelete | null>(null);
+  const [draggedKind, setDraggedKind] = useState<NodeKind | null>(null);
+  const order = manuscriptOrder(parts, chapters);
 
   const expand = (ids: string[]) => setExpanded((current) => withAll(current, ids));
   const toggle = (id: string) =>
@@ -81,9 +90,9 @@ export function StructurePanel({
   // With nothing selected, open the book at its first written-in place.
   useEffect(() => {
     if (!loaded || selectedSectionId !== null) return;
-    const first = firstSection(chapters, sections);
+    const first = firstSection(parts, chapters, sections);
     if (first !== null) onSelectSection(first.id);
-  }, [loaded, selectedSectionId, chapters, sections, onSelectSection]);
+  }, [loaded, selectedSectionId, parts, chapters, sections, onSelectSection]);
 
   // A selected section is always visible: its chapter and part open, nothing else closes.
   useEffect(() => {
@@ -97,25 +106,41 @@ export function StructurePanel({
     useSensor(KeyboardSensor),
   );
 
+  const onDragStart = ({ active }: DragStartEvent) =>
+    setDraggedKind((active.data.current as TreeNodeRef | undefined)?.kind ?? null);
+
   const onDragEnd = ({ active, over }: DragEndEvent) => {
+    setDraggedKind(null);
     const dragged = active.data.current as TreeNodeRef | undefined;
-    const target = over?.data.current as TreeNodeRef | undefined;
+    const target = over?.data.current as DropTarget | undefined;
     if (dragged === undefined || target === undefined) return;
+    // Siblings as the tree groups them: a chapter whose part is gone counts as outside any part.
     const siblings =
       dragged.kind === 'part'
-        ? parts.map((part) => ({ id: part.id, parentId: null }))
+        ? order.parts.map(({ part }) => ({ id: part.id, parentId: null }))
         : dragged.kind === 'chapter'
-          ? chapters.map((chapter) => ({ id: chapter.id, parentId: chapter.part_id }))
+          ? [
+              ...order.parts.flatMap((group) =>
+                group.chapters.map((chapter) => ({ id: chapter.id, parentId: group.part.id })),
+              ),
+              ...order.looseChapters.map((chapter) => ({ id: chapter.id, parentId: null })),
+            ]
           : sections.map((section) => ({ id: section.id, parentId: section.chapter_id }));
-    void drop(dragged, target, siblings);
+    void drop(dragged, target, siblings).then((parentId) => {
+      // The node stays in sight where it landed.
+      if (parentId !== null) expand([parentId]);
+    });
   };
 
-  const addChapter = async () => {
+  /** A new chapter with its first section, last in its part or last in the book. */
+  const addChapter = async (partId: string | null) => {
     const created = await run(
       async (tree) => {
         const chapter = await tree.insertChapter({
           book_id: bookId,
+          part_id: partId,
           title: `Chapter ${chapters.length + 1}`,
+          // After every chapter of the book, so also after every chapter of its part.
           order_index: nextOrderIndex(chapters),
         });
         const section = await tree.insertSection({
@@ -132,7 +157,7 @@ export function StructurePanel({
       ({ chapter }) => ({ kind: 'chapter', nodeId: chapter.id, operation: 'create' }),
     );
     if (created === null) return;
-    expand([created.chapter.id]);
+    expand(partId === null ? [created.chapter.id] : [created.chapter.id, partId]);
     onSelectSection(created.section.id);
   };
 
@@ -169,6 +194,7 @@ export function StructurePanel({
           target_word_count: target,
           order_index: nextOrderIndex(parts),
         });
+        expand([created.id]);
         return created.id;
       },
       {
@@ -232,7 +258,15 @@ export function StructurePanel({
 
   const saveChapter = (chapter: Chapter, changes: ChapterChanges) =>
     run(
-      (tree) => tree.updateNode('chapter', chapter.id, { ...changes }),
+      (tree) =>
+        tree.updateNode(
+          'chapter',
+          chapter.id,
+          // A chapter given another part goes last in it, as a dragged one does.
+          changes.part_id === chapter.part_id
+            ? { ...changes }
+            : { ...changes, order_index: nextOrderIndex(chapters) },
+        ),
       {
         success: { title: 'Chapter updated', description: 'Chapter settings saved successfully' },
         failure: 'Failed to update chapter',
@@ -258,13 +292,14 @@ export function StructurePanel({
     );
   };
 
-  const renderChapter = (chapter: Chapter) => {
+  const renderChapter = (chapter: Chapter, partId: string | null) => {
     const held = sectionsOf(sections, chapter.id);
     const open = expanded.has(chapter.id);
     return (
       <li key={chapter.id}>
         <ChapterRow
           chapter={chapter}
+          partId={partId}
           open={open}
           canEdit={canEdit}
           onToggle={() => toggle(chapter.id)}
@@ -328,7 +363,7 @@ export function StructurePanel({
             >
               Add Part
             </Button>
-            <Button size="sm" className="whitespace-nowrap" onClick={() => void addChapter()}>
+            <Button size="sm" className="whitespace-nowrap" onClick={() => void addChapter(null)}>
               Add Chapter
             </Button>
           </div>
@@ -346,9 +381,15 @@ export function StructurePanel({
       {!loaded ? (
         <p className="text-sm text-muted-foreground">Loading...</p>
       ) : (
-        <DndContext sensors={sensors} collisionDetection={rowUnderDrag} onDragEnd={onDragEnd}>
+        <DndContext
+          sensors={sensors}
+          collisionDetection={rowUnderDrag}
+          onDragStart={onDragStart}
+          onDragEnd={onDragEnd}
+          onDragCancel={() => setDraggedKind(null)}
+        >
           <ul id="tour-tree-items" className="space-y-1 overflow-y-auto">
-            {parts.map((part) => (
+            {order.parts.map(({ part, chapters: held }) => (
               <li key={part.id}>
                 <PartRow
                   part={part}
@@ -359,12 +400,32 @@ export function StructurePanel({
                 />
                 {expanded.has(part.id) && (
                   <ul className="ml-4 space-y-1 py-1">
-                    {chapters.filter((chapter) => chapter.part_id === part.id).map(renderChapter)}
+                    {held.length === 0 && !canEdit && (
+                      <li className="ml-6 text-sm text-muted-foreground">No chapters yet</li>
+                    )}
+                    {held.map((chapter) => renderChapter(chapter, part.id))}
+                    {canEdit && (
+                      <li className="ml-6">
+                        <Button
+                          variant="ghost"
+                          size="sm"
+                          aria-label={`Add Chapter to ${part.title}`}
+                          onClick={() => void addChapter(part.id)}
+                        >
+                          + Add Chapter
+                        </Button>
+                      </li>
+                    )}
                   </ul>
                 )}
               </li>
             ))}
-            {chapters.filter((chapter) => chapter.part_id === null).map(renderChapter)}
+            {order.looseChapters.map((chapter) => renderChapter(chapter, null))}
+            {draggedKind === 'chapter' && order.parts.length > 0 && (
+              <li>
+                <LooseChaptersEnd />
+              </li>
+            )}
           </ul>
         </DndContext>
       )}

@@ -1,13 +1,13 @@
 // The rows of the manuscript tree. Each row is both a drag source (by its handle) and a drop
-// target; whether a drop counts is decided by the drop plan, the outline only shows where a drop
-// of the same kind would land.
+// target; the drop plan decides what a drop does, and a row is outlined while a drop on it
+// would count.
 
 import { Check, ChevronDown, ChevronRight, Settings, X } from 'lucide-react';
 import { useDraggable, useDroppable } from '@dnd-kit/core';
 import { useState, type ReactNode } from 'react';
 import { Button, formatCount, ProgressBar, progressPercent, wordFigure } from '../../core';
 import type { Chapter, Part, SectionListing } from '../service/bookRows';
-import type { TreeNodeRef } from './reorder';
+import { acceptsDrop, type DropTarget, type TreeNodeRef } from './reorder';
 import { statusLook } from './sectionStatus';
 import { StatusBadge } from './StatusBadge';
 
@@ -26,7 +26,7 @@ function TreeRow({
   const drag = useDraggable({ id: key, data: node, disabled: !canEdit });
   const drop = useDroppable({ id: key, data: node, disabled: !canEdit });
   const dragged = drop.active?.data.current as TreeNodeRef | undefined;
-  const outlined = drop.isOver && dragged?.kind === node.kind && dragged.id !== node.id;
+  const outlined = drop.isOver && dragged !== undefined && acceptsDrop(dragged, node);
   const handle = canEdit ? (
     <button
       type="button"
@@ -49,6 +49,22 @@ function TreeRow({
       className={`rounded-md ${className} ${outlined ? 'ring-2 ring-primary' : ''} ${drag.isDragging ? 'opacity-50' : ''}`}
     >
       {children(handle)}
+    </div>
+  );
+}
+
+const looseChaptersEnd: DropTarget = { kind: 'loose-chapters-end' };
+
+/** Shown while a chapter is dragged: the place after the last chapter outside any part. */
+export function LooseChaptersEnd() {
+  const drop = useDroppable({ id: 'loose-chapters-end', data: looseChaptersEnd });
+  return (
+    <div
+      ref={drop.setNodeRef}
+      data-testid="loose-chapters-end"
+      className={`rounded-md border-2 border-dashed p-2 text-center text-xs text-muted-foreground ${drop.isOver ? 'border-primary' : 'border-border'}`}
+    >
+      Outside any part
     </div>
   );
 }
@@ -96,6 +112,21 @@ function NodeCounts({ words, target }: { words: number; target: number }) {
   );
 }
 
+/**
+ * A row's title with its figures and badges after it; in a narrow panel the title wraps and the
+ * figures move under it whole, rather than either being cut.
+ */
+function RowLabel({ title, facts }: { title: ReactNode; facts: ReactNode }) {
+  return (
+    <div className="flex min-w-0 flex-1 flex-wrap items-center gap-x-2 gap-y-0.5">
+      {title}
+      <span className="flex shrink-0 items-center gap-1">{facts}</span>
+    </div>
+  );
+}
+
+const titleClasses = 'min-w-0 flex-[1_1_7rem] text-left break-words';
+
 /** The goal's bar under a row; nothing without a goal. */
 function GoalBar({ words, target, thin }: { words: number; target: number; thin?: boolean }) {
   return target > 0 ? <ProgressBar thin={thin} percent={progressPercent(words, target)} /> : null;
@@ -106,7 +137,7 @@ function GroupRow(props: {
   node: TreeNodeRef;
   group: Pick<Part, 'title' | 'word_count' | 'target_word_count'>;
   className: string;
-  titleClassName: string;
+  titleClassName?: string;
   open: boolean;
   canEdit: boolean;
   onToggle: () => void;
@@ -122,14 +153,18 @@ function GroupRow(props: {
           <div className="flex items-center gap-1">
             <ExpandArrow open={props.open} onToggle={props.onToggle} label={title} />
             {handle}
-            <button
-              type="button"
-              className={`flex-1 text-left ${props.titleClassName}`}
-              onClick={props.onTitleClick}
-            >
-              {title}
-            </button>
-            <NodeCounts words={words} target={target} />
+            <RowLabel
+              title={
+                <button
+                  type="button"
+                  className={`${titleClasses} ${props.titleClassName ?? ''}`}
+                  onClick={props.onTitleClick}
+                >
+                  {title}
+                </button>
+              }
+              facts={<NodeCounts words={words} target={target} />}
+            />
             {props.canEdit && (
               <SettingsButton label={props.settingsLabel} onClick={props.onSettings} />
             )}
@@ -155,7 +190,7 @@ export function PartRow(props: {
       node={{ kind: 'part', id: part.id, parentId: null }}
       group={part}
       className="p-1"
-      titleClassName="truncate font-bold"
+      titleClassName="font-bold"
       onTitleClick={props.onToggle}
       settingsLabel="Part settings"
     />
@@ -164,6 +199,8 @@ export function PartRow(props: {
 
 export function ChapterRow(props: {
   chapter: Chapter;
+  /** The part the tree shows it in; null outside any part. */
+  partId: string | null;
   open: boolean;
   canEdit: boolean;
   onToggle: () => void;
@@ -174,10 +211,9 @@ export function ChapterRow(props: {
   return (
     <GroupRow
       {...props}
-      node={{ kind: 'chapter', id: chapter.id, parentId: chapter.part_id }}
+      node={{ kind: 'chapter', id: chapter.id, parentId: props.partId }}
       group={chapter}
       className={`border-l-4 p-1 ${statusLook(chapter.status).rowClass}`}
-      titleClassName="line-clamp-2"
       settingsLabel="Chapter settings"
     />
   );
@@ -234,21 +270,33 @@ export function SectionRow(props: {
                 </Button>
               </div>
             ) : (
-              <button
-                type="button"
-                aria-current={props.selected ? 'true' : undefined}
-                className="line-clamp-2 flex-1 text-left text-sm"
-                onClick={props.onSelect}
-                onDoubleClick={() => props.canEdit && setDraft(section.title)}
-              >
-                {section.title}
-              </button>
+              <RowLabel
+                title={
+                  <button
+                    type="button"
+                    aria-current={props.selected ? 'true' : undefined}
+                    className={`${titleClasses} text-sm`}
+                    onClick={props.onSelect}
+                    onDoubleClick={() => props.canEdit && setDraft(section.title)}
+                  >
+                    {section.title}
+                  </button>
+                }
+                facts={
+                  <>
+                    <span className="text-xs whitespace-nowrap text-muted-foreground">
+                      {formatCount(section.word_count)}
+                      {section.target_word_count > 0
+                        ? ` / ${formatCount(section.target_word_count)}`
+                        : ''}
+                    </span>
+                    {(section.status ?? 'draft') !== 'draft' && (
+                      <StatusBadge status={section.status} />
+                    )}
+                  </>
+                }
+              />
             )}
-            <span className="text-xs whitespace-nowrap text-muted-foreground">
-              {formatCount(section.word_count)}
-              {section.target_word_count > 0 ? ` / ${formatCount(section.target_word_count)}` : ''}
-            </span>
-            {(section.status ?? 'draft') !== 'draft' && <StatusBadge status={section.status} />}
             {props.canEdit && (
               <SettingsButton label="Section settings" onClick={props.onSettings} />
             )}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { planDrop, type TreeNodeRef } from './reorder';
+import { planDrop, type DropTarget, type TreeNodeRef } from './reorder';
 
 const part = (id: string): TreeNodeRef => ({ kind: 'part', id, parentId: null });
 const chapter = (id: string, parentId: string | null): TreeNodeRef => ({
@@ -34,6 +34,7 @@ describe('planDrop', () => {
       expected: {
         kind: 'part',
         moved: false,
+        parentId: null,
         writes: [
           { id: 'p2', order_index: 0 },
           { id: 'p3', order_index: 1 },
@@ -50,6 +51,7 @@ describe('planDrop', () => {
       expected: {
         kind: 'part',
         moved: false,
+        parentId: null,
         writes: [
           { id: 'p1', order_index: 0 },
           { id: 'p4', order_index: 1 },
@@ -66,6 +68,7 @@ describe('planDrop', () => {
       expected: {
         kind: 'chapter',
         moved: true,
+        parentId: 'B',
         writes: [
           { id: 'b1', order_index: 0 },
           { id: 'a1', order_index: 1, parentId: 'B' },
@@ -82,6 +85,7 @@ describe('planDrop', () => {
       expected: {
         kind: 'chapter',
         moved: true,
+        parentId: null,
         writes: [
           { id: 'b3', order_index: 0, parentId: null },
           { id: 'loose', order_index: 1 },
@@ -96,9 +100,73 @@ describe('planDrop', () => {
       expected: {
         kind: 'section',
         moved: true,
+        parentId: 'c2',
         writes: [
           { id: 's2', order_index: 0, parentId: 'c2' },
           { id: 't1', order_index: 1 },
+        ],
+      },
+    },
+    {
+      name: 'a chapter dropped on a part goes last in it',
+      dragged: chapter('loose', null),
+      target: part('A'),
+      siblings: chapters,
+      expected: {
+        kind: 'chapter',
+        moved: true,
+        parentId: 'A',
+        writes: [
+          { id: 'a1', order_index: 0 },
+          { id: 'a2', order_index: 1 },
+          { id: 'loose', order_index: 2, parentId: 'A' },
+        ],
+      },
+    },
+    {
+      name: 'a chapter dropped on its own part goes last in it',
+      dragged: chapter('b1', 'B'),
+      target: part('B'),
+      siblings: chapters,
+      expected: {
+        kind: 'chapter',
+        moved: false,
+        parentId: 'B',
+        writes: [
+          { id: 'b2', order_index: 0 },
+          { id: 'b3', order_index: 1 },
+          { id: 'b1', order_index: 2 },
+        ],
+      },
+    },
+    {
+      name: 'a chapter dropped after the chapters outside any part leaves its part, last',
+      dragged: chapter('a2', 'A'),
+      target: { kind: 'loose-chapters-end' } as DropTarget,
+      siblings: chapters,
+      expected: {
+        kind: 'chapter',
+        moved: true,
+        parentId: null,
+        writes: [
+          { id: 'loose', order_index: 0 },
+          { id: 'a2', order_index: 1, parentId: null },
+        ],
+      },
+    },
+    {
+      name: 'a section dropped on another chapter goes last in it',
+      dragged: section('t1', 'c2'),
+      target: chapter('c1', null),
+      siblings: sections,
+      expected: {
+        kind: 'section',
+        moved: true,
+        parentId: 'c1',
+        writes: [
+          { id: 's1', order_index: 0 },
+          { id: 's2', order_index: 1 },
+          { id: 't1', order_index: 2, parentId: 'c1' },
         ],
       },
     },
@@ -112,9 +180,22 @@ describe('planDrop', () => {
       dragged: section('s1', 'c1'),
       target: section('s1', 'c1'),
     },
-    { name: 'a chapter dropped on a part', dragged: chapter('a1', 'A'), target: part('A') },
+    {
+      name: 'the last chapter of a part dropped on that part',
+      dragged: chapter('a2', 'A'),
+      target: part('A'),
+    },
     { name: 'a part dropped on a chapter', dragged: part('p1'), target: chapter('a1', 'A') },
-  ])('changes nothing for $name', ({ dragged, target }) => {
-    expect(planDrop(dragged, target, [...parts, ...chapters, ...sections])).toBeNull();
-  });
+    {
+      name: 'a section dropped after the chapters outside any part',
+      dragged: section('s1', 'c1'),
+      target: { kind: 'loose-chapters-end' },
+    },
+    { name: 'a section dropped on a part', dragged: section('s1', 'c1'), target: part('A') },
+  ] as { name: string; dragged: TreeNodeRef; target: DropTarget }[])(
+    'changes nothing for $name',
+    ({ dragged, target }) => {
+      expect(planDrop(dragged, target, [...parts, ...chapters, ...sections])).toBeNull();
+    },
+  );
 });

@@ -9,7 +9,8 @@ import { bookKeys } from '../service/bookKeys';
 import type { SectionListing } from '../service/bookRows';
 import { structureService } from '../service/structureService';
 import { syncOutline, type OutlineChange } from './outlineSync';
-import { planDrop, type NodeKind, type TreeNodeRef } from './reorder';
+import { planDrop, type DropTarget, type NodeKind, type TreeNodeRef } from './reorder';
+import { bookShapeOf, type BookShape } from './bookShape';
 import { withWordTotals } from './treeLayout';
 
 /** The sections of a book's chapters, without their text, in the cache the planner shares. */
@@ -41,6 +42,15 @@ export function useStructure(bookId: string) {
     retrying: lists.some((list) => list.isFetching),
     retry: () => lists.filter((list) => list.isError).forEach((list) => void list.refetch()),
   };
+}
+
+/** What the book holds, for help that follows it; null until the three lists are read. */
+export function useBookShape(bookId: string): BookShape | null {
+  const { parts, chapters, sections, loaded } = useStructure(bookId);
+  return useMemo(
+    () => (loaded ? bookShapeOf(parts, chapters, sections) : null),
+    [loaded, parts, chapters, sections],
+  );
 }
 
 /**
@@ -167,14 +177,15 @@ export function useStructureWrites(bookId: string) {
     [bookId, refresh],
   );
 
+  /** Resolves to the parent the node was dropped under; null for none or a drop that did nothing. */
   const drop = useCallback(
     async (
       dragged: TreeNodeRef,
-      target: TreeNodeRef,
+      target: DropTarget,
       siblings: { id: string; parentId: string | null }[],
-    ) => {
+    ): Promise<string | null> => {
       const plan = planDrop(dragged, target, siblings);
-      if (plan === null) return;
+      if (plan === null) return null;
       // The tree shows the new order at once; the writes follow one by one.
       const { key, parent } = orderedListOf(plan.kind, bookId);
       queryClient.setQueryData<TreeRow[]>(key, (rows) =>
@@ -205,6 +216,7 @@ export function useStructureWrites(bookId: string) {
       // Rows written before a failure stay written, so the tree is re-read either way; a move
       // also changes the totals of both parents and so of the book.
       await refresh();
+      return plan.parentId;
     },
     [bookId, queryClient, refresh],
   );

@@ -1,6 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import type { Chapter, SectionListing } from '../service/bookRows';
-import { ancestorsOf, firstSection, nextOrderIndex, withWordTotals } from './treeLayout';
+import type { Chapter, Part, SectionListing } from '../service/bookRows';
+import {
+  ancestorsOf,
+  firstSection,
+  manuscriptOrder,
+  nextOrderIndex,
+  withWordTotals,
+} from './treeLayout';
 
 const makeChapter = (id: string, order_index: number, part_id: string | null = null): Chapter => ({
   id,
@@ -34,7 +40,44 @@ describe('nextOrderIndex', () => {
   });
 });
 
+const makePart = (id: string, order_index: number): Part => ({
+  id,
+  book_id: 'book',
+  title: id,
+  order_index,
+  target_word_count: 0,
+  word_count: 0,
+});
+
+describe('the manuscript order', () => {
+  it('puts parts in order with their chapters, then the chapters outside any part', () => {
+    const parts = [makePart('second', 5), makePart('first', 1), makePart('empty', 9)];
+    const chapters = [
+      makeChapter('loose-late', 8),
+      makeChapter('second-b', 7, 'second'),
+      makeChapter('loose-early', 0),
+      makeChapter('first-a', 3, 'first'),
+      makeChapter('second-a', 2, 'second'),
+      makeChapter('orphan', 4, 'gone'),
+    ];
+    const order = manuscriptOrder(parts, chapters);
+    expect(order.parts.map(({ part, chapters: held }) => [part.id, held.map((c) => c.id)])).toEqual(
+      [
+        ['first', ['first-a']],
+        ['second', ['second-a', 'second-b']],
+        ['empty', []],
+      ],
+    );
+    expect(order.looseChapters.map((chapter) => chapter.id)).toEqual([
+      'loose-early',
+      'orphan',
+      'loose-late',
+    ]);
+  });
+});
+
 describe('automatic selection', () => {
+  const parts = [makePart('part', 0)];
   const chapters = [
     makeChapter('in-part', 1, 'part'),
     makeChapter('empty', 0),
@@ -46,9 +89,15 @@ describe('automatic selection', () => {
     makeSection('first', 'in-part', 0),
   ];
 
-  it('opens the first section of the first chapter with sections, whatever its part', () => {
-    expect(firstSection(chapters, sections)?.id).toBe('first');
-    expect(firstSection(chapters, [])).toBeNull();
+  it('opens the first section in the manuscript’s order: parts before loose chapters', () => {
+    expect(
+      firstSection(
+        parts,
+        [...chapters, makeChapter('early', -1)],
+        [...sections, makeSection('early-1', 'early', 0)],
+      )?.id,
+    ).toBe('first');
+    expect(firstSection(parts, chapters, [])).toBeNull();
   });
 
   it('expands the selected section’s chapter and that chapter’s part', () => {

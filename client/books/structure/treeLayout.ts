@@ -1,5 +1,6 @@
-// The tree's arrangement and its automatic choices: positions of new nodes, the section chosen
-// when none is selected, and what must be expanded to show a selected section.
+// The tree's arrangement and its automatic choices: the manuscript's order, positions of new
+// nodes, the section chosen when none is selected, and what must be expanded to show a selected
+// section.
 
 import type { Chapter, Part, SectionListing } from '../service/bookRows';
 
@@ -15,12 +16,50 @@ export function sectionsOf(sections: SectionListing[], chapterId: string): Secti
   return sections.filter((section) => section.chapter_id === chapterId).sort(byOrder);
 }
 
-/** The first section of the first chapter (book-wide, whatever its part) that has one. */
+export interface ManuscriptOrder<P, C> {
+  parts: { part: P; chapters: C[] }[];
+  /** Chapters outside any part, also those whose part is gone. */
+  looseChapters: C[];
+}
+
+/**
+ * The book's order as the tree shows it and every export prints it: the parts in order, each
+ * with its chapters in order, then the chapters outside any part.
+ */
+export function manuscriptOrder<
+  P extends { id: string; order_index: number },
+  C extends { part_id: string | null; order_index: number },
+>(parts: P[], chapters: C[]): ManuscriptOrder<P, C> {
+  const orderedChapters = [...chapters].sort(byOrder);
+  const ordered = [...parts].sort(byOrder).map((part) => ({
+    part,
+    chapters: orderedChapters.filter((chapter) => chapter.part_id === part.id),
+  }));
+  const partIds = new Set(parts.map((part) => part.id));
+  return {
+    parts: ordered,
+    looseChapters: orderedChapters.filter(
+      (chapter) => chapter.part_id === null || !partIds.has(chapter.part_id),
+    ),
+  };
+}
+
+/** The chapters in the manuscript's order. */
+function chaptersInOrder<C extends { part_id: string | null; order_index: number }>(
+  parts: { id: string; order_index: number }[],
+  chapters: C[],
+): C[] {
+  const order = manuscriptOrder(parts, chapters);
+  return [...order.parts.flatMap((group) => group.chapters), ...order.looseChapters];
+}
+
+/** The first section, in the manuscript's order, of the first chapter that has one. */
 export function firstSection(
+  parts: Part[],
   chapters: Chapter[],
   sections: SectionListing[],
 ): SectionListing | null {
-  for (const chapter of [...chapters].sort(byOrder)) {
+  for (const chapter of chaptersInOrder(parts, chapters)) {
     const first = sectionsOf(sections, chapter.id)[0];
     if (first !== undefined) return first;
   }
