@@ -1,6 +1,7 @@
 // Journeys through the book library and the editor's structure panel: creating, arranging,
 // sharing and deleting books the way an author does, checked against what the backend stored.
 import assert from 'node:assert/strict';
+import { Buffer } from 'node:buffer';
 import { execFileSync } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
 import { describe, it } from 'node:test';
