@@ -334,6 +334,41 @@ describe('the book library and the structure panel', () => {
     assertPrintedInOrder(await exportedText(account, book.id), ['The Crossing', ...emptied]);
   });
 
+  it('resizes the structure panel by keyboard and pointer, keeping the width after a reload', async () => {
+    const { account, client } = await author();
+    const [book] = await insertRows(client, 'books', [{ title: 'Narrow Seas' }]);
+    const page = await app.newPage();
+    const tree = await openBook(page, account, book.id);
+    const handle = page.getByRole('separator', { name: 'Resize structure panel' });
+    const panelWidth = async () => Math.round((await tree.boundingBox()).width);
+    const least = Number(await handle.getAttribute('aria-valuemin'));
+    const most = Number(await handle.getAttribute('aria-valuemax'));
+
+    await handle.focus();
+    await page.keyboard.press('End');
+    await waitUntil(
+      async () => ((await panelWidth()) === most ? true : undefined),
+      'the widest panel',
+    );
+    await page.keyboard.press('ArrowLeft');
+    const stepped = Number(await handle.getAttribute('aria-valuenow'));
+    assert.ok(stepped < most && stepped > least, `stepped to ${stepped}`);
+
+    const box = await handle.boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + 100);
+    await page.mouse.down();
+    await page.mouse.move(box.x - 2000, box.y + 100, { steps: 5 });
+    await page.mouse.up();
+    await waitUntil(
+      async () => ((await panelWidth()) === least ? true : undefined),
+      'the narrowest panel',
+    );
+
+    await page.reload();
+    await tree.getByRole('heading', { name: 'Structure' }).waitFor();
+    assert.equal(await panelWidth(), least);
+  });
+
   it('renames a section, sets its target, and shows each status step in the tree at once', async () => {
     const { account, client } = await author();
     const [book] = await insertRows(client, 'books', [{ title: 'Glass Harbour' }]);

@@ -13,6 +13,7 @@ import {
   StructurePanel,
   useBook,
   useBookPermissions,
+  useBookShape,
   useBookWordCount,
 } from '../books';
 import {
@@ -30,6 +31,7 @@ import { EditorTour } from './EditorTour';
 import { EmptyEditorGuide } from './EmptyEditorGuide';
 import { lastSectionKey, SectionEditor } from './SectionEditor';
 import { sectionSaves } from './sectionSaves';
+import { StructureSidebar } from './StructureSidebar';
 import { useScreenWidth } from '../core';
 
 type MobileTab = 'structure' | 'editor';
@@ -159,6 +161,7 @@ function BookEditor({ bookId, reading }: { bookId: string; reading: boolean }) {
 
   const today = useDailyWordCount({ sectionId: selectedSectionId, onSectionSaved });
   const liveWords = useBookWordCount(bookId);
+  const bookShape = useBookShape(bookId);
 
   if (!authLoading && user === null) return <Navigate to="/login" replace />;
   if (book.isPending) return <FullWindowMessage>Loading...</FullWindowMessage>;
@@ -182,7 +185,7 @@ function BookEditor({ bookId, reading }: { bookId: string; reading: boolean }) {
       canWrite={access.permissions.canWrite}
       firstProject={book.data.metadata?.is_first_project === true}
       onBookChanged={onBookChanged}
-      emptyState={<EmptyEditorGuide />}
+      emptyState={<EmptyEditorGuide bookId={bookId} />}
     />
   );
 
@@ -228,12 +231,13 @@ function BookEditor({ bookId, reading }: { bookId: string; reading: boolean }) {
         </>
       ) : (
         <div className="flex min-h-0 flex-1">
-          <aside
+          <StructureSidebar
+            key={user?.id}
+            userId={user?.id ?? null}
             id={width === 'wide' ? 'tour-structure-panel' : undefined}
-            className="w-64 shrink-0 overflow-y-auto border-r border-border"
           >
             {structure}
-          </aside>
+          </StructureSidebar>
           <main id="tour-editor-area" className="min-w-0 flex-1">
             {editor}
           </main>
@@ -256,7 +260,9 @@ function BookEditor({ bookId, reading }: { bookId: string; reading: boolean }) {
         </footer>
       )}
       <BookSettingsDialog book={book.data} open={settingsOpen} onOpenChange={setSettingsOpen} />
-      {!reading && <EditorTour userId={user?.id ?? null} dialogOpen={settingsOpen} />}
+      {!reading && (
+        <EditorTour userId={user?.id ?? null} shape={bookShape} dialogOpen={settingsOpen} />
+      )}
     </div>
   );
 }

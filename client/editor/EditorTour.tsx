@@ -4,6 +4,7 @@
 
 import { ACTIONS, Joyride, STATUS, type EventData, type Step } from 'react-joyride';
 import { useEffect, useState } from 'react';
+import type { BookShape } from '../books';
 import { localStore, logger } from '../core';
 import { sectionService } from './sectionService';
 
@@ -11,7 +12,26 @@ export const tourCompletedKey = 'lumeric_tour_completed_editor';
 const startDelayMs = 1_500;
 const panelWaitMs = 500;
 
-const steps: Step[] = [
+/** The tree's step: only over a list with something in it, naming what there is to expand. */
+type TreeContents = Pick<BookShape, 'parts' | 'chapters'>;
+
+function treeStep(shape: TreeContents): Step | null {
+  if (shape.parts === 0 && shape.chapters === 0) return null;
+  return {
+    target: '#tour-tree-items',
+    title: 'Expand to Find Sections',
+    content: (
+      <>
+        Click the <strong>arrow</strong> next to{' '}
+        {shape.parts > 0 ? 'a part or chapter' : 'a chapter'} to expand it. Then click on a{' '}
+        <strong>section</strong> to open it in the editor.
+      </>
+    ),
+    placement: 'right-start',
+  };
+}
+
+const firstSteps: Step[] = [
   {
     target: '#tour-structure-panel',
     title: 'Your Book Structure',
@@ -31,17 +51,9 @@ const steps: Step[] = [
       'Use these buttons to add new parts and chapters. Every new chapter comes with a section ready for writing.',
     placement: 'right-start',
   },
-  {
-    target: '#tour-tree-items',
-    title: 'Expand to Find Sections',
-    content: (
-      <>
-        Click the <strong>arrow</strong> next to a part or chapter to expand it. Then click on a{' '}
-        <strong>section</strong> to open it in the editor.
-      </>
-    ),
-    placement: 'right-start',
-  },
+];
+
+const lastSteps: Step[] = [
   {
     target: '#tour-editor-area',
     title: 'The Writing Space',
@@ -79,17 +91,25 @@ const steps: Step[] = [
   },
 ];
 
+/** The tour's steps for a book that holds `shape`, before those without a target are left out. */
+export function tourSteps(shape: TreeContents): Step[] {
+  const tree = treeStep(shape);
+  return [...firstSteps, ...(tree === null ? [] : [tree]), ...lastSteps];
+}
+
 function markCompleted() {
   localStore.set(tourCompletedKey, String(Date.now()));
 }
 
 export interface EditorTourProps {
   userId: string | null;
+  /** What the book holds; the tour waits until it is known. */
+  shape: BookShape | null;
   /** The tour waits while any of the screen's dialogs is open. */
   dialogOpen: boolean;
 }
 
-export function EditorTour({ userId, dialogOpen }: EditorTourProps) {
+export function EditorTour({ userId, shape, dialogOpen }: EditorTourProps) {
   const [eligible, setEligible] = useState(false);
   const [run, setRun] = useState(false);
   const [shownSteps, setShownSteps] = useState<Step[]>([]);
@@ -110,15 +130,18 @@ export function EditorTour({ userId, dialogOpen }: EditorTourProps) {
     };
   }, [userId]);
 
+  // The counts alone, so that a change of a word count does not start the wait again.
+  const parts = shape?.parts ?? null;
+  const chapters = shape?.chapters ?? null;
   useEffect(() => {
-    if (!eligible || run || dialogOpen) return undefined;
+    if (!eligible || run || dialogOpen || parts === null || chapters === null) return undefined;
     const timers: number[] = [];
     timers.push(
       window.setTimeout(() => {
         if (document.getElementById('tour-structure-panel') !== null) {
           // Panes of features this screen does not show yet have nothing to point at.
           setShownSteps(
-            steps.filter(
+            tourSteps({ parts, chapters }).filter(
               (step) => typeof step.target === 'string' && document.querySelector(step.target),
             ),
           );
@@ -130,7 +153,7 @@ export function EditorTour({ userId, dialogOpen }: EditorTourProps) {
       }, startDelayMs),
     );
     return () => timers.forEach((timer) => window.clearTimeout(timer));
-  }, [eligible, run, dialogOpen]);
+  }, [eligible, run, dialogOpen, parts, chapters]);
 
   const onEvent = (data: EventData) => {
     const ended = data.status === STATUS.FINISHED || data.status === STATUS.SKIPPED;

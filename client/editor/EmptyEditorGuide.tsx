@@ -1,24 +1,18 @@
-// What the writing pane shows before a section is chosen: how to open one.
+// What the writing pane shows before a section is chosen: how to open one, from what the book
+// holds so far.
 
 import { useTranslation } from 'react-i18next';
+import { useBookShape } from '../books';
+import { emptyEditorSteps } from './firstRunHelp';
 
 const defaultQuotation = {
   text: 'There is no greater agony than bearing an untold story inside you.',
   author: 'Maya Angelou',
 };
 
-const steps = [
-  {
-    title: 'Expand a part',
-    text: 'Click the arrow next to a part in the sidebar to reveal its chapters and sections.',
-  },
-  {
-    title: 'Click on a section',
-    text: 'Each chapter has sections — click one to open it here and start writing.',
-  },
-];
-
-export function EmptyEditorGuide() {
+export function EmptyEditorGuide({ bookId }: { bookId: string }) {
+  const shape = useBookShape(bookId);
+  const steps = shape === null ? [] : emptyEditorSteps(shape);
   // The structure panel sits at the start edge: the right in a right-to-left language.
   const { i18n } = useTranslation();
   const side = i18n.dir() === 'rtl' ? 'right' : 'left';
@@ -27,7 +21,9 @@ export function EmptyEditorGuide() {
       <div>
         <h2 className="text-2xl font-semibold">Let&apos;s get started</h2>
         <p className="mt-1 text-muted-foreground">
-          Select a section from the sidebar to open it in the editor.
+          {shape !== null && shape.chapters === 0
+            ? 'Your book has no chapters yet: add the first one to start writing.'
+            : 'Select a section from the sidebar to open it in the editor.'}
         </p>
       </div>
       <ol className="space-y-4">

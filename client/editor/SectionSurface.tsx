@@ -3,11 +3,13 @@
 // the title belong to that section alone; unmounting sends what is unsent.
 
 import { EditorContent, useEditor } from '@tiptap/react';
+import { ArrowRight } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import {
   nextStatusStep,
   sectionStatusEvent,
   StatusBadge,
+  useBookShape,
   useSectionWordCount,
   useSetSectionWordCount,
 } from '../books';
@@ -17,6 +19,7 @@ import { documentExtensions } from './documentExtensions';
 import { DraftOffer } from './DraftOffer';
 import { EditorToolbar } from './EditorToolbar';
 import { FirstProjectGuide } from './FirstProjectGuide';
+import { opensTheBook } from './firstRunHelp';
 import type { OpenedSection } from './pendingSaves';
 import { SaveStateLabel } from './SaveStateLabel';
 import { sectionSaves } from './sectionSaves';
@@ -60,6 +63,7 @@ export function SectionSurface({
   const [offer, setOffer] = useState(opened.offeredDraft);
   const setListedCount = useSetSectionWordCount(bookId);
   const listedCount = useSectionWordCount(bookId, sectionId);
+  const bookShape = useBookShape(bookId);
   // Shown only until the tree's listing is read: from then on the header shows the count every
   // other place shows.
   const [wordCount, setWordCount] = useState(() =>
@@ -194,7 +198,13 @@ export function SectionSurface({
           </span>
           <SaveStateLabel state={saveState} />
           {canWrite && (
-            <Button size="sm" variant="outline" onClick={() => void stepStatus()}>
+            // An action, not a second badge: it names the status it moves the section to.
+            <Button
+              size="sm"
+              title={`Move this section to the next status: ${nextStatusStep(status).actionLabel}`}
+              onClick={() => void stepStatus()}
+            >
+              <ArrowRight aria-hidden className="size-4 rtl:rotate-180" />
               {nextStatusStep(status).actionLabel}
             </Button>
           )}
@@ -218,7 +228,9 @@ export function SectionSurface({
           onDiscard={discardDraft}
         />
       )}
-      {firstProject && empty && <FirstProjectGuide changeCount={changeCount} />}
+      {firstProject && empty && opensTheBook(bookShape, section.chapterId) && (
+        <FirstProjectGuide changeCount={changeCount} />
+      )}
       <EditorContent
         editor={editor}
         className={`mx-auto w-full max-w-3xl flex-1 px-6 py-6 ${sectionTextClasses}`}

@@ -125,7 +125,7 @@ function RowLabel({ title, facts }: { title: ReactNode; facts: ReactNode }) {
   );
 }
 
-const titleClasses = 'min-w-0 flex-[1_1_7rem] text-left break-words';
+const titleClasses = 'min-w-0 flex-auto text-left break-words';
 
 /** The goal's bar under a row; nothing without a goal. */
 function GoalBar({ words, target, thin }: { words: number; target: number; thin?: boolean }) {
