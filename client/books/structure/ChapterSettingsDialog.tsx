@@ -1,14 +1,7 @@
 // A chapter's title, part and goal, and its deletion.
 
 import { useState } from 'react';
-import {
-  DialogForm,
-  parseCount,
-  SelectField,
-  TargetField,
-  TextField,
-  useDialogWrite,
-} from '../../core';
+import { RecordForm, type FieldSpec, type FormValues } from '../../core';
 import type { Chapter, Part } from '../service/bookRows';
 import { NodeDialog } from './NodeDialog';
 import { UnlinkCheckbox } from './UnlinkCheckbox';
@@ -40,6 +33,43 @@ export function ChapterSettingsDialog(props: ChapterSettingsDialogProps) {
   );
 }
 
+function chapterFields(parts: Part[]): FieldSpec<keyof ChapterChanges>[] {
+  return [
+    {
+      kind: 'text',
+      name: 'title',
+      label: 'Chapter Title',
+      placeholder: 'e.g., Introduction',
+      required: true,
+    },
+    {
+      kind: 'select',
+      name: 'part_id',
+      label: 'Part',
+      emptyOption: 'No part',
+      options: parts.map((part) => ({ value: part.id, label: part.title })),
+      hint: 'Organize chapters into parts',
+    },
+    {
+      kind: 'number',
+      name: 'target_word_count',
+      label: 'Target Word Count',
+      min: 0,
+      placeholder: 'e.g., 2000',
+      hint: 'Set a goal for this chapter to track your progress',
+    },
+  ];
+}
+
+/** The form's checked values as the chapter stores them: no goal is a goal of 0. */
+function chapterChanges(values: FormValues): ChapterChanges {
+  return {
+    title: String(values.title),
+    part_id: typeof values.part_id === 'string' ? values.part_id : null,
+    target_word_count: typeof values.target_word_count === 'number' ? values.target_word_count : 0,
+  };
+}
+
 function ChapterForm({
   chapter,
   parts,
@@ -47,55 +77,23 @@ function ChapterForm({
   onSave,
   onDelete,
 }: ChapterSettingsDialogProps & { chapter: Chapter }) {
-  const [title, setTitle] = useState(chapter.title);
-  const [partId, setPartId] = useState(chapter.part_id ?? '');
-  const [target, setTarget] = useState(String(chapter.target_word_count));
   const [unlink, setUnlink] = useState(false);
-  const { busy, finish } = useDialogWrite(onClose);
-
   return (
-    <DialogForm
-      onSubmit={() => {
-        if (title.trim() === '') return;
-        void finish(() =>
-          onSave({
-            title: title.trim(),
-            target_word_count: parseCount(target),
-            part_id: partId === '' ? null : partId,
-          }),
-        );
+    <RecordForm
+      fields={chapterFields(parts)}
+      initial={{
+        title: chapter.title,
+        part_id: chapter.part_id,
+        target_word_count: String(chapter.target_word_count),
       }}
-      busy={busy}
+      onSave={(values) => onSave(chapterChanges(values))}
+      onClose={onClose}
       saveLabel="Save Changes"
-      saveDisabled={title.trim() === ''}
+      holdSaveWhileBlank
       onCancel={onClose}
-      onDelete={() => void finish(() => onDelete(unlink))}
+      onDelete={() => onDelete(unlink)}
     >
-      <TextField
-        label="Chapter Title"
-        placeholder="e.g., Introduction"
-        value={title}
-        onChange={(event) => setTitle(event.target.value)}
-      />
-      <SelectField
-        label="Part"
-        value={partId}
-        onChange={setPartId}
-        emptyOption="No part"
-        options={parts.map((part) => ({ value: part.id, label: part.title }))}
-        hint="Organize chapters into parts"
-      />
-      <TargetField
-        value={target}
-        onChange={setTarget}
-        placeholder="e.g., 2000"
-        below={
-          <p className="text-xs text-muted-foreground">
-            Set a goal for this chapter to track your progress
-          </p>
-        }
-      />
       <UnlinkCheckbox noun="chapter" checked={unlink} onChange={setUnlink} />
-    </DialogForm>
+    </RecordForm>
   );
 }

@@ -2,7 +2,7 @@
 // and the save behaviour of the feature dialogs (one write at a time, "Saving..." meanwhile,
 // closed when the save reports success, a refused value toasted as "Error" and nothing written).
 
-import { useState, type KeyboardEvent } from 'react';
+import { useState, type KeyboardEvent, type ReactNode } from 'react';
 import { useQuery } from '@tanstack/react-query';
 import { ImageField } from '../images/ImageField';
 import { toast } from '../notify/toast';
@@ -12,6 +12,7 @@ import { FieldFrame } from './FieldFrame';
 import { LoadFailure } from './LoadFailure';
 import {
   checkValues,
+  hasBlankRequired,
   shownValue,
   type FieldSpec,
   type FieldValue,
@@ -33,6 +34,13 @@ export interface RecordFormProps {
   onDelete?: () => Promise<boolean>;
   /** Without it there is no Cancel button. */
   onCancel?: () => void;
+  /**
+   * Save stays disabled while a required field is blank, instead of refusing such a save with
+   * its message.
+   */
+  holdSaveWhileBlank?: boolean;
+  /** Controls after the fields that are not the record's, such as a choice the delete reads. */
+  children?: ReactNode;
 }
 
 export function RecordForm({
@@ -43,6 +51,8 @@ export function RecordForm({
   saveLabel = 'Save',
   onDelete,
   onCancel,
+  holdSaveWhileBlank = false,
+  children,
 }: RecordFormProps) {
   const [held, setHeld] = useState<FormValues>(initial);
   const { busy, finish } = useDialogWrite(onClose);
@@ -63,6 +73,7 @@ export function RecordForm({
       onSubmit={save}
       busy={busy}
       saveLabel={saveLabel}
+      saveDisabled={holdSaveWhileBlank && hasBlankRequired(fields, held)}
       onCancel={onCancel}
       onDelete={onDelete === undefined ? undefined : () => void finish(onDelete)}
     >
@@ -75,6 +86,7 @@ export function RecordForm({
           disabled={busy}
         />
       ))}
+      {children}
     </DialogForm>
   );
 }

@@ -85,6 +85,11 @@ function isBlank(value: FieldValue): boolean {
   return String(value).trim() === '';
 }
 
+/** Whether a required field holds nothing yet. */
+export function hasBlankRequired(fields: readonly FieldSpec[], held: FormValues): boolean {
+  return fields.some((field) => field.required === true && isBlank(held[field.name] ?? null));
+}
+
 export type CheckedValues =
   { kind: 'ok'; values: FormValues } | { kind: 'refused'; message: string };
 
