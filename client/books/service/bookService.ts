@@ -2,7 +2,7 @@
 // it, the books shared with the user, pending invitations, planner counts, and the invitation
 // answers. Stateless; each operation throws the backend service's error unless its comment says
 // otherwise. Plain record reads and writes are the definitions of bookRecords.ts; creating a
-// book is createBook.ts; the manuscript tree is structureService.ts.
+// book is createBook.ts; the manuscript tree reads its sections through structureService.ts.
 
 import { backendClient, logger } from '../../core';
 import { bookRoleOf, type BookRole } from '../permissions/bookPermissions';

@@ -12,6 +12,7 @@ import { syncOutline, type OutlineChange } from './outlineSync';
 import { planDrop, type DropTarget, type NodeKind, type TreeNodeRef } from './reorder';
 import { bookShapeOf, type BookShape } from './bookShape';
 import { withWordTotals } from './treeLayout';
+import { useTreeWrites, type TreeWrites } from './treeWrites';
 
 /** The sections of a book's chapters, without their text, in the cache the planner shares. */
 export function useBookSections(bookId: string) {
@@ -103,9 +104,6 @@ export function useSectionStatusEvents(bookId: string) {
   }, [bookId, queryClient]);
 }
 
-/** The tree's write operations, handed to each write that `run` runs. */
-export type StructureTree = typeof structureService;
-
 type TreeRow = { id: string; order_index: number } & Record<string, unknown>;
 
 function orderedListOf(
@@ -143,6 +141,7 @@ async function reportToOutline(change: OutlineChange): Promise<void> {
 /** Runs panel writes: refresh afterwards, toast the outcome, report to the outline link. */
 export function useStructureWrites(bookId: string) {
   const queryClient = useQueryClient();
+  const tree = useTreeWrites();
 
   const refresh = useCallback(async () => {
     await Promise.all([
@@ -154,12 +153,12 @@ export function useStructureWrites(bookId: string) {
   /** Resolves to the write's result, or null after a failure was shown. */
   const run = useCallback(
     async <T>(
-      write: (tree: StructureTree) => Promise<T>,
+      write: (tree: TreeWrites) => Promise<T>,
       outcome: Outcome,
       outline?: (result: T) => Omit<OutlineChange, 'bookId'> | null,
     ): Promise<T | null> => {
       try {
-        const result = await write(structureService);
+        const result = await write(tree);
         const change = outline?.(result);
         if (change) await reportToOutline({ bookId, ...change });
         if (outcome.success) toast(outcome.success);
@@ -174,7 +173,7 @@ export function useStructureWrites(bookId: string) {
         return null;
       }
     },
-    [bookId, refresh],
+    [bookId, refresh, tree],
   );
 
   /** Resolves to the parent the node was dropped under; null for none or a drop that did nothing. */
@@ -202,7 +201,7 @@ export function useStructureWrites(bookId: string) {
             ),
       );
       try {
-        await structureService.writeOrder(plan.kind, plan.writes);
+        await tree.writeOrder(plan.kind, plan.writes);
       } catch (error) {
         const moving = plan.moved && plan.kind !== 'part';
         toast({
@@ -218,7 +217,7 @@ export function useStructureWrites(bookId: string) {
       await refresh();
       return plan.parentId;
     },
-    [bookId, queryClient, refresh],
+    [bookId, queryClient, refresh, tree],
   );
 
   return useMemo(() => ({ run, drop, refresh }), [run, drop, refresh]);
