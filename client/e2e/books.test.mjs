@@ -334,6 +334,34 @@ describe('the book library and the structure panel', () => {
     assertPrintedInOrder(await exportedText(account, book.id), ['The Crossing', ...emptied]);
   });
 
+  it('moves a chapter into a part with the keyboard alone', async () => {
+    const { account, client } = await author();
+    const [book] = await insertRows(client, 'books', [{ title: 'Quiet Keys' }]);
+    const [part] = await insertRows(client, 'parts', [
+      { book_id: book.id, title: 'Inland', order_index: 0 },
+    ]);
+    const [chapter] = await insertRows(client, 'chapters', [
+      { book_id: book.id, title: 'Coastline', order_index: 0 },
+    ]);
+    const page = await app.newPage();
+    await openBook(page, account, book.id);
+
+    await rowOf(page, 'chapter', chapter.id)
+      .getByRole('button', { name: 'Drag to reorder' })
+      .focus();
+    await page.keyboard.press('Space');
+    // Up until the drag's live announcement says the part is the place it would drop on.
+    const overPart = page.getByText(`was moved over droppable area part:${part.id}`);
+    for (let presses = 0; presses < 10 && !(await overPart.count()); presses += 1) {
+      await page.keyboard.press('ArrowUp');
+    }
+    await page.keyboard.press('Space');
+
+    await waitForStoredOrder(client, 'chapters', 'part_id', part.id, ['Coastline']);
+    await rowOf(page, 'chapter', chapter.id).waitFor();
+    await page.getByRole('button', { name: 'Collapse Inland' }).waitFor();
+  });
+
   it('resizes the structure panel by keyboard and pointer, keeping the width after a reload', async () => {
     const { account, client } = await author();
     const [book] = await insertRows(client, 'books', [{ title: 'Narrow Seas' }]);
