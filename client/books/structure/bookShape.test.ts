@@ -1,34 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import type { Chapter, Part, SectionListing } from '../service/bookRows';
 import { bookShapeOf } from './bookShape';
+import { makeChapter as chapter, makePart as part, makeSection } from './treeRows.testing';
 
-const part = (id: string, order_index: number): Part => ({
-  id,
-  book_id: 'b',
-  title: id,
-  order_index,
-  target_word_count: 0,
-  word_count: 0,
-});
-const chapter = (id: string, order_index: number, part_id: string | null = null): Chapter => ({
-  id,
-  book_id: 'b',
-  part_id,
-  title: id,
-  order_index,
-  target_word_count: 0,
-  word_count: 0,
-  status: 'draft',
-});
-const section = (id: string, chapter_id: string, word_count: number): SectionListing => ({
-  id,
-  chapter_id,
-  title: id,
-  order_index: 0,
-  word_count,
-  target_word_count: 0,
-  status: 'draft',
-});
+const section = (id: string, chapter_id: string, word_count: number) =>
+  makeSection(id, chapter_id, 0, word_count);
 
 describe('what a book holds', () => {
   it('names the first chapter of the first part, before a chapter outside parts listed earlier', () => {

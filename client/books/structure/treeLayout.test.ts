@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import type { Chapter, Part, SectionListing } from '../service/bookRows';
 import {
   ancestorsOf,
   firstSection,
@@ -7,46 +6,13 @@ import {
   nextOrderIndex,
   withWordTotals,
 } from './treeLayout';
-
-const makeChapter = (id: string, order_index: number, part_id: string | null = null): Chapter => ({
-  id,
-  book_id: 'book',
-  part_id,
-  title: id,
-  order_index,
-  target_word_count: 0,
-  word_count: 0,
-  status: 'draft',
-});
-const makeSection = (
-  id: string,
-  chapter_id: string,
-  order_index: number,
-  word_count = 0,
-): SectionListing => ({
-  id,
-  chapter_id,
-  title: id,
-  order_index,
-  word_count,
-  target_word_count: 0,
-  status: 'draft',
-});
+import { makeChapter, makePart, makeSection } from './treeRows.testing';
 
 describe('nextOrderIndex', () => {
   it('starts at 0 and follows the highest index, gaps included', () => {
     expect(nextOrderIndex([])).toBe(0);
     expect(nextOrderIndex([0, 1, 7].map((order_index) => ({ order_index })))).toBe(8);
   });
-});
-
-const makePart = (id: string, order_index: number): Part => ({
-  id,
-  book_id: 'book',
-  title: id,
-  order_index,
-  target_word_count: 0,
-  word_count: 0,
 });
 
 describe('the manuscript order', () => {
