@@ -97,6 +97,34 @@ describe('the structure panel', () => {
     await waitFor(() => expect(backend.requestsTo('DELETE', '/rest/v1/chapters')).toHaveLength(1));
   });
 
+  it('puts a chapter given a part in its settings last in that part', async () => {
+    const { backend } = renderPanel('s-full', () =>
+      json([
+        {
+          id: 'p1',
+          book_id: bookId,
+          title: 'The Crossing',
+          order_index: 0,
+          target_word_count: 0,
+          word_count: 0,
+        },
+      ]),
+    );
+    backend.on('PATCH', '/rest/v1/chapters', () => json(chapter('empty', 'Blank Chapter', 2)));
+    const row = await screen.findByTestId('chapter:empty');
+    await userEvent.click(within(row).getByRole('button', { name: 'Chapter settings' }));
+    await userEvent.selectOptions(await screen.findByLabelText('Part'), 'The Crossing');
+    await userEvent.click(screen.getByRole('button', { name: 'Save Changes' }));
+
+    await waitFor(() => expect(backend.requestsTo('PATCH', '/rest/v1/chapters')).toHaveLength(1));
+    expect(backend.requestsTo('PATCH', '/rest/v1/chapters')[0]?.body).toEqual({
+      title: 'Blank Chapter',
+      part_id: 'p1',
+      target_word_count: 0,
+      order_index: 2,
+    });
+  });
+
   it('deletes an empty section at once', async () => {
     const { backend } = renderPanel('s-empty');
     const row = await screen.findByTestId('section:s-empty');
