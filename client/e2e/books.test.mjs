@@ -351,10 +351,11 @@ describe('the book library and the structure panel', () => {
       .focus();
     await page.keyboard.press('Space');
     // Up until the drag's live announcement says the part is the place it would drop on.
-    const overPart = page.getByText(`was moved over droppable area part:${part.id}`);
+    const overPart = page.getByText('chapter "Coastline" would go last in part "Inland".');
     for (let presses = 0; presses < 10 && !(await overPart.count()); presses += 1) {
       await page.keyboard.press('ArrowUp');
     }
+    await overPart.waitFor({ state: 'attached' });
     await page.keyboard.press('Space');
 
     await waitForStoredOrder(client, 'chapters', 'part_id', part.id, ['Coastline']);

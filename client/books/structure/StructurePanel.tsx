@@ -19,6 +19,7 @@ import { Button, ConfirmDialog, formatCount, LoadFailure } from '../../core';
 import type { BookPermissions } from '../permissions/bookPermissions';
 import type { Chapter, Part, SectionListing } from '../service/bookRows';
 import { ChapterSettingsDialog, type ChapterChanges } from './ChapterSettingsDialog';
+import { dragAnnouncements } from './dragAnnouncements';
 import { PartDialog } from './PartDialog';
 import type { DropTarget, NodeKind, TreeNodeRef } from './reorder';
 import { SectionSettingsDialog, type SectionChanges } from './SectionSettingsDialog';
@@ -105,6 +106,13 @@ export function StructurePanel({
     useSensor(PointerSensor, { activationConstraint: { distance: 5 } }),
     useSensor(KeyboardSensor),
   );
+
+  const titleOf = (node: TreeNodeRef): string => {
+    const rows: { id: string; title: string }[] =
+      node.kind === 'part' ? parts : node.kind === 'chapter' ? chapters : sections;
+    return rows.find((row) => row.id === node.id)?.title ?? '';
+  };
+  const announcements = dragAnnouncements(titleOf);
 
   const onDragStart = ({ active }: DragStartEvent) =>
     setDraggedKind((active.data.current as TreeNodeRef | undefined)?.kind ?? null);
@@ -382,6 +390,7 @@ export function StructurePanel({
         <p className="text-sm text-muted-foreground">Loading...</p>
       ) : (
         <DndContext
+          accessibility={{ announcements }}
           sensors={sensors}
           collisionDetection={rowUnderDrag}
           onDragStart={onDragStart}
