@@ -191,10 +191,9 @@ Result<std::optional<Account>> AccountStore::FindUserWhere(std::string_view colu
   sql.Name(column) << " = ";
   sql.TypedParam(users.FindColumn(column)->type, std::string(value));
   if (lock && sql.postgres()) sql << " FOR UPDATE";
-  auto rows = Run(transaction_, std::move(sql));
-  if (!rows.ok()) return rows.error();
-  if (rows->rows.empty()) return std::optional<Account>();
-  return std::optional<Account>(AccountFromCells(rows->rows.front()));
+  ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql)));
+  if (rows.rows.empty()) return std::optional<Account>();
+  return std::optional<Account>(AccountFromCells(rows.rows.front()));
 }
 
 Result<std::optional<Account>> AccountStore::FindUserById(std::string_view id) {
@@ -228,9 +227,8 @@ Status AccountStore::UpdateUser(const Account& account) {
 }
 
 Status AccountStore::CreateProfileRows(const std::string& user_id, const std::string& email) {
-  rest::ServiceClock& clock = rest::ProcessClock();
-  const rest::AccessContext context{ServiceCaller(), clock.NextMillis()};
-  rest::WriteHooks hooks(transaction_, context, clock);
+  const rest::AccessContext context{ServiceCaller(), clock_.NowMillis()};
+  rest::WriteHooks hooks(transaction_, context, clock_);
   rest::Row profile;
   profile.Set("id", user_id);
   profile.Set("email", email);
@@ -255,8 +253,7 @@ Status AccountStore::SetProfileEmail(const std::string& user_id, const std::stri
   rest::SqlWriter sql(transaction_.engine());
   sql << "UPDATE \"profiles\" SET \"email\" = ";
   sql.Param(email) << ", \"updated_at\" = ";
-  sql.TypedParam(ColumnType::kTimestamptz,
-                 rest::FormatTimestampMillis(rest::ProcessClock().NextMillis()));
+  sql.TypedParam(ColumnType::kTimestamptz, rest::FormatTimestampMillis(clock_.NowMillis()));
   sql << " WHERE \"id\" = ";
   sql.TypedParam(ColumnType::kUuid, user_id);
   return StatusOf(Run(transaction_, std::move(sql)));
@@ -266,8 +263,7 @@ Status AccountStore::ReactivateProfile(const std::string& user_id) {
   rest::SqlWriter sql(transaction_.engine());
   sql << "UPDATE \"profiles\" SET \"is_deactivated\" = ";
   sql.TypedParam(ColumnType::kBoolean, std::string("false")) << ", \"updated_at\" = ";
-  sql.TypedParam(ColumnType::kTimestamptz,
-                 rest::FormatTimestampMillis(rest::ProcessClock().NextMillis()));
+  sql.TypedParam(ColumnType::kTimestamptz, rest::FormatTimestampMillis(clock_.NowMillis()));
   sql << " WHERE \"id\" = ";
   sql.TypedParam(ColumnType::kUuid, user_id) << " AND \"is_deactivated\"";
   return StatusOf(Run(transaction_, std::move(sql)));
@@ -291,10 +287,9 @@ Result<std::optional<StoredSession>> AccountStore::FindSession(const std::string
   SelectColumns(sql, TableNamed("auth_sessions"), {"user_id", "sign_in_method", "created_at"});
   sql << " FROM \"auth_sessions\" WHERE \"id\" = ";
   sql.TypedParam(ColumnType::kUuid, *id);
-  auto rows = Run(transaction_, std::move(sql));
-  if (!rows.ok()) return rows.error();
-  if (rows->rows.empty()) return std::optional<StoredSession>();
-  const auto& cells = rows->rows.front();
+  ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql)));
+  if (rows.rows.empty()) return std::optional<StoredSession>();
+  const auto& cells = rows.rows.front();
   return std::optional<StoredSession>(
       StoredSession{.user_id = cells[0].value_or(""),
                     .sign_in_method = cells[1].value_or(""),
@@ -348,10 +343,9 @@ Result<std::optional<StoredRefreshToken>> AccountStore::FindRefreshToken(
       << " FROM \"auth_refresh_tokens\" t JOIN \"auth_sessions\" s ON s.\"id\" = t.\"session_id\" "
          "WHERE t.\"token_hash\" = ";
   sql.Param(token_hash);
-  auto rows = Run(transaction_, std::move(sql));
-  if (!rows.ok()) return rows.error();
-  if (rows->rows.empty()) return std::optional<StoredRefreshToken>();
-  const auto& cells = rows->rows.front();
+  ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql)));
+  if (rows.rows.empty()) return std::optional<StoredRefreshToken>();
+  const auto& cells = rows.rows.front();
   return std::optional<StoredRefreshToken>(StoredRefreshToken{
       .id = cells[0].value_or(""),
       .session_id = cells[1].value_or(""),
@@ -364,9 +358,8 @@ Result<bool> AccountStore::RevokeRefreshToken(const std::string& id, int64_t now
   sql << "UPDATE \"auth_refresh_tokens\" SET \"revoked_at\" = ";
   sql.TypedParam(ColumnType::kTimestamptz, TimeText(now)) << " WHERE \"id\" = ";
   sql.TypedParam(ColumnType::kUuid, id) << " AND \"revoked_at\" IS NULL";
-  auto rows = Run(transaction_, std::move(sql));
-  if (!rows.ok()) return rows.error();
-  return rows->affected == 1;
+  ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql)));
+  return rows.affected == 1;
 }
 
 Status AccountStore::DeleteRevokedRefreshTokens(const std::string& session_id, int64_t before) {
@@ -384,7 +377,7 @@ Status AccountStore::PutLinkToken(const std::string& user_id, LinkType type,
   sql << "DELETE FROM \"auth_one_time_tokens\" WHERE \"user_id\" = ";
   sql.TypedParam(ColumnType::kUuid, user_id) << " AND \"token_type\" = ";
   sql.Param(std::string(LinkTypeName(type)));
-  if (auto deleted = Run(transaction_, std::move(sql)); !deleted.ok()) return deleted.error();
+  RETURN_IF_ERROR(Run(transaction_, std::move(sql)));
   rest::Row row;
   row.Set("id", store::NewUuid());
   row.Set("user_id", user_id);
@@ -401,10 +394,9 @@ Result<std::optional<StoredLinkToken>> AccountStore::FindLinkToken(const std::st
                 {"id", "user_id", "token_type", "sent_to", "created_at"});
   sql << " FROM \"auth_one_time_tokens\" WHERE \"token_hash\" = ";
   sql.Param(token_hash);
-  auto rows = Run(transaction_, std::move(sql));
-  if (!rows.ok()) return rows.error();
-  if (rows->rows.empty()) return std::optional<StoredLinkToken>();
-  const auto& cells = rows->rows.front();
+  ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql)));
+  if (rows.rows.empty()) return std::optional<StoredLinkToken>();
+  const auto& cells = rows.rows.front();
   const std::optional<LinkType> type = LinkTypeFromName(cells[2].value_or(""));
   if (!type) return std::optional<StoredLinkToken>();
   return std::optional<StoredLinkToken>(

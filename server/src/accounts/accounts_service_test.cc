@@ -82,7 +82,7 @@ class AccountsServiceTest : public db::testing::EngineTest {
     return token;
   }
 
-  void Advance(int64_t seconds) { clock_.Set(clock_.NowSeconds() + seconds); }
+  void Advance(int64_t seconds) { clock_.Set(clock_.NowMillis() + seconds * 1000); }
 
   // The canonical text of `column` of the row of `table` whose `key` (a uuid) is `id`.
   std::optional<std::string> Cell(std::string_view table, std::string_view column,
@@ -116,7 +116,7 @@ class AccountsServiceTest : public db::testing::EngineTest {
     return count;
   }
 
-  auth::FakeClock clock_{kStart};
+  FakeClock clock_{kStart * 1000};
   testing::RecordingMailer mailer_;
   std::vector<std::string> log_;
   std::unique_ptr<AccountsService> service_;

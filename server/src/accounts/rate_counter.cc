@@ -36,16 +36,15 @@ Result<int64_t> RateCounter::Hits(std::string_view bucket, const RateLimit& limi
   sql << "SELECT \"hits\" FROM \"auth_rate_limits\" WHERE \"bucket\" = ";
   sql.Param(std::string(bucket)) << " AND \"window_start\" > ";
   sql.TypedParam(ColumnType::kTimestamptz, Time(now - limit.window_seconds));
-  auto rows = Run(transaction_, std::move(sql));
-  if (!rows.ok()) return rows.error();
-  return FirstInteger(*rows);
+  ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql)));
+  return FirstInteger(rows);
 }
 
 Result<int64_t> RateCounter::Hit(std::string_view bucket, const RateLimit& limit, int64_t now) {
   rest::SqlWriter cleanup(transaction_.engine());
   cleanup << "DELETE FROM \"auth_rate_limits\" WHERE \"window_start\" < ";
   cleanup.TypedParam(ColumnType::kTimestamptz, Time(now - kIdleBucketSeconds));
-  if (auto done = Run(transaction_, std::move(cleanup)); !done.ok()) return done.error();
+  RETURN_IF_ERROR(Run(transaction_, std::move(cleanup)));
 
   // One statement, so two processes hitting the same bucket at once both count.
   rest::SqlWriter sql(transaction_.engine());
@@ -65,9 +64,8 @@ Result<int64_t> RateCounter::Hit(std::string_view bucket, const RateLimit& limit
       << " THEN ";
   sql.SharedParam("now", ColumnType::kTimestamptz, now_text);
   sql << " ELSE \"auth_rate_limits\".\"window_start\" END RETURNING \"hits\"";
-  auto rows = Run(transaction_, std::move(sql));
-  if (!rows.ok()) return rows.error();
-  return FirstInteger(*rows);
+  ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql)));
+  return FirstInteger(rows);
 }
 
 Status RateCounter::TakeBack(std::string_view bucket) {

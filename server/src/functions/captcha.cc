@@ -38,30 +38,27 @@ FunctionError DatabaseFailure() { return {500, "The security check could not be 
 
 class SiteverifyFunction {
  public:
-  SiteverifyFunction(db::Database& database, const OutboundHttp& outbound, const auth::Clock& clock,
+  SiteverifyFunction(db::Database& database, const OutboundHttp& outbound, const Clock& clock,
                      CaptchaSettings settings)
       : database_(database), outbound_(outbound), clock_(clock), settings_(std::move(settings)) {}
 
   FunctionResult operator()(const FunctionRequest& request) const {
     if (!settings_.enabled()) return Verdict(true);
-    auto body = JsonObjectBody(request);
-    if (!body.ok()) return body.error();
-    const std::optional<std::string_view> token = StringMember(*body, "token");
+    ASSIGN_OR_RETURN(auto body, JsonObjectBody(request));
+    const std::optional<std::string_view> token = StringMember(body, "token");
     if (!token || token->empty() || token->size() > kMaxTokenBytes) {
       return FunctionError{400, "A security check token is required"};
     }
     const int64_t now = clock_.NowSeconds();
     const std::string token_hash = accounts::TokenHash(*token);
-    auto earlier = EarlierChecks(request.client_address, token_hash, now);
-    if (!earlier.ok()) return earlier.error();
-    if (earlier->from_address >= kMaxCaptchaChecksPerAddress) {
+    ASSIGN_OR_RETURN(auto earlier, EarlierChecks(request.client_address, token_hash, now));
+    if (earlier.from_address >= kMaxCaptchaChecksPerAddress) {
       return FunctionError{429, "Too many security checks; try again in a few minutes"};
     }
     bool passed = false;
-    if (!earlier->token_seen) {
-      auto asked = AskService(*token, request);
-      if (!asked.ok()) return asked.error();
-      passed = *asked;
+    if (!earlier.token_seen) {
+      ASSIGN_OR_RETURN(auto asked, AskService(*token, request));
+      passed = asked;
     }
     if (!Record(request.client_address, token_hash, passed, now)) return DatabaseFailure();
     return Verdict(passed);
@@ -147,14 +144,14 @@ class SiteverifyFunction {
 
   db::Database& database_;
   const OutboundHttp& outbound_;
-  const auth::Clock& clock_;
+  const Clock& clock_;
   CaptchaSettings settings_;
 };
 
 }  // namespace
 
 ServerFunction TurnstileSiteverifyFunction(db::Database& database, const OutboundHttp& outbound,
-                                           const auth::Clock& clock, CaptchaSettings settings) {
+                                           const Clock& clock, CaptchaSettings settings) {
   return ServerFunction{
       .name = "turnstile-siteverify",
       .access = FunctionAccess::kAnyone,

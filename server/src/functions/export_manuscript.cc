@@ -37,11 +37,10 @@ struct ExportRequest {
 };
 
 Result<ExportRequest, FunctionError> ReadRequest(const FunctionRequest& request) {
-  auto body = JsonObjectBody(request);
-  if (!body.ok()) return body.error();
-  const std::optional<std::string_view> book_id = StringMember(*body, "bookId");
+  ASSIGN_OR_RETURN(auto body, JsonObjectBody(request));
+  const std::optional<std::string_view> book_id = StringMember(body, "bookId");
   if (!book_id || book_id->empty()) return FunctionError{400, "bookId is required"};
-  const std::optional<std::string_view> format = StringMember(*body, "format");
+  const std::optional<std::string_view> format = StringMember(body, "format");
   if (format != "docx" && format != "pdf") {
     return FunctionError{400, "format must be docx or pdf"};
   }
@@ -213,12 +212,11 @@ class ExportManuscript {
       : database_(database), objects_(objects) {}
 
   FunctionResult operator()(const FunctionRequest& request) const {
-    auto export_request = ReadRequest(request);
-    if (!export_request.ok()) return export_request.error();
-    auto rows = ReadBook(database_, export_request->book_id, request.caller.user_id);
-    if (!rows.ok()) return rows.error();
-    if (!rows->has_value()) return BookNotFound();
-    BookRows& book = **rows;
+    ASSIGN_OR_RETURN(auto export_request, ReadRequest(request));
+    ASSIGN_OR_RETURN(auto rows,
+                     ReadBook(database_, export_request.book_id, request.caller.user_id));
+    if (!rows.has_value()) return BookNotFound();
+    BookRows& book = *rows;
     const rest::BookRole role =
         rest::BookRoleOf(request.caller.user_id, Cell(book.book, 3), book.role);
     if (role == rest::BookRole::kNone) return BookNotFound();
@@ -248,7 +246,7 @@ class ExportManuscript {
     document.language = WritingLanguage(book.book.at(5));
 
     const FunctionError write_failure{500, "The document could not be written"};
-    if (!export_request->pdf) {
+    if (!export_request.pdf) {
       auto docx = documents::WriteDocx(document);
       if (!docx.ok()) return write_failure;
       return FunctionReply{.content_type = std::string(kDocxType), .body = std::move(docx).value()};

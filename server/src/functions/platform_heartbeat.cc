@@ -47,8 +47,7 @@ Result<rest::ProcedureResult, ApiError> RecordHeartbeat(rest::ProcedureCall& cal
   sql << stamp << ", " << stamp
       << ") ON CONFLICT (user_id, platform) DO UPDATE SET app_version = excluded.app_version, "
          "last_active_at = excluded.last_active_at";
-  auto upserted = rest::Run(call.transaction, std::move(sql).Finish());
-  if (!upserted.ok()) return upserted.error();
+  RETURN_IF_ERROR(rest::Run(call.transaction, std::move(sql).Finish()));
   return rest::ProcedureResult{};
 }
 

@@ -86,36 +86,32 @@ mail::MailMessage WelcomeMessage(std::string to, const std::string& name,
 
 class SendEmail {
  public:
-  SendEmail(db::Database& database, mail::Mailer& mailer, std::string app_url)
-      : database_(database), mailer_(mailer), app_url_(std::move(app_url)) {}
+  SendEmail(db::Database& database, mail::Mailer& mailer, const Clock& clock, std::string app_url)
+      : database_(database), mailer_(mailer), clock_(clock), app_url_(std::move(app_url)) {}
 
   FunctionResult operator()(const FunctionRequest& request) const {
-    auto body = JsonObjectBody(request);
-    if (!body.ok()) return body.error();
-    const std::optional<std::string_view> to = StringMember(*body, "to");
-    if (StringMember(*body, "templateSlug") != "welcome") {
+    ASSIGN_OR_RETURN(auto body, JsonObjectBody(request));
+    const std::optional<std::string_view> to = StringMember(body, "to");
+    if (StringMember(body, "templateSlug") != "welcome") {
       return FunctionError{400, "Only the welcome e-mail can be sent"};
     }
     if (!to) return FunctionError{400, "A recipient is required"};
     std::string name(kDefaultName);
-    if (const json::value* variables = body->if_contains("variables");
+    if (const json::value* variables = body.if_contains("variables");
         variables != nullptr && variables->is_object()) {
       name = GreetingName(StringMember(variables->get_object(), "user_name").value_or(""));
     }
 
     const std::string& user_id = request.caller.user_id;
-    auto address = ConfirmedAddress(user_id);
-    if (!address.ok()) return address.error();
-    if (Lowercase(*to) != Lowercase(*address)) {
+    ASSIGN_OR_RETURN(auto address, ConfirmedAddress(user_id));
+    if (Lowercase(*to) != Lowercase(address)) {
       return FunctionError{403, "The welcome e-mail goes to your own address only"};
     }
-    auto enabled = FlowEnabled();
-    if (!enabled.ok()) return enabled.error();
-    if (!*enabled) return JsonReply(json::object{{"success", true}});  // switched off: say nothing
-    auto claimed = Claim(user_id);
-    if (!claimed.ok()) return claimed.error();
-    if (!*claimed) return JsonReply(json::object{{"success", true}});  // sent before
-    if (!mailer_.Send(WelcomeMessage(*address, name, app_url_)).ok()) {
+    ASSIGN_OR_RETURN(auto enabled, FlowEnabled());
+    if (!enabled) return JsonReply(json::object{{"success", true}});  // switched off: say nothing
+    ASSIGN_OR_RETURN(auto claimed, Claim(user_id));
+    if (!claimed) return JsonReply(json::object{{"success", true}});  // sent before
+    if (!mailer_.Send(WelcomeMessage(address, name, app_url_)).ok()) {
       Release(user_id);
       return FunctionError{502, "The e-mail could not be sent"};
     }
@@ -163,8 +159,7 @@ class SendEmail {
     sql << "INSERT INTO welcome_emails (id, user_id, created_at) VALUES (";
     sql.TypedParam(ColumnType::kUuid, store::NewUuid()) << ", ";
     sql.TypedParam(ColumnType::kUuid, user_id) << ", ";
-    sql.TypedParam(ColumnType::kTimestamptz,
-                   rest::FormatTimestampMillis(rest::ProcessClock().NextMillis()));
+    sql.TypedParam(ColumnType::kTimestamptz, rest::FormatTimestampMillis(clock_.NowMillis()));
     sql << ") ON CONFLICT (user_id) DO NOTHING";
     const rest::SqlStatement statement = std::move(sql).Finish();
     bool claimed = false;
@@ -191,17 +186,18 @@ class SendEmail {
 
   db::Database& database_;
   mail::Mailer& mailer_;
+  const Clock& clock_;
   std::string app_url_;
 };
 
 }  // namespace
 
-ServerFunction SendEmailFunction(db::Database& database, mail::Mailer& mailer,
+ServerFunction SendEmailFunction(db::Database& database, mail::Mailer& mailer, const Clock& clock,
                                  std::string app_url) {
   return ServerFunction{
       .name = "send-email",
       .access = FunctionAccess::kSignedIn,
-      .run = SendEmail(database, mailer, std::move(app_url)),
+      .run = SendEmail(database, mailer, clock, std::move(app_url)),
   };
 }
 

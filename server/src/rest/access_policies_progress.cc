@@ -77,9 +77,8 @@ class ChallengeParticipantsPolicy final : public SelfPolicy {
     sql.TypedParam(ColumnType::kUuid, *challenge);
     sql << " AND \"is_active\" AND \"end_date\" >= ";
     sql.TypedParam(ColumnType::kDate, UtcDate(lookups.context().now_millis));
-    auto open = lookups.Scalar(std::move(sql).Finish());
-    if (!open.ok()) return open.error();
-    if (!open.value()) return RowRefused(table());
+    ASSIGN_OR_RETURN(auto open, lookups.Scalar(std::move(sql).Finish()));
+    if (!open) return RowRefused(table());
     return Allow();
   }
 };

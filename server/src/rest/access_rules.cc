@@ -149,9 +149,8 @@ Result<bool, ApiError> OwnsSeries(AccessLookups& lookups,
   sql.TypedParam(ColumnType::kUuid, *series_id);
   sql << " AND \"user_id\" = ";
   sql.TypedParam(ColumnType::kUuid, lookups.me());
-  auto found = lookups.Scalar(std::move(sql).Finish());
-  if (!found.ok()) return found.error();
-  return found.value().has_value();
+  ASSIGN_OR_RETURN(auto found, lookups.Scalar(std::move(sql).Finish()));
+  return found.has_value();
 }
 
 namespace {
@@ -233,9 +232,8 @@ bool IsMine(const AccessLookups& lookups, const Row& row, std::string_view colum
 ApiStatus Allow() { return Done{}; }
 
 ApiStatus AdminOnly(AccessLookups& lookups, ApiError refusal) {
-  auto admin = lookups.IsAdmin();
-  if (!admin.ok()) return admin.error();
-  if (!admin.value()) return refusal;
+  ASSIGN_OR_RETURN(auto admin, lookups.IsAdmin());
+  if (!admin) return refusal;
   return Allow();
 }
 
@@ -268,22 +266,19 @@ bool BookTablePolicy::SeenWithParent(const TablePolicy& parent, std::string_view
 }
 
 ApiStatus BookTablePolicy::Insert(AccessLookups& lookups, const Row& row) const {
-  auto role = RoleVia(lookups, path_, row);
-  if (!role.ok()) return role.error();
-  if (role.value() < write_) return RowRefused(table_);
+  ASSIGN_OR_RETURN(auto role, RoleVia(lookups, path_, row));
+  if (role < write_) return RowRefused(table_);
   return Allow();
 }
 
 ApiStatus BookTablePolicy::Update(AccessLookups& lookups, const Row& before, const Row& after,
                                   const std::vector<std::string>& changed) const {
-  auto role = RoleVia(lookups, path_, before);
-  if (!role.ok()) return role.error();
-  if (role.value() < write_) return TableRefused(table_);
+  ASSIGN_OR_RETURN(auto role, RoleVia(lookups, path_, before));
+  if (role < write_) return TableRefused(table_);
   const std::string& link = path_.hops.empty() ? std::string("book_id") : path_.hops[0].column;
   if (Changed(changed, link)) {
-    auto moved_to = RoleVia(lookups, path_, after);
-    if (!moved_to.ok()) return moved_to.error();
-    if (moved_to.value() < write_) return RowRefused(table_);
+    ASSIGN_OR_RETURN(auto moved_to, RoleVia(lookups, path_, after));
+    if (moved_to < write_) return RowRefused(table_);
   }
   return Allow();
 }
@@ -301,9 +296,8 @@ void BookTablePolicy::KnowStandingOf(AccessLookups& lookups, const Row& row,
 }
 
 ApiStatus BookTablePolicy::Delete(AccessLookups& lookups, const Row& before) const {
-  auto role = RoleVia(lookups, path_, before);
-  if (!role.ok()) return role.error();
-  if (role.value() < write_) return TableRefused(table_);
+  ASSIGN_OR_RETURN(auto role, RoleVia(lookups, path_, before));
+  if (role < write_) return TableRefused(table_);
   return Allow();
 }
 

@@ -6,11 +6,12 @@
 
 #include <boost/json/object.hpp>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/clock.h"
 #include "db/database.h"
 #include "rest/access_policy.h"
 #include "rest/api_status.h"
@@ -25,7 +26,7 @@ namespace lumeric::rest {
 struct HookContext {
   db::Transaction& transaction;
   const AccessContext& access;
-  ServiceClock& clock;
+  const Clock& clock;
   WordTotals& totals;
 };
 

@@ -30,9 +30,8 @@ class BookHooks final : public TableHooks {
     SqlWriter sql(context.transaction.engine());
     sql << "SELECT COUNT(*) FROM \"books\" WHERE \"user_id\" = ";
     sql.TypedParam(ColumnType::kUuid, row.Get("user_id"));
-    auto others = Run(context.transaction, std::move(sql).Finish());
-    if (!others.ok()) return others.error();
-    const bool first = others->rows.empty() || others->rows[0][0].value_or("0") == "0";
+    ASSIGN_OR_RETURN(auto others, Run(context.transaction, std::move(sql).Finish()));
+    const bool first = others.rows.empty() || others.rows[0][0].value_or("0") == "0";
     row.Set("metadata", first ? "{\"is_first_project\":true}" : "{\"is_first_project\":false}");
     return Done{};
   }

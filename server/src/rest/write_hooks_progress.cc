@@ -34,10 +34,9 @@ class ChallengeParticipantHooks final : public TableHooks {
     SqlWriter sql(context.transaction.engine());
     sql << "SELECT COALESCE(SUM(\"current_word_count\"), 0) FROM \"books\" WHERE \"user_id\" = ";
     sql.TypedParam(ColumnType::kUuid, row.Get("user_id"));
-    auto total = Run(context.transaction, std::move(sql).Finish());
-    if (!total.ok()) return total.error();
+    ASSIGN_OR_RETURN(auto total, Run(context.transaction, std::move(sql).Finish()));
     row.Set("baseline_word_count",
-            total->rows.empty() ? std::string("0") : total->rows[0][0].value_or("0"));
+            total.rows.empty() ? std::string("0") : total.rows[0][0].value_or("0"));
     row.Set("joined_at", row.Get("created_at"));
     return Done{};
   }

@@ -14,8 +14,7 @@ class SeriesHooks final : public TableHooks {
     sql << "UPDATE \"books\" SET \"series_order\" = NULL, \"is_series_primary\" = FALSE WHERE "
            "\"series_id\" = ";
     sql.TypedParam(schema::ColumnType::kUuid, before.Get("id"));
-    auto done = Run(context.transaction, std::move(sql).Finish());
-    if (!done.ok()) return done.error();
+    RETURN_IF_ERROR(Run(context.transaction, std::move(sql).Finish()));
     return Done{};
   }
 };

@@ -250,7 +250,7 @@ TEST_P(WriteHooksTest, InvitationsAreNormalisedAndLastSevenDays) {
 // open session; later growth opens a new one; shrinking adds nothing; the service records none.
 TEST_P(WriteHooksTest, WritingSessionsFollowGrowthWithAThirtyMinuteGap) {
   const int64_t start = *ParseTimestampMillis("2026-12-14T10:00:00Z");
-  SteppingClock clock(start, 0);
+  FakeClock clock(start);
   auto grow = [&](const Caller& caller, int from, int to) {
     const AccessContext context{caller, start};
     Row before;

@@ -19,8 +19,7 @@ StorageError Internal(const Status& status) {
 
 }  // namespace
 
-StorageService::StorageService(db::Database& database, ObjectStore& objects,
-                               rest::ServiceClock& clock)
+StorageService::StorageService(db::Database& database, ObjectStore& objects, const Clock& clock)
     : database_(database), objects_(objects), clock_(clock) {}
 
 Result<bool, StorageError> StorageService::Admits(const AccessDecision& decision,
@@ -76,7 +75,7 @@ Result<UploadResult, StorageError> StorageService::Upload(const UploadRequest& r
                                .owner_id = request.caller.user_id,
                                .content_type = std::string(*type),
                                .cache_max_age_seconds = request.cache_max_age_seconds,
-                               .created_at_millis = clock_.NextMillis()},
+                               .created_at_millis = clock_.NowMillis()},
                       .bytes = std::string(request.bytes)};
   const Status stored = objects_.Put(bucket->id, request.path, object, request.mode);
   if (stored.code() == StatusCode::kAlreadyExists) return Error(StorageErrorCode::kAlreadyExists);
