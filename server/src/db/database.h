@@ -73,6 +73,10 @@ enum class TxMode {
   // statement sees one snapshot anyway). A second statement fails (XX000).
   kSingleRead,
   kWrite,  // serialised with other writes on SQLite
+  // A write that may rebuild tables: on SQLite it runs alone with foreign keys off (a table is
+  // dropped without its children's ON DELETE actions); the body checks the keys itself before
+  // it commits. As kWrite on PostgreSQL.
+  kMigrate,
 };
 
 class Database {
