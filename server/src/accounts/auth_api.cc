@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "accounts/account_json.h"
-#include "rest/json_canonical.h"
+#include "store/json_canonical.h"
 
 namespace lumeric::accounts {
 
@@ -46,7 +46,7 @@ std::string QueryParameter(std::string_view query, std::string_view name) {
 Result<json::object, AccountError> BodyObject(std::string_view body) {
   if (body.size() > kMaxBodyBytes) return Error(kRequestTooLarge, "Request body is too large");
   if (body.empty()) return json::object();
-  std::optional<json::value> value = rest::ParseJson(body);
+  std::optional<json::value> value = store::ParseJson(body);
   if (!value || !value->is_object()) {
     return Error(kValidationFailed, "Could not read the request body as a JSON object");
   }

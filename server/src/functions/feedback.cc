@@ -5,9 +5,9 @@
 #include <boost/json/serialize.hpp>
 #include <cctype>
 
-#include "rest/sql_writer.h"
-#include "rest/timestamps.h"
 #include "store/ids.h"
+#include "store/sql_writer.h"
+#include "store/timestamps.h"
 
 namespace lumeric::functions {
 
@@ -80,13 +80,13 @@ class SendFeedback {
     const std::string& user_id = request.caller.user_id;
     const std::string id = store::NewUuid();
 
-    rest::SqlWriter recent(database_.engine());
+    store::SqlWriter recent(database_.engine());
     recent << "SELECT count(*) FROM feedback_submissions WHERE user_id = ";
     recent.TypedParam(ColumnType::kUuid, user_id) << " AND created_at > ";
     recent.TypedParam(ColumnType::kTimestamptz,
-                      rest::FormatTimestampMillis(now_millis - kRateWindowSeconds * 1000));
+                      store::FormatTimestampMillis(now_millis - kRateWindowSeconds * 1000));
     // The account's e-mail comes from the accounts store, not from the token or the body.
-    rest::SqlWriter insert(database_.engine());
+    store::SqlWriter insert(database_.engine());
     insert << "INSERT INTO feedback_submissions (id, user_id, email, feedback_type, subject, "
               "message, metadata, created_at) SELECT ";
     insert.TypedParam(ColumnType::kUuid, id) << ", id, email, ";
@@ -94,11 +94,11 @@ class SendFeedback {
     insert.Param(submission.subject) << ", ";
     insert.Param(submission.message) << ", ";
     insert.TypedParam(ColumnType::kJsonb, submission.metadata) << ", ";
-    insert.TypedParam(ColumnType::kTimestamptz, rest::FormatTimestampMillis(now_millis));
+    insert.TypedParam(ColumnType::kTimestamptz, store::FormatTimestampMillis(now_millis));
     insert << " FROM users WHERE id = ";
     insert.TypedParam(ColumnType::kUuid, user_id);
-    const rest::SqlStatement counting = std::move(recent).Finish();
-    const rest::SqlStatement inserting = std::move(insert).Finish();
+    const store::SqlStatement counting = std::move(recent).Finish();
+    const store::SqlStatement inserting = std::move(insert).Finish();
 
     Result<FunctionReply, FunctionError> outcome = StoreFailure();
     auto done = database_.InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {

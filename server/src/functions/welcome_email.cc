@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "rest/sql_writer.h"
-#include "rest/timestamps.h"
 #include "store/ids.h"
+#include "store/sql_writer.h"
+#include "store/timestamps.h"
 
 namespace lumeric::functions {
 
@@ -120,10 +120,10 @@ class SendEmail {
 
  private:
   Result<std::string, FunctionError> ConfirmedAddress(const std::string& user_id) const {
-    rest::SqlWriter sql(database_.engine());
+    store::SqlWriter sql(database_.engine());
     sql << "SELECT email FROM users WHERE email_confirmed_at IS NOT NULL AND id = ";
     sql.TypedParam(ColumnType::kUuid, user_id);
-    const rest::SqlStatement statement = std::move(sql).Finish();
+    const store::SqlStatement statement = std::move(sql).Finish();
     Result<std::string, FunctionError> address =
         FunctionError{403, "Confirm your e-mail address first"};
     auto done = database_.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
@@ -155,13 +155,13 @@ class SendEmail {
   // Records the welcome mail of `user_id` before it is sent, so two calls racing send one
   // mail; false when it was recorded already.
   Result<bool, FunctionError> Claim(const std::string& user_id) const {
-    rest::SqlWriter sql(database_.engine());
+    store::SqlWriter sql(database_.engine());
     sql << "INSERT INTO welcome_emails (id, user_id, created_at) VALUES (";
     sql.TypedParam(ColumnType::kUuid, store::NewUuid()) << ", ";
     sql.TypedParam(ColumnType::kUuid, user_id) << ", ";
-    sql.TypedParam(ColumnType::kTimestamptz, rest::FormatTimestampMillis(clock_.NowMillis()));
+    sql.TypedParam(ColumnType::kTimestamptz, store::FormatTimestampMillis(clock_.NowMillis()));
     sql << ") ON CONFLICT (user_id) DO NOTHING";
-    const rest::SqlStatement statement = std::move(sql).Finish();
+    const store::SqlStatement statement = std::move(sql).Finish();
     bool claimed = false;
     auto committed = database_.InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
       auto inserted = tx.Execute(statement.text, statement.params);
@@ -175,10 +175,10 @@ class SendEmail {
   // Undoes Claim after a failed delivery. If this fails too, the account gets no welcome mail:
   // better than two.
   void Release(const std::string& user_id) const {
-    rest::SqlWriter sql(database_.engine());
+    store::SqlWriter sql(database_.engine());
     sql << "DELETE FROM welcome_emails WHERE user_id = ";
     sql.TypedParam(ColumnType::kUuid, user_id);
-    const rest::SqlStatement statement = std::move(sql).Finish();
+    const store::SqlStatement statement = std::move(sql).Finish();
     (void)database_.InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
       return tx.Execute(statement.text, statement.params).ok();
     });

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "rest/sql_writer.h"
-#include "rest/timestamps.h"
 #include "schema/catalogue.h"
 #include "schema/ddl.h"
 #include "store/ids.h"
+#include "store/sql_writer.h"
+#include "store/timestamps.h"
 
 namespace lumeric::mail {
 
@@ -23,7 +23,7 @@ const schema::Table& OutboxTable() { return *schema::Catalogue::Current().FindTa
 
 Status OutboxMailer::Send(const MailMessage& message) {
   RETURN_IF_ERROR(CheckMessage(message));
-  const std::string created_at = rest::FormatTimestampMillis(clock_.NowMillis());
+  const std::string created_at = store::FormatTimestampMillis(clock_.NowMillis());
   const std::string id = store::NewUuid();
   const auto failed = [](const db::DbError& error) {
     return Status(StatusCode::kInternal, "cannot write the outbox: " + error.message);
@@ -31,7 +31,7 @@ Status OutboxMailer::Send(const MailMessage& message) {
   RETURN_IF_ERROR(database_.InTransaction(
       db::TxMode::kWrite,
       [&](db::Transaction& tx) -> Status {
-        rest::SqlWriter sql(tx.engine());
+        store::SqlWriter sql(tx.engine());
         sql << "INSERT INTO \"mail_outbox\" (\"id\", \"recipient\", \"subject\", \"body_text\", "
                "\"body_html\", \"created_at\") VALUES (";
         sql.TypedParam(ColumnType::kUuid, id) << ", ";
@@ -41,7 +41,7 @@ Status OutboxMailer::Send(const MailMessage& message) {
         sql.Param(message.html.empty() ? db::SqlParam(nullptr) : db::SqlParam(message.html))
             << ", ";
         sql.TypedParam(ColumnType::kTimestamptz, created_at) << ")";
-        const rest::SqlStatement statement = std::move(sql).Finish();
+        const store::SqlStatement statement = std::move(sql).Finish();
         auto inserted = tx.Execute(statement.text, statement.params);
         return inserted.ok() ? Status::Ok() : failed(inserted.error());
       },
@@ -59,7 +59,7 @@ Result<std::vector<OutboxMessage>> ReadOutbox(db::Database& database, int count)
   return database.InTransaction(
       db::TxMode::kRead,
       [&](db::Transaction& tx) -> Result<std::vector<OutboxMessage>> {
-        rest::SqlWriter sql(tx.engine());
+        store::SqlWriter sql(tx.engine());
         sql << "SELECT ";
         const char* separator = "";
         for (std::string_view column :
@@ -71,7 +71,7 @@ Result<std::vector<OutboxMessage>> ReadOutbox(db::Database& database, int count)
         }
         sql << " FROM \"mail_outbox\" ORDER BY \"created_at\" DESC LIMIT ";
         sql.Param(int64_t{std::max(count, 0)});
-        const rest::SqlStatement statement = std::move(sql).Finish();
+        const store::SqlStatement statement = std::move(sql).Finish();
         auto rows = tx.Execute(statement.text, statement.params);
         if (!rows.ok()) return failed(rows.error());
         std::vector<OutboxMessage> messages;

@@ -1,7 +1,7 @@
 // Desktop and telemetry: desktop_app_events (anyone records launches for themselves or nobody,
 // size-capped and rate-limited; ADMIN reads) and user_platform_activity (SELF; ADMIN reads).
 #include "rest/access_rules.h"
-#include "rest/timestamps.h"
+#include "store/timestamps.h"
 
 namespace lumeric::rest::access {
 namespace {
@@ -67,7 +67,7 @@ class DesktopEventsPolicy final : public TablePolicy {
     where(sql);
     sql << " AND \"created_at\" > ";
     sql.TypedParam(ColumnType::kTimestamptz,
-                   FormatTimestampMillis(lookups.context().now_millis - window_millis));
+                   store::FormatTimestampMillis(lookups.context().now_millis - window_millis));
     ASSIGN_OR_RETURN(auto count, lookups.Scalar(std::move(sql).Finish()));
     return count ? std::stoll(*count) : 0;
   }

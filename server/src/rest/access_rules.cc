@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "rest/timestamps.h"
+#include "store/timestamps.h"
 
 namespace lumeric::rest::access {
 
@@ -13,7 +13,8 @@ void Me(SqlWriter& sql, const AccessContext& context) {
 }
 
 void Now(SqlWriter& sql, const AccessContext& context) {
-  sql.SharedParam("now", ColumnType::kTimestamptz, FormatTimestampMillis(context.now_millis));
+  sql.SharedParam("now", ColumnType::kTimestamptz,
+                  store::FormatTimestampMillis(context.now_millis));
 }
 
 void MyEmail(SqlWriter& sql, const AccessContext& context) {

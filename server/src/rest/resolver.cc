@@ -4,8 +4,8 @@
 #include <cctype>
 #include <set>
 
-#include "rest/value_codec.h"
 #include "schema/ddl.h"
+#include "store/value_codec.h"
 
 namespace lumeric::rest {
 
@@ -139,7 +139,7 @@ Result<std::vector<std::string>, ApiError> CanonicalList(ColumnType type,
   std::vector<std::string> out;
   out.reserve(values.size());
   for (const auto& value : values) {
-    ASSIGN_OR_RETURN(auto canonical, CanonicalFromText(type, value));
+    ASSIGN_OR_RETURN(auto canonical, store::CanonicalFromText(type, value));
     out.push_back(std::move(canonical));
   }
   return out;
@@ -186,7 +186,7 @@ Result<ResolvedFilter, ApiError> ResolveFilter(const schema::Table& table, const
       out.operand_type = ColumnType::kText;
       const bool like = filter.op == FilterOp::kLike || filter.op == FilterOp::kIlike;
       for (const auto& value : quantified ? filter.list : std::vector<std::string>{filter.value}) {
-        ASSIGN_OR_RETURN(auto text, CanonicalFromText(ColumnType::kText, value));
+        ASSIGN_OR_RETURN(auto text, store::CanonicalFromText(ColumnType::kText, value));
         out.operands.push_back(like ? LikePattern(text) : text);
       }
       return out;
@@ -213,7 +213,7 @@ Result<ResolvedFilter, ApiError> ResolveFilter(const schema::Table& table, const
     case FilterOp::kContains:
     case FilterOp::kContainedBy:
     case FilterOp::kOverlaps: {
-      const bool array = IsArrayType(type);
+      const bool array = store::IsArrayType(type);
       const bool json_containment = type == ColumnType::kJsonb && filter.op != FilterOp::kOverlaps;
       if (!array && !json_containment) {
         return OperatorMismatch(filter.op == FilterOp::kContains      ? "@>"
@@ -221,7 +221,7 @@ Result<ResolvedFilter, ApiError> ResolveFilter(const schema::Table& table, const
                                                                       : "&&",
                                 type);
       }
-      ASSIGN_OR_RETURN(auto operand, CanonicalFromText(type, filter.value));
+      ASSIGN_OR_RETURN(auto operand, store::CanonicalFromText(type, filter.value));
       out.operands = {std::move(operand)};
       return out;
     }

@@ -5,15 +5,15 @@
 
 #include "rest/access_policy.h"
 #include "rest/db_errors.h"
-#include "rest/json_canonical.h"
 #include "rest/procedures.h"
 #include "rest/query_parser.h"
 #include "rest/resolver.h"
 #include "rest/select_executor.h"
 #include "rest/sql_builder.h"
-#include "rest/timestamps.h"
 #include "rest/write_executor.h"
 #include "rest/write_hooks.h"
+#include "store/json_canonical.h"
+#include "store/timestamps.h"
 
 namespace lumeric::rest {
 namespace {
@@ -116,7 +116,7 @@ std::vector<std::string> GivenArguments(const RestCall& call, const QueryRequest
         names.push_back(filter->field.column);
       }
     }
-  } else if (const auto body = ParseJson(call.body); body && body->is_object()) {
+  } else if (const auto body = store::ParseJson(call.body); body && body->is_object()) {
     for (const auto& member : body->get_object()) names.emplace_back(member.key());
   }
   return names;

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <limits>
 
-#include "rest/json_canonical.h"
-#include "rest/value_codec.h"
 #include "schema/ddl.h"
+#include "store/json_canonical.h"
+#include "store/value_codec.h"
 
 namespace lumeric::rest {
 namespace {
@@ -347,7 +347,7 @@ class Renderer {
   // `not.` keeps PostgreSQL's three-valued meaning.
   void Quantified(const ResolvedFilter& filter, const std::string& field, ColumnType type) {
     const bool all = filter.quantifier == Quantifier::kAll;
-    const std::string list = sql_.Bind(JsonStringArray(filter.operands));
+    const std::string list = sql_.Bind(store::JsonStringArray(filter.operands));
     const std::string element = schema::ParamExpression(sql_.engine(), type, "q.value");
     sql_ << "CASE WHEN " << field << " IS NULL THEN NULL ELSE " << (all ? "NOT " : "")
          << "EXISTS (SELECT 1 FROM ";

@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/api_error.h"
 #include "common/clock.h"
 #include "db/database.h"
 #include "rest/access_policy.h"
-#include "rest/api_status.h"
-#include "rest/row.h"
-#include "rest/timestamps.h"
 #include "rest/word_totals.h"
+#include "store/row.h"
+#include "store/timestamps.h"
 
 namespace lumeric::rest {
 

@@ -51,8 +51,8 @@ void WordTotals::AddWritingSession(db::Engine engine, const AccessContext& conte
                                    const Clock& clock, const Growth& growth,
                                    std::vector<SqlStatement>& batch) const {
   const int64_t now = clock.NowMillis();
-  const std::string now_text = FormatTimestampMillis(now);
-  const std::string since_text = FormatTimestampMillis(now - kSessionGapMillis);
+  const std::string now_text = store::FormatTimestampMillis(now);
+  const std::string since_text = store::FormatTimestampMillis(now - kSessionGapMillis);
   const std::string& chapter = growth.chapter_id;
   const std::string& me = context.caller.user_id;
 
@@ -130,7 +130,7 @@ std::vector<SqlStatement> WordTotals::Take(db::Engine engine, const AccessContex
     sql << "UPDATE \"books\" SET ";
     if (!chapters.empty()) sql << kBookTotal << ", ";
     sql << "\"updated_at\" = ";
-    sql.TypedParam(ColumnType::kTimestamptz, FormatTimestampMillis(clock.NowMillis()));
+    sql.TypedParam(ColumnType::kTimestamptz, store::FormatTimestampMillis(clock.NowMillis()));
     sql << " WHERE ";
     IdOfChaptersParent(sql, "book_id", written_chapters_);
     batch.push_back(std::move(sql).Finish());

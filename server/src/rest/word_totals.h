@@ -11,8 +11,8 @@
 #include "common/clock.h"
 #include "db/database.h"
 #include "rest/access_policy.h"
-#include "rest/sql_writer.h"
-#include "rest/timestamps.h"
+#include "store/sql_writer.h"
+#include "store/timestamps.h"
 
 namespace lumeric::rest {
 

@@ -5,11 +5,11 @@
 #include <map>
 
 #include "rest/db_errors.h"
-#include "rest/json_canonical.h"
 #include "rest/resolver.h"
 #include "rest/select_executor.h"
-#include "rest/value_codec.h"
 #include "rest/write_hooks.h"
+#include "store/json_canonical.h"
+#include "store/value_codec.h"
 
 namespace lumeric::rest {
 namespace {
@@ -60,7 +60,7 @@ Result<Row, ApiError> RowOf(const boost::json::object& object,
       row.Set(column->name, std::nullopt);
       continue;
     }
-    ASSIGN_OR_RETURN(auto canonical, CanonicalFromJson(column->type, *value));
+    ASSIGN_OR_RETURN(auto canonical, store::CanonicalFromJson(column->type, *value));
     row.Set(column->name, std::move(canonical));
   }
   return row;
@@ -203,7 +203,7 @@ class Writer {
     for (const auto& column : table_.columns) {
       const bool sent = patch.Has(column.name);
       if (sent && !WriteHooks::IsServiceColumn(table_, column.name) &&
-          !SameValue(column.type, before.Get(column.name), after.Get(column.name))) {
+          !store::SameValue(column.type, before.Get(column.name), after.Get(column.name))) {
         changed.push_back(column.name);
       }
       if (sent || before.Get(column.name) != after.Get(column.name)) set.push_back(column.name);
@@ -276,7 +276,7 @@ Result<WriteBody, ApiError> ReadWriteBody(WriteKind kind, const schema::Table& t
                                           std::string_view text) {
   WriteBody body;
   if (kind == WriteKind::kDelete) return body;
-  const auto json = ParseJson(text);
+  const auto json = store::ParseJson(text);
   if (!json) return InvalidBody("The request body is not valid JSON");
   const bool insert = kind == WriteKind::kInsert;
   ASSIGN_OR_RETURN(auto objects, Objects(*json, insert));

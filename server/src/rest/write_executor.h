@@ -19,9 +19,9 @@
 #include "rest/json_writer.h"
 #include "rest/query_request.h"
 #include "rest/resolved_query.h"
-#include "rest/row.h"
 #include "rest/sql_builder.h"
-#include "rest/timestamps.h"
+#include "store/row.h"
+#include "store/timestamps.h"
 
 namespace lumeric::rest {
 

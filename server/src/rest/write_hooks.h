@@ -10,16 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "common/api_error.h"
 #include "common/clock.h"
 #include "db/database.h"
 #include "rest/access_policy.h"
-#include "rest/api_status.h"
-#include "rest/row.h"
-#include "rest/sql_writer.h"
 #include "rest/table_hooks.h"
-#include "rest/timestamps.h"
 #include "rest/word_totals.h"
 #include "schema/catalogue.h"
+#include "store/row.h"
+#include "store/sql_writer.h"
+#include "store/timestamps.h"
 
 namespace lumeric::rest {
 

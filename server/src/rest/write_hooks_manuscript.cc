@@ -4,9 +4,9 @@
 #include <charconv>
 
 #include "rest/db_errors.h"
-#include "rest/sql_writer.h"
 #include "rest/table_hooks.h"
-#include "rest/value_codec.h"
+#include "store/sql_writer.h"
+#include "store/value_codec.h"
 
 namespace lumeric::rest {
 namespace {
@@ -20,7 +20,7 @@ int64_t IntegerOf(std::string_view text) {
 }
 
 bool Differs(ColumnType type, const Row& before, const Row& after, std::string_view column) {
-  return !SameValue(type, before.Get(column), after.Get(column));
+  return !store::SameValue(type, before.Get(column), after.Get(column));
 }
 
 class BookHooks final : public TableHooks {

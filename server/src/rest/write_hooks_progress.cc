@@ -1,9 +1,9 @@
 // Progress: a daily count keeps its real baseline against an empty one (OD-23), and a challenge
 // participant's baseline is the author's total when joining (OD-25).
 #include "rest/db_errors.h"
-#include "rest/json_canonical.h"
-#include "rest/sql_writer.h"
 #include "rest/table_hooks.h"
+#include "store/json_canonical.h"
+#include "store/sql_writer.h"
 
 namespace lumeric::rest {
 namespace {
@@ -12,7 +12,7 @@ using schema::ColumnType;
 
 bool IsEmptyObject(const std::optional<std::string>& text) {
   if (!text) return true;
-  const auto value = ParseJson(*text);
+  const auto value = store::ParseJson(*text);
   return value && value->is_object() && value->get_object().empty();
 }
 

@@ -1,8 +1,8 @@
 // Series: a deleted series takes its books' order and primary flag with it (OD-17); the foreign
 // key only nulls their series_id.
 #include "rest/db_errors.h"
-#include "rest/sql_writer.h"
 #include "rest/table_hooks.h"
+#include "store/sql_writer.h"
 
 namespace lumeric::rest {
 namespace {

@@ -1,9 +1,9 @@
 #include "storage/storage_service.h"
 
-#include "rest/sql_writer.h"
 #include "storage/image_type.h"
 #include "storage/object_path.h"
 #include "store/ids.h"
+#include "store/sql_writer.h"
 
 namespace lumeric::storage {
 
@@ -29,7 +29,7 @@ Result<bool, StorageError> StorageService::Admits(const AccessDecision& decision
     return decision.kind == Kind::kAllow;
   }
   using schema::ColumnType;
-  rest::SqlWriter sql(database_.engine());
+  store::SqlWriter sql(database_.engine());
   if (decision.kind == Kind::kIfAdmin) {
     sql << "SELECT 1 FROM user_roles WHERE user_id = ";
     sql.TypedParam(ColumnType::kUuid, caller.user_id) << " AND role = 'admin'";
@@ -43,7 +43,7 @@ Result<bool, StorageError> StorageService::Admits(const AccessDecision& decision
         << " UNION ALL SELECT 1 FROM book_collaborators WHERE book_id = " << book
         << " AND user_id = " << user << " AND role = 'co_author'";
   }
-  const rest::SqlStatement statement = std::move(sql).Finish();
+  const store::SqlStatement statement = std::move(sql).Finish();
   Result<bool, StorageError> admitted = false;
   auto done = database_.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
     auto rows = tx.Execute(statement.text, statement.params);

@@ -1,12 +1,12 @@
-#include "rest/value_codec.h"
+#include "store/value_codec.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
 
-#include "rest/timestamps.h"
+#include "store/timestamps.h"
 
-namespace lumeric::rest {
+namespace lumeric::store {
 namespace {
 
 using schema::ColumnType;
@@ -146,4 +146,4 @@ TEST(TimestampsTest, FormatsAndParsesAroundTheEpochAndLeapDays) {
 }
 
 }  // namespace
-}  // namespace lumeric::rest
+}  // namespace lumeric::store

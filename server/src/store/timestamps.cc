@@ -1,8 +1,8 @@
-#include "rest/timestamps.h"
+#include "store/timestamps.h"
 
 #include <cstdio>
 
-namespace lumeric::rest {
+namespace lumeric::store {
 namespace {
 
 constexpr int64_t kMillisPerDay = 86'400'000;
@@ -174,4 +174,4 @@ std::optional<std::string> ParseDate(std::string_view text) {
 
 std::string UtcDate(int64_t millis) { return FormatTimestampMillis(millis).substr(0, 10); }
 
-}  // namespace lumeric::rest
+}  // namespace lumeric::store

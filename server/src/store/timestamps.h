@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace lumeric::rest {
+namespace lumeric::store {
 
 // Reads an ISO 8601 / PostgreSQL timestamp: `YYYY-MM-DD`, then optionally `T` or a space,
 // `HH:MM[:SS[.fraction]]`, then optionally `Z`, `+HH`, `+HHMM` or `+HH:MM` (no offset means
@@ -25,4 +25,4 @@ std::optional<std::string> ParseDate(std::string_view text);
 // Today's UTC date of an instant, as `YYYY-MM-DD`.
 std::string UtcDate(int64_t millis);
 
-}  // namespace lumeric::rest
+}  // namespace lumeric::store
