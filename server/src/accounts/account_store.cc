@@ -5,13 +5,13 @@
 
 #include "auth/caller.h"
 #include "rest/access_policy.h"
-#include "rest/sql_builder.h"
 #include "rest/write_hooks.h"
 #include "schema/catalogue.h"
 #include "schema/ddl.h"
 #include "store/ids.h"
 #include "store/json_canonical.h"
 #include "store/row.h"
+#include "store/row_sql.h"
 #include "store/sql_writer.h"
 #include "store/timestamps.h"
 #include "store/value_codec.h"
@@ -122,7 +122,7 @@ store::Row UserRow(const Account& account) {
   return row;
 }
 
-// The service's own caller: the REST hooks and SQL builder apply no access rule for it.
+// The service's own caller: the REST hooks apply no access rule for it.
 const Caller& ServiceCaller() {
   static const Caller caller = [] {
     Caller service;
@@ -132,27 +132,20 @@ const Caller& ServiceCaller() {
   return caller;
 }
 
-// A statement builder for writes of the service's own rows.
-rest::SqlBuilder ServiceBuilder(db::Engine engine, const rest::AccessContext& context) {
-  return rest::SqlBuilder(engine, rest::AccessPolicies::Default(), context);
-}
-
 std::vector<std::string> ColumnsOf(const store::Row& row) {
   std::vector<std::string> columns;
   for (const auto& [column, value] : row.cells()) columns.push_back(column);
   return columns;
 }
 
-Status InsertRow(db::Transaction& transaction, std::string_view table_name, const store::Row& row) {
-  const rest::AccessContext context{ServiceCaller()};
-  auto done =
-      Run(transaction, ServiceBuilder(transaction.engine(), context)
-                           .Insert(TableNamed(table_name), ColumnsOf(row), row, std::nullopt));
-  return done.ok() ? Status::Ok() : done.error();
-}
-
 Status StatusOf(const Result<db::SqlRows>& result) {
   return result.ok() ? Status::Ok() : result.error();
+}
+
+Status InsertRow(db::Transaction& transaction, std::string_view table_name, const store::Row& row) {
+  store::SqlWriter sql(transaction.engine());
+  store::WriteInsert(sql, TableNamed(table_name), ColumnsOf(row), row);
+  return StatusOf(Run(transaction, std::move(sql)));
 }
 
 }  // namespace
@@ -220,10 +213,9 @@ Status AccountStore::UpdateUser(const Account& account) {
   store::Row row = UserRow(account);
   row.Erase("id");
   row.Erase("created_at");
-  const rest::AccessContext context{ServiceCaller()};
-  return StatusOf(
-      Run(transaction_, ServiceBuilder(transaction_.engine(), context)
-                            .Update(TableNamed("users"), ColumnsOf(row), row, account.id)));
+  store::SqlWriter sql(transaction_.engine());
+  store::WriteUpdate(sql, TableNamed("users"), ColumnsOf(row), row, account.id);
+  return StatusOf(Run(transaction_, std::move(sql)));
 }
 
 Status AccountStore::CreateProfileRows(const std::string& user_id, const std::string& email) {

@@ -5,6 +5,7 @@
 
 #include "schema/ddl.h"
 #include "store/json_canonical.h"
+#include "store/row_sql.h"
 #include "store/value_codec.h"
 
 namespace lumeric::rest {
@@ -572,18 +573,7 @@ SqlStatement SqlBuilder::Insert(const schema::Table& table, const std::vector<st
                                 const Row& row,
                                 const std::optional<std::vector<std::string>>& conflict) const {
   SqlWriter sql(engine_);
-  sql << "INSERT INTO ";
-  sql.Name(table.name) << " (";
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) sql << ", ";
-    sql.Name(columns[i]);
-  }
-  sql << ") VALUES (";
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) sql << ", ";
-    sql.TypedParam(table.FindColumn(columns[i])->type, row.Get(columns[i]));
-  }
-  sql << ")";
+  store::WriteInsert(sql, table, columns, row);
   if (conflict) {
     sql << " ON CONFLICT (";
     for (size_t i = 0; i < conflict->size(); ++i) {
@@ -605,17 +595,7 @@ SqlStatement SqlBuilder::Insert(const schema::Table& table, const std::vector<st
 SqlStatement SqlBuilder::Update(const schema::Table& table, const std::vector<std::string>& columns,
                                 const Row& row, const std::string& key) const {
   SqlWriter sql(engine_);
-  sql << "UPDATE ";
-  sql.Name(table.name) << " SET ";
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) sql << ", ";
-    sql.Name(columns[i]) << " = ";
-    sql.TypedParam(table.FindColumn(columns[i])->type, row.Get(columns[i]));
-  }
-  const schema::Column& pk = *table.FindColumn(PrimaryKey(table));
-  sql << " WHERE ";
-  sql.Name(pk.name) << " = ";
-  sql.TypedParam(pk.type, key);
+  store::WriteUpdate(sql, table, columns, row, key);
   return std::move(sql).Finish();
 }
 
