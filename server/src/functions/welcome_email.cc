@@ -84,6 +84,11 @@ mail::MailMessage WelcomeMessage(std::string to, const std::string& name,
           .html = std::move(html)};
 }
 
+// What a caller hears when the database fails the call; the cause is not theirs to read.
+FunctionError NotSent(const db::DbError& /*cause*/ = {}) {
+  return FunctionError{500, "The e-mail could not be sent"};
+}
+
 class SendEmail {
  public:
   SendEmail(db::Database& database, mail::Mailer& mailer, const Clock& clock, std::string app_url)
@@ -124,32 +129,30 @@ class SendEmail {
     sql << "SELECT email FROM users WHERE email_confirmed_at IS NOT NULL AND id = ";
     sql.TypedParam(ColumnType::kUuid, user_id);
     const store::SqlStatement statement = std::move(sql).Finish();
-    Result<std::string, FunctionError> address =
-        FunctionError{403, "Confirm your e-mail address first"};
-    auto done = database_.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
-      auto rows = tx.Execute(statement.text, statement.params);
-      if (!rows.ok()) {
-        address = FunctionError{500, "The e-mail could not be sent"};
-      } else if (!rows->rows.empty() && rows->rows.front()[0]) {
-        address = *rows->rows.front()[0];
-      }
-      return true;
-    });
-    if (!done.ok()) return FunctionError{500, "The e-mail could not be sent"};
-    return address;
+    return database_.InTransaction(
+        db::TxMode::kRead,
+        [&](db::Transaction& tx) -> Result<std::string, FunctionError> {
+          auto rows = tx.Execute(statement.text, statement.params);
+          if (!rows.ok()) return NotSent();
+          if (rows->rows.empty() || !rows->rows.front()[0]) {
+            return FunctionError{403, "Confirm your e-mail address first"};
+          }
+          return *rows->rows.front()[0];
+        },
+        NotSent);
   }
 
   // Whether the administrators left the welcome flow on (a missing row means on).
   Result<bool, FunctionError> FlowEnabled() const {
-    bool enabled = true;
-    auto done = database_.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
-      auto rows = tx.Execute(
-          "SELECT 1 FROM email_flow_settings WHERE email_type = 'welcome' AND NOT enabled", {});
-      if (rows.ok()) enabled = rows->rows.empty();
-      return rows.ok();
-    });
-    if (!done.ok() || !*done) return FunctionError{500, "The e-mail could not be sent"};
-    return enabled;
+    return database_.InTransaction(
+        db::TxMode::kRead,
+        [&](db::Transaction& tx) -> Result<bool, FunctionError> {
+          auto rows = tx.Execute(
+              "SELECT 1 FROM email_flow_settings WHERE email_type = 'welcome' AND NOT enabled", {});
+          if (!rows.ok()) return NotSent();
+          return rows->rows.empty();
+        },
+        NotSent);
   }
 
   // Records the welcome mail of `user_id` before it is sent, so two calls racing send one
@@ -162,14 +165,14 @@ class SendEmail {
     sql.TypedParam(ColumnType::kTimestamptz, store::FormatTimestampMillis(clock_.NowMillis()));
     sql << ") ON CONFLICT (user_id) DO NOTHING";
     const store::SqlStatement statement = std::move(sql).Finish();
-    bool claimed = false;
-    auto committed = database_.InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
-      auto inserted = tx.Execute(statement.text, statement.params);
-      claimed = inserted.ok() && inserted->affected == 1;
-      return inserted.ok();
-    });
-    if (!committed.ok() || !*committed) return FunctionError{500, "The e-mail could not be sent"};
-    return claimed;
+    return database_.InTransaction(
+        db::TxMode::kWrite,
+        [&](db::Transaction& tx) -> Result<bool, FunctionError> {
+          auto inserted = tx.Execute(statement.text, statement.params);
+          if (!inserted.ok()) return NotSent();
+          return inserted->affected == 1;
+        },
+        NotSent);
   }
 
   // Undoes Claim after a failed delivery. If this fails too, the account gets no welcome mail:
