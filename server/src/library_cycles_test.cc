@@ -1,6 +1,7 @@
 // No two libraries of server/src depend on each other: the folders, as the `#include "dir/…"`
 // lines of their code (tests and test support aside) link them, form no cycle. A cycle fails with
-// the folders on it and a file of each that makes the link.
+// the folders on it and a file of each that makes the link. The layers below the REST engine do
+// not reach it at all.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,6 +79,22 @@ TEST(LibraryCyclesTest, NoLibraryDependsOnItself) {
       }
       ADD_FAILURE() << "a cycle between libraries: " << cycle;
     }
+  }
+}
+
+// The layers that keep rows and mail below the REST engine stay below it: they write with store/
+// and never reach rest/, so they link without the engine.
+TEST(LibraryCyclesTest, LayersBelowTheRestEngineDoNotReachIt) {
+  const Links links = ReadLinks(LUMERIC_SERVER_SOURCES);
+  for (const std::string folder : {"auth", "common", "db", "mail", "schema", "storage", "store"}) {
+    std::set<std::string> seen;
+    const std::vector<std::string> path = PathBetween(links, folder, "rest", seen);
+    if (path.empty()) continue;
+    std::string route = folder;
+    for (size_t i = 1; i < path.size(); ++i) {
+      route += " -> " + path[i] + " (" + links.at(path[i - 1]).at(path[i]) + ")";
+    }
+    ADD_FAILURE() << folder << " reaches the REST engine: " << route;
   }
 }
 

@@ -5,16 +5,16 @@
 
 #include "auth/caller.h"
 #include "rest/access_policy.h"
-#include "rest/json_canonical.h"
-#include "rest/row.h"
-#include "rest/sql_builder.h"
-#include "rest/sql_writer.h"
-#include "rest/timestamps.h"
-#include "rest/value_codec.h"
 #include "rest/write_hooks.h"
 #include "schema/catalogue.h"
 #include "schema/ddl.h"
 #include "store/ids.h"
+#include "store/json_canonical.h"
+#include "store/row.h"
+#include "store/row_sql.h"
+#include "store/sql_writer.h"
+#include "store/timestamps.h"
+#include "store/value_codec.h"
 
 namespace lumeric::accounts {
 
@@ -48,18 +48,18 @@ Status FromDb(const db::DbError& error) {
           error.message};
 }
 
-Result<db::SqlRows> Run(db::Transaction& transaction, const rest::SqlStatement& statement) {
+Result<db::SqlRows> Run(db::Transaction& transaction, const store::SqlStatement& statement) {
   auto rows = transaction.Execute(statement.text, statement.params);
   if (!rows.ok()) return FromDb(rows.error());
   return std::move(rows).value();
 }
 
-Result<db::SqlRows> Run(db::Transaction& transaction, rest::SqlWriter&& sql) {
+Result<db::SqlRows> Run(db::Transaction& transaction, store::SqlWriter&& sql) {
   return Run(transaction, std::move(sql).Finish());
 }
 
 // Selects `columns` of `table` as canonical text.
-void SelectColumns(rest::SqlWriter& sql, const schema::Table& table,
+void SelectColumns(store::SqlWriter& sql, const schema::Table& table,
                    const std::vector<std::string_view>& columns) {
   sql << "SELECT ";
   const char* separator = "";
@@ -73,14 +73,14 @@ void SelectColumns(rest::SqlWriter& sql, const schema::Table& table,
 
 boost::json::object ObjectOf(const std::optional<std::string>& text) {
   if (!text) return {};
-  std::optional<boost::json::value> value = rest::ParseJson(*text);
+  std::optional<boost::json::value> value = store::ParseJson(*text);
   if (!value || !value->is_object()) return {};
   return std::move(value->as_object());
 }
 
 std::string JsonText(const boost::json::object& object) {
   std::string text;
-  rest::AppendCanonicalJson(object, text);
+  store::AppendCanonicalJson(object, text);
   return text;
 }
 
@@ -101,11 +101,11 @@ Account AccountFromCells(const std::vector<std::optional<std::string>>& cells) {
                  .updated_at = text(12)};
 }
 
-rest::Row UserRow(const Account& account) {
+store::Row UserRow(const Account& account) {
   auto optional_text = [](const std::string& text) {
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
   };
-  rest::Row row;
+  store::Row row;
   row.Set("id", account.id);
   row.Set("email", account.email);
   row.Set("encrypted_password", optional_text(account.password_hash));
@@ -122,7 +122,7 @@ rest::Row UserRow(const Account& account) {
   return row;
 }
 
-// The service's own caller: the REST hooks and SQL builder apply no access rule for it.
+// The service's own caller: the REST hooks apply no access rule for it.
 const Caller& ServiceCaller() {
   static const Caller caller = [] {
     Caller service;
@@ -132,27 +132,20 @@ const Caller& ServiceCaller() {
   return caller;
 }
 
-// A statement builder for writes of the service's own rows.
-rest::SqlBuilder ServiceBuilder(db::Engine engine, const rest::AccessContext& context) {
-  return rest::SqlBuilder(engine, rest::AccessPolicies::Default(), context);
-}
-
-std::vector<std::string> ColumnsOf(const rest::Row& row) {
+std::vector<std::string> ColumnsOf(const store::Row& row) {
   std::vector<std::string> columns;
   for (const auto& [column, value] : row.cells()) columns.push_back(column);
   return columns;
 }
 
-Status InsertRow(db::Transaction& transaction, std::string_view table_name, const rest::Row& row) {
-  const rest::AccessContext context{ServiceCaller()};
-  auto done =
-      Run(transaction, ServiceBuilder(transaction.engine(), context)
-                           .Insert(TableNamed(table_name), ColumnsOf(row), row, std::nullopt));
-  return done.ok() ? Status::Ok() : done.error();
-}
-
 Status StatusOf(const Result<db::SqlRows>& result) {
   return result.ok() ? Status::Ok() : result.error();
+}
+
+Status InsertRow(db::Transaction& transaction, std::string_view table_name, const store::Row& row) {
+  store::SqlWriter sql(transaction.engine());
+  store::WriteInsert(sql, TableNamed(table_name), ColumnsOf(row), row);
+  return StatusOf(Run(transaction, std::move(sql)));
 }
 
 }  // namespace
@@ -176,25 +169,24 @@ std::optional<LinkType> LinkTypeFromName(std::string_view name) {
   return std::nullopt;
 }
 
-std::string TimeText(int64_t seconds) { return rest::FormatTimestampMillis(seconds * 1000); }
+std::string TimeText(int64_t seconds) { return store::FormatTimestampMillis(seconds * 1000); }
 
 int64_t SecondsOf(std::string_view time_text) {
-  return rest::ParseTimestampMillis(time_text).value_or(0) / 1000;
+  return store::ParseTimestampMillis(time_text).value_or(0) / 1000;
 }
 
 Result<std::optional<Account>> AccountStore::FindUserWhere(std::string_view column,
                                                            std::string_view value, bool lock) {
   const schema::Table& users = TableNamed("users");
-  rest::SqlWriter sql(transaction_.engine());
+  store::SqlWriter sql(transaction_.engine());
   SelectColumns(sql, users, kUserColumns);
   sql << " FROM \"users\" WHERE ";
   sql.Name(column) << " = ";
   sql.TypedParam(users.FindColumn(column)->type, std::string(value));
   if (lock && sql.postgres()) sql << " FOR UPDATE";
-  auto rows = Run(transaction_, std::move(sql));
-  if (!rows.ok()) return rows.error();
-  if (rows->rows.empty()) return std::optional<Account>();
-  return std::optional<Account>(AccountFromCells(rows->rows.front()));
+  ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql)));
+  if (rows.rows.empty()) return std::optional<Account>();
+  return std::optional<Account>(AccountFromCells(rows.rows.front()));
 }
 
 Result<std::optional<Account>> AccountStore::FindUserById(std::string_view id) {
@@ -218,25 +210,23 @@ Status AccountStore::InsertUser(const Account& account) {
 }
 
 Status AccountStore::UpdateUser(const Account& account) {
-  rest::Row row = UserRow(account);
+  store::Row row = UserRow(account);
   row.Erase("id");
   row.Erase("created_at");
-  const rest::AccessContext context{ServiceCaller()};
-  return StatusOf(
-      Run(transaction_, ServiceBuilder(transaction_.engine(), context)
-                            .Update(TableNamed("users"), ColumnsOf(row), row, account.id)));
+  store::SqlWriter sql(transaction_.engine());
+  store::WriteUpdate(sql, TableNamed("users"), ColumnsOf(row), row, account.id);
+  return StatusOf(Run(transaction_, std::move(sql)));
 }
 
 Status AccountStore::CreateProfileRows(const std::string& user_id, const std::string& email) {
-  rest::ServiceClock& clock = rest::ProcessClock();
-  const rest::AccessContext context{ServiceCaller(), clock.NextMillis()};
-  rest::WriteHooks hooks(transaction_, context, clock);
-  rest::Row profile;
+  const rest::AccessContext context{ServiceCaller(), clock_.NowMillis()};
+  rest::WriteHooks hooks(transaction_, context, clock_);
+  store::Row profile;
   profile.Set("id", user_id);
   profile.Set("email", email);
-  rest::Row onboarding;
+  store::Row onboarding;
   onboarding.Set("user_id", user_id);
-  for (auto& [table_name, row] : {std::pair<std::string_view, rest::Row&>{"profiles", profile},
+  for (auto& [table_name, row] : {std::pair<std::string_view, store::Row&>{"profiles", profile},
                                   {"user_onboarding", onboarding}}) {
     const schema::Table& table = TableNamed(table_name);
     auto completed = hooks.BeforeInsert(table, row);
@@ -252,22 +242,20 @@ Status AccountStore::CreateProfileRows(const std::string& user_id, const std::st
 }
 
 Status AccountStore::SetProfileEmail(const std::string& user_id, const std::string& email) {
-  rest::SqlWriter sql(transaction_.engine());
+  store::SqlWriter sql(transaction_.engine());
   sql << "UPDATE \"profiles\" SET \"email\" = ";
   sql.Param(email) << ", \"updated_at\" = ";
-  sql.TypedParam(ColumnType::kTimestamptz,
-                 rest::FormatTimestampMillis(rest::ProcessClock().NextMillis()));
+  sql.TypedParam(ColumnType::kTimestamptz, store::FormatTimestampMillis(clock_.NowMillis()));
   sql << " WHERE \"id\" = ";
   sql.TypedParam(ColumnType::kUuid, user_id);
   return StatusOf(Run(transaction_, std::move(sql)));
 }
 
 Status AccountStore::ReactivateProfile(const std::string& user_id) {
-  rest::SqlWriter sql(transaction_.engine());
+  store::SqlWriter sql(transaction_.engine());
   sql << "UPDATE \"profiles\" SET \"is_deactivated\" = ";
   sql.TypedParam(ColumnType::kBoolean, std::string("false")) << ", \"updated_at\" = ";
-  sql.TypedParam(ColumnType::kTimestamptz,
-                 rest::FormatTimestampMillis(rest::ProcessClock().NextMillis()));
+  sql.TypedParam(ColumnType::kTimestamptz, store::FormatTimestampMillis(clock_.NowMillis()));
   sql << " WHERE \"id\" = ";
   sql.TypedParam(ColumnType::kUuid, user_id) << " AND \"is_deactivated\"";
   return StatusOf(Run(transaction_, std::move(sql)));
@@ -275,7 +263,7 @@ Status AccountStore::ReactivateProfile(const std::string& user_id) {
 
 Status AccountStore::InsertSession(const std::string& session_id, const std::string& user_id,
                                    std::string_view sign_in_method, int64_t now) {
-  rest::Row row;
+  store::Row row;
   row.Set("id", session_id);
   row.Set("user_id", user_id);
   row.Set("sign_in_method", std::string(sign_in_method));
@@ -285,16 +273,15 @@ Status AccountStore::InsertSession(const std::string& session_id, const std::str
 }
 
 Result<std::optional<StoredSession>> AccountStore::FindSession(const std::string& session_id) {
-  const auto id = rest::CanonicalFromText(ColumnType::kUuid, session_id);
+  const auto id = store::CanonicalFromText(ColumnType::kUuid, session_id);
   if (!id.ok()) return std::optional<StoredSession>();  // not a uuid: no such session
-  rest::SqlWriter sql(transaction_.engine());
+  store::SqlWriter sql(transaction_.engine());
   SelectColumns(sql, TableNamed("auth_sessions"), {"user_id", "sign_in_method", "created_at"});
   sql << " FROM \"auth_sessions\" WHERE \"id\" = ";
   sql.TypedParam(ColumnType::kUuid, *id);
-  auto rows = Run(transaction_, std::move(sql));
-  if (!rows.ok()) return rows.error();
-  if (rows->rows.empty()) return std::optional<StoredSession>();
-  const auto& cells = rows->rows.front();
+  ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql)));
+  if (rows.rows.empty()) return std::optional<StoredSession>();
+  const auto& cells = rows.rows.front();
   return std::optional<StoredSession>(
       StoredSession{.user_id = cells[0].value_or(""),
                     .sign_in_method = cells[1].value_or(""),
@@ -303,7 +290,7 @@ Result<std::optional<StoredSession>> AccountStore::FindSession(const std::string
 
 Status AccountStore::DeleteSessions(const std::string& user_id, const std::string& session_id,
                                     SignOutScope scope) {
-  rest::SqlWriter sql(transaction_.engine());
+  store::SqlWriter sql(transaction_.engine());
   sql << "DELETE FROM \"auth_sessions\" WHERE \"user_id\" = ";
   sql.TypedParam(ColumnType::kUuid, user_id);
   if (scope != SignOutScope::kGlobal) {
@@ -315,7 +302,7 @@ Status AccountStore::DeleteSessions(const std::string& user_id, const std::strin
 
 Status AccountStore::InsertRefreshToken(const std::string& session_id,
                                         const std::string& token_hash, int64_t now) {
-  rest::Row row;
+  store::Row row;
   row.Set("id", store::NewUuid());
   row.Set("session_id", session_id);
   row.Set("token_hash", token_hash);
@@ -324,7 +311,7 @@ Status AccountStore::InsertRefreshToken(const std::string& session_id,
   if (Status inserted = InsertRow(transaction_, "auth_refresh_tokens", row); !inserted.ok()) {
     return inserted;
   }
-  rest::SqlWriter sql(transaction_.engine());
+  store::SqlWriter sql(transaction_.engine());
   sql << "UPDATE \"auth_sessions\" SET \"updated_at\" = ";
   sql.TypedParam(ColumnType::kTimestamptz, TimeText(now)) << " WHERE \"id\" = ";
   sql.TypedParam(ColumnType::kUuid, session_id);
@@ -334,7 +321,7 @@ Status AccountStore::InsertRefreshToken(const std::string& session_id,
 Result<std::optional<StoredRefreshToken>> AccountStore::FindRefreshToken(
     const std::string& token_hash) {
   const schema::Table& tokens = TableNamed("auth_refresh_tokens");
-  rest::SqlWriter sql(transaction_.engine());
+  store::SqlWriter sql(transaction_.engine());
   sql << "SELECT " << schema::SelectExpression(sql.engine(), *tokens.FindColumn("id"), "t.\"id\"")
       << ", "
       << schema::SelectExpression(sql.engine(), *tokens.FindColumn("session_id"),
@@ -348,10 +335,9 @@ Result<std::optional<StoredRefreshToken>> AccountStore::FindRefreshToken(
       << " FROM \"auth_refresh_tokens\" t JOIN \"auth_sessions\" s ON s.\"id\" = t.\"session_id\" "
          "WHERE t.\"token_hash\" = ";
   sql.Param(token_hash);
-  auto rows = Run(transaction_, std::move(sql));
-  if (!rows.ok()) return rows.error();
-  if (rows->rows.empty()) return std::optional<StoredRefreshToken>();
-  const auto& cells = rows->rows.front();
+  ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql)));
+  if (rows.rows.empty()) return std::optional<StoredRefreshToken>();
+  const auto& cells = rows.rows.front();
   return std::optional<StoredRefreshToken>(StoredRefreshToken{
       .id = cells[0].value_or(""),
       .session_id = cells[1].value_or(""),
@@ -360,17 +346,16 @@ Result<std::optional<StoredRefreshToken>> AccountStore::FindRefreshToken(
 }
 
 Result<bool> AccountStore::RevokeRefreshToken(const std::string& id, int64_t now) {
-  rest::SqlWriter sql(transaction_.engine());
+  store::SqlWriter sql(transaction_.engine());
   sql << "UPDATE \"auth_refresh_tokens\" SET \"revoked_at\" = ";
   sql.TypedParam(ColumnType::kTimestamptz, TimeText(now)) << " WHERE \"id\" = ";
   sql.TypedParam(ColumnType::kUuid, id) << " AND \"revoked_at\" IS NULL";
-  auto rows = Run(transaction_, std::move(sql));
-  if (!rows.ok()) return rows.error();
-  return rows->affected == 1;
+  ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql)));
+  return rows.affected == 1;
 }
 
 Status AccountStore::DeleteRevokedRefreshTokens(const std::string& session_id, int64_t before) {
-  rest::SqlWriter sql(transaction_.engine());
+  store::SqlWriter sql(transaction_.engine());
   sql << "DELETE FROM \"auth_refresh_tokens\" WHERE \"session_id\" = ";
   sql.TypedParam(ColumnType::kUuid, session_id) << " AND \"revoked_at\" < ";
   sql.TypedParam(ColumnType::kTimestamptz, TimeText(before));
@@ -380,12 +365,12 @@ Status AccountStore::DeleteRevokedRefreshTokens(const std::string& session_id, i
 Status AccountStore::PutLinkToken(const std::string& user_id, LinkType type,
                                   const std::string& token_hash, const std::string& sent_to,
                                   int64_t now) {
-  rest::SqlWriter sql(transaction_.engine());
+  store::SqlWriter sql(transaction_.engine());
   sql << "DELETE FROM \"auth_one_time_tokens\" WHERE \"user_id\" = ";
   sql.TypedParam(ColumnType::kUuid, user_id) << " AND \"token_type\" = ";
   sql.Param(std::string(LinkTypeName(type)));
-  if (auto deleted = Run(transaction_, std::move(sql)); !deleted.ok()) return deleted.error();
-  rest::Row row;
+  RETURN_IF_ERROR(Run(transaction_, std::move(sql)));
+  store::Row row;
   row.Set("id", store::NewUuid());
   row.Set("user_id", user_id);
   row.Set("token_type", std::string(LinkTypeName(type)));
@@ -396,15 +381,14 @@ Status AccountStore::PutLinkToken(const std::string& user_id, LinkType type,
 }
 
 Result<std::optional<StoredLinkToken>> AccountStore::FindLinkToken(const std::string& token_hash) {
-  rest::SqlWriter sql(transaction_.engine());
+  store::SqlWriter sql(transaction_.engine());
   SelectColumns(sql, TableNamed("auth_one_time_tokens"),
                 {"id", "user_id", "token_type", "sent_to", "created_at"});
   sql << " FROM \"auth_one_time_tokens\" WHERE \"token_hash\" = ";
   sql.Param(token_hash);
-  auto rows = Run(transaction_, std::move(sql));
-  if (!rows.ok()) return rows.error();
-  if (rows->rows.empty()) return std::optional<StoredLinkToken>();
-  const auto& cells = rows->rows.front();
+  ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql)));
+  if (rows.rows.empty()) return std::optional<StoredLinkToken>();
+  const auto& cells = rows.rows.front();
   const std::optional<LinkType> type = LinkTypeFromName(cells[2].value_or(""));
   if (!type) return std::optional<StoredLinkToken>();
   return std::optional<StoredLinkToken>(
@@ -416,7 +400,7 @@ Result<std::optional<StoredLinkToken>> AccountStore::FindLinkToken(const std::st
 }
 
 Status AccountStore::DeleteLinkToken(const std::string& id) {
-  rest::SqlWriter sql(transaction_.engine());
+  store::SqlWriter sql(transaction_.engine());
   sql << "DELETE FROM \"auth_one_time_tokens\" WHERE \"id\" = ";
   sql.TypedParam(ColumnType::kUuid, id);
   return StatusOf(Run(transaction_, std::move(sql)));

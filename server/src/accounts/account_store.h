@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "accounts/account.h"
+#include "common/clock.h"
 #include "common/status.h"
 #include "db/database.h"
 
@@ -52,7 +53,9 @@ struct StoredLinkToken {
 // kInternal for any other database failure.
 class AccountStore {
  public:
-  explicit AccountStore(db::Transaction& transaction) : transaction_(transaction) {}
+  // `clock` stamps the rows it writes.
+  AccountStore(db::Transaction& transaction, const Clock& clock)
+      : transaction_(transaction), clock_(clock) {}
 
   db::Transaction& transaction() const { return transaction_; }
 
@@ -100,6 +103,7 @@ class AccountStore {
                                                bool lock);
 
   db::Transaction& transaction_;
+  const Clock& clock_;
 };
 
 // Unix seconds as the database writes a time, and back.

@@ -108,8 +108,8 @@ std::string SignInBucket(std::string_view kind, std::string_view who) {
 }  // namespace
 
 AccountsService::AccountsService(AccountsSettings settings, db::Database& database,
-                                 mail::Mailer& mailer, const auth::Clock& clock,
-                                 const SignUpGate* gate, LogSink log)
+                                 mail::Mailer& mailer, const Clock& clock, const SignUpGate* gate,
+                                 LogSink log)
     : settings_(std::move(settings)),
       database_(database),
       mailer_(mailer),
@@ -125,7 +125,7 @@ Result<T, AccountError> AccountsService::InTransaction(
     db::TxMode mode, const std::function<Result<T, AccountError>(AccountStore&)>& body) const {
   std::optional<Result<T, AccountError>> outcome;
   auto committed = database_.InTransaction(mode, [&](db::Transaction& transaction) {
-    AccountStore store(transaction);
+    AccountStore store(transaction, clock_);
     outcome.emplace(body(store));
     return outcome->ok() || outcome->error().code != kUnexpectedFailure;
   });
@@ -284,9 +284,9 @@ Result<SignUpOutcome, AccountError> AccountsService::SignUp(const SignUpRequest&
           if (!linked.ok()) return Unexpected(linked);
           return Made{};
         }
-        auto refresh_token = StartSession(store, account, kPasswordMethod, now, session_id);
-        if (!refresh_token.ok()) return refresh_token.error();
-        return Made{.refresh_token = *refresh_token};
+        ASSIGN_OR_RETURN(auto refresh_token,
+                         StartSession(store, account, kPasswordMethod, now, session_id));
+        return Made{.refresh_token = refresh_token};
       });
   if (!made.ok() && made.error().code == kEmailExists) made = Made{.taken = true};
   if (!made.ok()) return made.error();
@@ -449,44 +449,41 @@ Result<auth::AccessTokenClaims, AccountError> AccountsService::VerifiedClaims(
 
 Result<AccountsService::Authenticated, AccountError> AccountsService::Authenticate(
     std::string_view access_token) {
-  auto claims = VerifiedClaims(access_token);
-  if (!claims.ok()) return claims.error();
+  ASSIGN_OR_RETURN(auto claims, VerifiedClaims(access_token));
   return InTransaction<Authenticated>(
       db::TxMode::kRead, [&](AccountStore& store) -> Result<Authenticated, AccountError> {
-        auto session = store.FindSession(claims->session_id);
+        auto session = store.FindSession(claims.session_id);
         if (!session.ok()) return Unexpected(session.error());
-        if (!*session || (*session)->user_id != claims->user_id) {
+        if (!*session || (*session)->user_id != claims.user_id) {
           return Error(kSessionNotFound, "Session from session_id claim in JWT does not exist");
         }
-        auto account = store.FindUserById(claims->user_id);
+        auto account = store.FindUserById(claims.user_id);
         if (!account.ok()) return Unexpected(account.error());
         if (!*account) return Error(kUserNotFound, "User from sub claim in JWT does not exist");
-        return Authenticated{.account = **account, .session_id = claims->session_id};
+        return Authenticated{.account = **account, .session_id = claims.session_id};
       });
 }
 
 Result<Account, AccountError> AccountsService::CurrentUser(std::string_view access_token) {
-  auto me = Authenticate(access_token);
-  if (!me.ok()) return me.error();
-  return std::move(me->account);
+  ASSIGN_OR_RETURN(auto me, Authenticate(access_token));
+  return std::move(me.account);
 }
 
 Result<Account, AccountError> AccountsService::UpdateUser(std::string_view access_token,
                                                           const UserChanges& changes) {
-  auto me = Authenticate(access_token);
-  if (!me.ok()) return me.error();
+  ASSIGN_OR_RETURN(auto me, Authenticate(access_token));
   std::optional<std::string> new_email;
   if (changes.email) {
     Result<std::string, AccountError> email = CheckedEmail(*changes.email);
     if (!email.ok()) return email.error();
-    if (*email != me->account.email) new_email = *email;
+    if (*email != me.account.email) new_email = *email;
   }
   std::optional<std::string> new_hash;
   if (changes.password) {
     if (AccountStatus strong = CheckPassword(*changes.password); !strong.ok()) {
       return strong.error();
     }
-    if (hasher_.Verify(me->account.password_hash, *changes.password)) {
+    if (hasher_.Verify(me.account.password_hash, *changes.password)) {
       return Error(kSamePassword, "New password should be different from the old password.");
     }
     Result<std::string> hash = hasher_.Hash(*changes.password);
@@ -498,7 +495,7 @@ Result<Account, AccountError> AccountsService::UpdateUser(std::string_view acces
   const std::string link_token = NewOpaqueToken();
   auto updated = InTransaction<Account>(
       db::TxMode::kWrite, [&](AccountStore& store) -> Result<Account, AccountError> {
-        auto locked = store.LockUserById(me->account.id);
+        auto locked = store.LockUserById(me.account.id);
         if (!locked.ok()) return Unexpected(locked.error());
         if (!*locked) return Error(kUserNotFound, "User from sub claim in JWT does not exist");
         Account account = **locked;
@@ -533,7 +530,7 @@ Result<Account, AccountError> AccountsService::UpdateUser(std::string_view acces
         }
         if (new_hash) {
           // Whoever else held the old password is signed out.
-          Status ended = store.DeleteSessions(account.id, me->session_id, SignOutScope::kOthers);
+          Status ended = store.DeleteSessions(account.id, me.session_id, SignOutScope::kOthers);
           if (!ended.ok()) return Unexpected(ended);
         }
         account.updated_at = TimeText(now);
@@ -567,10 +564,9 @@ Result<bool> AccountsService::IsSessionLive(std::string_view user_id,
 }
 
 AccountStatus AccountsService::SignOut(std::string_view access_token, SignOutScope scope) {
-  auto claims = VerifiedClaims(access_token);
-  if (!claims.ok()) return claims.error();
+  ASSIGN_OR_RETURN(auto claims, VerifiedClaims(access_token));
   return InTransaction<std::monostate>(db::TxMode::kWrite, [&](AccountStore& store) {
-    return Checked(store.DeleteSessions(claims->user_id, claims->session_id, scope));
+    return Checked(store.DeleteSessions(claims.user_id, claims.session_id, scope));
   });
 }
 
@@ -609,11 +605,10 @@ AccountStatus AccountsService::Recover(std::string_view email, std::string_view 
   if (email.empty()) return Error(kValidationFailed, "Password recovery requires an email");
   Result<std::string, AccountError> address = CheckedEmail(email);
   if (!address.ok()) return address.error();
-  auto token = PutRecoveryToken(*address, /*count_mail=*/true);
-  if (!token.ok()) return token.error();
-  if (*token) {
+  ASSIGN_OR_RETURN(auto token, PutRecoveryToken(*address, /*count_mail=*/true));
+  if (token) {
     const Status sent =
-        mailer_.Send(RecoveryMail(*address, LinkFor(LinkType::kRecovery, **token, redirect_to)));
+        mailer_.Send(RecoveryMail(*address, LinkFor(LinkType::kRecovery, *token, redirect_to)));
     if (!sent.ok()) log_("a recovery mail was not sent: " + sent.message());
   }
   return std::monostate{};

@@ -20,9 +20,9 @@
 #include "accounts/rate_counter.h"
 #include "accounts/redirect_policy.h"
 #include "accounts/sign_up_gate.h"
-#include "auth/clock.h"
 #include "auth/jwt.h"
 #include "auth/session_check.h"
+#include "common/clock.h"
 #include "db/database.h"
 #include "mail/mailer.h"
 
@@ -84,7 +84,7 @@ class AccountsService final : public auth::SessionLookup {
 
   // Every reference must outlive the service; `gate` may be null (no captcha).
   AccountsService(AccountsSettings settings, db::Database& database, mail::Mailer& mailer,
-                  const auth::Clock& clock, const SignUpGate* gate, LogSink log);
+                  const Clock& clock, const SignUpGate* gate, LogSink log);
 
   // Errors: kAnonymousProviderDisabled without e-mail and password; kValidationFailed without
   // one of them or for metadata over kMaxUserMetadataBytes; kEmailAddressInvalid; kWeakPassword; kCaptchaFailed without a pass (when
@@ -182,7 +182,7 @@ class AccountsService final : public auth::SessionLookup {
   AccountsSettings settings_;
   db::Database& database_;
   mail::Mailer& mailer_;
-  const auth::Clock& clock_;
+  const Clock& clock_;
   const SignUpGate* gate_;
   LogSink log_;
   PasswordHasher hasher_;

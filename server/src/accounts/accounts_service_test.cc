@@ -9,8 +9,8 @@
 #include "auth/jwt.h"
 #include "auth/testing/test_claims.h"
 #include "db/testing/test_database.h"
-#include "rest/sql_writer.h"
 #include "schema/migrations.h"
+#include "store/sql_writer.h"
 
 namespace lumeric {
 
@@ -82,20 +82,20 @@ class AccountsServiceTest : public db::testing::EngineTest {
     return token;
   }
 
-  void Advance(int64_t seconds) { clock_.Set(clock_.NowSeconds() + seconds); }
+  void Advance(int64_t seconds) { clock_.Set(clock_.NowMillis() + seconds * 1000); }
 
   // The canonical text of `column` of the row of `table` whose `key` (a uuid) is `id`.
   std::optional<std::string> Cell(std::string_view table, std::string_view column,
                                   std::string_view key, const std::string& id) {
     std::optional<std::string> cell;
     auto read = db().InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
-      rest::SqlWriter sql(tx.engine());
+      store::SqlWriter sql(tx.engine());
       sql << "SELECT CAST(";
       sql.Name(column) << " AS TEXT) FROM ";
       sql.Name(table) << " WHERE ";
       sql.Name(key) << " = ";
       sql.TypedParam(schema::ColumnType::kUuid, id);
-      const rest::SqlStatement statement = std::move(sql).Finish();
+      const store::SqlStatement statement = std::move(sql).Finish();
       auto rows = tx.Execute(statement.text, statement.params);
       EXPECT_TRUE(rows.ok()) << rows.error().message;
       if (rows.ok() && !rows->rows.empty()) cell = rows->rows.front().front();
@@ -116,7 +116,7 @@ class AccountsServiceTest : public db::testing::EngineTest {
     return count;
   }
 
-  auth::FakeClock clock_{kStart};
+  FakeClock clock_{kStart * 1000};
   testing::RecordingMailer mailer_;
   std::vector<std::string> log_;
   std::unique_ptr<AccountsService> service_;
@@ -282,10 +282,10 @@ TEST_P(AccountsServiceTest, SignUpsFromOneAddressAreLimited) {
 TEST_P(AccountsServiceTest, SignInEndsADeactivation) {
   const Session session = SignUp("writer@example.test");
   auto written = db().InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
-    rest::SqlWriter sql(tx.engine());
+    store::SqlWriter sql(tx.engine());
     sql << "UPDATE \"profiles\" SET \"is_deactivated\" = ";
     sql.TypedParam(schema::ColumnType::kBoolean, std::string("true"));
-    const rest::SqlStatement statement = std::move(sql).Finish();
+    const store::SqlStatement statement = std::move(sql).Finish();
     return tx.Execute(statement.text, statement.params).ok();
   });
   ASSERT_TRUE(written.ok() && *written);

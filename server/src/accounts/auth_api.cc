@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "accounts/account_json.h"
-#include "rest/json_canonical.h"
+#include "store/json_canonical.h"
 
 namespace lumeric::accounts {
 
@@ -46,7 +46,7 @@ std::string QueryParameter(std::string_view query, std::string_view name) {
 Result<json::object, AccountError> BodyObject(std::string_view body) {
   if (body.size() > kMaxBodyBytes) return Error(kRequestTooLarge, "Request body is too large");
   if (body.empty()) return json::object();
-  std::optional<json::value> value = rest::ParseJson(body);
+  std::optional<json::value> value = store::ParseJson(body);
   if (!value || !value->is_object()) {
     return Error(kValidationFailed, "Could not read the request body as a JSON object");
   }
@@ -113,50 +113,39 @@ std::string ErrorFragment(const AccountError& error) {
 }  // namespace
 
 AuthApi::Answer AuthApi::SignUp(const AuthCall& call) const {
-  if (auto allowed = AllowMethods(call, {"POST"}); !allowed.ok()) return allowed.error();
-  auto body = BodyObject(call.body);
-  if (!body.ok()) return body.error();
-  auto email = TextMember(*body, "email");
-  if (!email.ok()) return email.error();
-  auto password = TextMember(*body, "password");
-  if (!password.ok()) return password.error();
-  auto data = ObjectMember(*body, "data");
-  if (!data.ok()) return data.error();
-  SignUpRequest request{.email = *email,
-                        .password = *password,
-                        .data = data->value_or(json::object()),
+  RETURN_IF_ERROR(AllowMethods(call, {"POST"}));
+  ASSIGN_OR_RETURN(auto body, BodyObject(call.body));
+  ASSIGN_OR_RETURN(auto email, TextMember(body, "email"));
+  ASSIGN_OR_RETURN(auto password, TextMember(body, "password"));
+  ASSIGN_OR_RETURN(auto data, ObjectMember(body, "data"));
+  SignUpRequest request{.email = email,
+                        .password = password,
+                        .data = data.value_or(json::object()),
                         .redirect_to = QueryParameter(call.query, "redirect_to"),
                         .remote_address = call.remote_address};
-  auto security = ObjectMember(*body, "gotrue_meta_security");
-  if (!security.ok()) return security.error();
-  if (*security) {
-    auto captcha = TextMember(**security, "captcha_token");
-    if (!captcha.ok()) return captcha.error();
-    request.captcha_token = *captcha;
+  ASSIGN_OR_RETURN(auto security, ObjectMember(body, "gotrue_meta_security"));
+  if (security) {
+    ASSIGN_OR_RETURN(auto captcha, TextMember(*security, "captcha_token"));
+    request.captcha_token = captcha;
   }
-  auto outcome = service_.SignUp(request);
-  if (!outcome.ok()) return outcome.error();
+  ASSIGN_OR_RETURN(auto outcome, service_.SignUp(request));
   // A session when the account is ready; the bare user while it waits for its confirmation.
-  return JsonReply(outcome->session ? SessionJson(*outcome->session) : UserJson(outcome->user));
+  return JsonReply(outcome.session ? SessionJson(*outcome.session) : UserJson(outcome.user));
 }
 
 AuthApi::Answer AuthApi::Token(const AuthCall& call) const {
-  if (auto allowed = AllowMethods(call, {"POST"}); !allowed.ok()) return allowed.error();
-  auto body = BodyObject(call.body);
-  if (!body.ok()) return body.error();
+  RETURN_IF_ERROR(AllowMethods(call, {"POST"}));
+  ASSIGN_OR_RETURN(auto body, BodyObject(call.body));
   const std::string grant_type = QueryParameter(call.query, "grant_type");
   auto session = [&]() -> Result<Session, AccountError> {
     if (grant_type == "password") {
-      auto email = TextMember(*body, "email");
-      if (!email.ok()) return email.error();
-      auto password = TextMember(*body, "password");
-      if (!password.ok()) return password.error();
-      return service_.SignInWithPassword(*email, *password, call.remote_address);
+      ASSIGN_OR_RETURN(auto email, TextMember(body, "email"));
+      ASSIGN_OR_RETURN(auto password, TextMember(body, "password"));
+      return service_.SignInWithPassword(email, password, call.remote_address);
     }
     if (grant_type == "refresh_token") {
-      auto refresh_token = TextMember(*body, "refresh_token");
-      if (!refresh_token.ok()) return refresh_token.error();
-      return service_.Refresh(*refresh_token);
+      ASSIGN_OR_RETURN(auto refresh_token, TextMember(body, "refresh_token"));
+      return service_.Refresh(refresh_token);
     }
     if (grant_type == "pkce") {
       // Links and sign-ins use the implicit flow: no code was ever handed out.
@@ -169,34 +158,29 @@ AuthApi::Answer AuthApi::Token(const AuthCall& call) const {
 }
 
 AuthApi::Answer AuthApi::User(const AuthCall& call) const {
-  if (auto allowed = AllowMethods(call, {"GET", "PUT"}); !allowed.ok()) return allowed.error();
+  RETURN_IF_ERROR(AllowMethods(call, {"GET", "PUT"}));
   const std::string token = BearerToken(call.authorization);
   if (call.method == "GET") {
-    auto account = service_.CurrentUser(token);
-    if (!account.ok()) return account.error();
-    return JsonReply(UserJson(*account));
+    ASSIGN_OR_RETURN(auto account, service_.CurrentUser(token));
+    return JsonReply(UserJson(account));
   }
-  auto body = BodyObject(call.body);
-  if (!body.ok()) return body.error();
+  ASSIGN_OR_RETURN(auto body, BodyObject(call.body));
   UserChanges changes{.redirect_to = QueryParameter(call.query, "redirect_to")};
   for (auto [key, field] :
        {std::pair<std::string_view, std::optional<std::string>*>{"email", &changes.email},
         {"password", &changes.password}}) {
-    if (!body->contains(key)) continue;
-    auto text = TextMember(*body, key);
-    if (!text.ok()) return text.error();
-    *field = *text;
+    if (!body.contains(key)) continue;
+    ASSIGN_OR_RETURN(auto text, TextMember(body, key));
+    *field = text;
   }
-  auto data = ObjectMember(*body, "data");
-  if (!data.ok()) return data.error();
-  changes.data = *data;
-  auto account = service_.UpdateUser(token, changes);
-  if (!account.ok()) return account.error();
-  return JsonReply(UserJson(*account));
+  ASSIGN_OR_RETURN(auto data, ObjectMember(body, "data"));
+  changes.data = data;
+  ASSIGN_OR_RETURN(auto account, service_.UpdateUser(token, changes));
+  return JsonReply(UserJson(account));
 }
 
 AuthApi::Answer AuthApi::Logout(const AuthCall& call) const {
-  if (auto allowed = AllowMethods(call, {"POST"}); !allowed.ok()) return allowed.error();
+  RETURN_IF_ERROR(AllowMethods(call, {"POST"}));
   const std::string scope_name = QueryParameter(call.query, "scope");
   SignOutScope scope = SignOutScope::kGlobal;
   if (scope_name == "local") {
@@ -213,18 +197,15 @@ AuthApi::Answer AuthApi::Logout(const AuthCall& call) const {
 }
 
 AuthApi::Answer AuthApi::Recover(const AuthCall& call) const {
-  if (auto allowed = AllowMethods(call, {"POST"}); !allowed.ok()) return allowed.error();
-  auto body = BodyObject(call.body);
-  if (!body.ok()) return body.error();
-  auto email = TextMember(*body, "email");
-  if (!email.ok()) return email.error();
-  auto done = service_.Recover(*email, QueryParameter(call.query, "redirect_to"));
-  if (!done.ok()) return done.error();
+  RETURN_IF_ERROR(AllowMethods(call, {"POST"}));
+  ASSIGN_OR_RETURN(auto body, BodyObject(call.body));
+  ASSIGN_OR_RETURN(auto email, TextMember(body, "email"));
+  RETURN_IF_ERROR(service_.Recover(email, QueryParameter(call.query, "redirect_to")));
   return JsonReply({});
 }
 
 AuthApi::Answer AuthApi::Verify(const AuthCall& call) const {
-  if (auto allowed = AllowMethods(call, {"GET", "POST"}); !allowed.ok()) return allowed.error();
+  RETURN_IF_ERROR(AllowMethods(call, {"GET", "POST"}));
   if (call.method == "GET") {
     const std::string target = service_.ResolveRedirect(QueryParameter(call.query, "redirect_to"));
     const std::optional<LinkType> type = LinkTypeFromName(QueryParameter(call.query, "type"));
@@ -235,37 +216,29 @@ AuthApi::Answer AuthApi::Verify(const AuthCall& call) const {
         session.ok() ? SessionFragment(*session, *type) : ErrorFragment(session.error());
     return AuthReply{.status = 303, .body = {}, .location = WithFragment(target, fragment)};
   }
-  auto body = BodyObject(call.body);
-  if (!body.ok()) return body.error();
-  auto type_name = TextMember(*body, "type");
-  if (!type_name.ok()) return type_name.error();
-  auto token_hash = TextMember(*body, "token_hash");
-  if (!token_hash.ok()) return token_hash.error();
-  const std::optional<LinkType> type = LinkTypeFromName(*type_name);
+  ASSIGN_OR_RETURN(auto body, BodyObject(call.body));
+  ASSIGN_OR_RETURN(auto type_name, TextMember(body, "type"));
+  ASSIGN_OR_RETURN(auto token_hash, TextMember(body, "token_hash"));
+  const std::optional<LinkType> type = LinkTypeFromName(type_name);
   if (!type) return Error(kValidationFailed, "type must be signup, recovery or email_change");
   // The links carry the token itself; codes typed from an e-mail are never sent.
-  auto session = service_.Verify(*type, *token_hash);
-  if (!session.ok()) return session.error();
-  return JsonReply(SessionJson(*session));
+  ASSIGN_OR_RETURN(auto session, service_.Verify(*type, token_hash));
+  return JsonReply(SessionJson(session));
 }
 
 AuthApi::Answer AuthApi::Resend(const AuthCall& call) const {
-  if (auto allowed = AllowMethods(call, {"POST"}); !allowed.ok()) return allowed.error();
-  auto body = BodyObject(call.body);
-  if (!body.ok()) return body.error();
-  auto type_name = TextMember(*body, "type");
-  if (!type_name.ok()) return type_name.error();
-  auto email = TextMember(*body, "email");
-  if (!email.ok()) return email.error();
-  const std::optional<LinkType> type = LinkTypeFromName(*type_name);
+  RETURN_IF_ERROR(AllowMethods(call, {"POST"}));
+  ASSIGN_OR_RETURN(auto body, BodyObject(call.body));
+  ASSIGN_OR_RETURN(auto type_name, TextMember(body, "type"));
+  ASSIGN_OR_RETURN(auto email, TextMember(body, "email"));
+  const std::optional<LinkType> type = LinkTypeFromName(type_name);
   if (!type) return Error(kValidationFailed, "type must be signup or email_change");
-  auto done = service_.Resend(*type, *email, QueryParameter(call.query, "redirect_to"));
-  if (!done.ok()) return done.error();
+  RETURN_IF_ERROR(service_.Resend(*type, email, QueryParameter(call.query, "redirect_to")));
   return JsonReply({});
 }
 
 AuthApi::Answer AuthApi::Settings(const AuthCall& call) const {
-  if (auto allowed = AllowMethods(call, {"GET"}); !allowed.ok()) return allowed.error();
+  RETURN_IF_ERROR(AllowMethods(call, {"GET"}));
   return JsonReply({
       {"external", {{"email", true}, {"phone", false}, {"anonymous_users", false}}},
       {"disable_signup", false},
@@ -277,7 +250,7 @@ AuthApi::Answer AuthApi::Settings(const AuthCall& call) const {
 }
 
 AuthApi::Answer AuthApi::Health(const AuthCall& call) const {
-  if (auto allowed = AllowMethods(call, {"GET"}); !allowed.ok()) return allowed.error();
+  RETURN_IF_ERROR(AllowMethods(call, {"GET"}));
   return JsonReply({{"name", "lumeric-accounts"},
                     {"description", "Accounts, sessions and e-mailed links of Lumeric"}});
 }

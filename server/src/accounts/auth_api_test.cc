@@ -53,7 +53,7 @@ class AuthApiTest : public db::testing::EngineTest {
     return std::string(session.at("access_token").as_string());
   }
 
-  auth::FakeClock clock_{1'800'000'000};
+  FakeClock clock_{int64_t{1'800'000'000} * 1000};
   testing::RecordingMailer mailer_;
   std::unique_ptr<AccountsService> service_;
   std::unique_ptr<AuthApi> api_;

@@ -2,10 +2,9 @@
 
 #include <string>
 
-#include "rest/sql_writer.h"
-#include "rest/timestamps.h"
-#include "rest/write_hooks.h"
 #include "store/ids.h"
+#include "store/sql_writer.h"
+#include "store/timestamps.h"
 
 namespace lumeric::accounts {
 
@@ -15,10 +14,10 @@ using schema::ColumnType;
 
 constexpr int64_t kIdleBucketSeconds = int64_t{24} * 60 * 60;
 
-std::string Time(int64_t seconds) { return rest::FormatTimestampMillis(seconds * 1000); }
+std::string Time(int64_t seconds) { return store::FormatTimestampMillis(seconds * 1000); }
 
-Result<db::SqlRows> Run(db::Transaction& transaction, rest::SqlWriter&& sql) {
-  const rest::SqlStatement statement = std::move(sql).Finish();
+Result<db::SqlRows> Run(db::Transaction& transaction, store::SqlWriter&& sql) {
+  const store::SqlStatement statement = std::move(sql).Finish();
   auto rows = transaction.Execute(statement.text, statement.params);
   if (!rows.ok()) return Status(StatusCode::kInternal, rows.error().message);
   return std::move(rows).value();
@@ -32,23 +31,22 @@ int64_t FirstInteger(const db::SqlRows& rows) {
 }  // namespace
 
 Result<int64_t> RateCounter::Hits(std::string_view bucket, const RateLimit& limit, int64_t now) {
-  rest::SqlWriter sql(transaction_.engine());
+  store::SqlWriter sql(transaction_.engine());
   sql << "SELECT \"hits\" FROM \"auth_rate_limits\" WHERE \"bucket\" = ";
   sql.Param(std::string(bucket)) << " AND \"window_start\" > ";
   sql.TypedParam(ColumnType::kTimestamptz, Time(now - limit.window_seconds));
-  auto rows = Run(transaction_, std::move(sql));
-  if (!rows.ok()) return rows.error();
-  return FirstInteger(*rows);
+  ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql)));
+  return FirstInteger(rows);
 }
 
 Result<int64_t> RateCounter::Hit(std::string_view bucket, const RateLimit& limit, int64_t now) {
-  rest::SqlWriter cleanup(transaction_.engine());
+  store::SqlWriter cleanup(transaction_.engine());
   cleanup << "DELETE FROM \"auth_rate_limits\" WHERE \"window_start\" < ";
   cleanup.TypedParam(ColumnType::kTimestamptz, Time(now - kIdleBucketSeconds));
-  if (auto done = Run(transaction_, std::move(cleanup)); !done.ok()) return done.error();
+  RETURN_IF_ERROR(Run(transaction_, std::move(cleanup)));
 
   // One statement, so two processes hitting the same bucket at once both count.
-  rest::SqlWriter sql(transaction_.engine());
+  store::SqlWriter sql(transaction_.engine());
   const std::string now_text = Time(now);
   sql << "INSERT INTO \"auth_rate_limits\" (\"id\", \"bucket\", \"window_start\", \"hits\", "
          "\"created_at\") VALUES (";
@@ -65,13 +63,12 @@ Result<int64_t> RateCounter::Hit(std::string_view bucket, const RateLimit& limit
       << " THEN ";
   sql.SharedParam("now", ColumnType::kTimestamptz, now_text);
   sql << " ELSE \"auth_rate_limits\".\"window_start\" END RETURNING \"hits\"";
-  auto rows = Run(transaction_, std::move(sql));
-  if (!rows.ok()) return rows.error();
-  return FirstInteger(*rows);
+  ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql)));
+  return FirstInteger(rows);
 }
 
 Status RateCounter::TakeBack(std::string_view bucket) {
-  rest::SqlWriter sql(transaction_.engine());
+  store::SqlWriter sql(transaction_.engine());
   sql << "UPDATE \"auth_rate_limits\" SET \"hits\" = \"hits\" - 1 WHERE \"bucket\" = ";
   sql.Param(std::string(bucket)) << " AND \"hits\" > 0";
   auto done = Run(transaction_, std::move(sql));
@@ -79,7 +76,7 @@ Status RateCounter::TakeBack(std::string_view bucket) {
 }
 
 Status RateCounter::Clear(std::string_view bucket) {
-  rest::SqlWriter sql(transaction_.engine());
+  store::SqlWriter sql(transaction_.engine());
   sql << "DELETE FROM \"auth_rate_limits\" WHERE \"bucket\" = ";
   sql.Param(std::string(bucket));
   auto done = Run(transaction_, std::move(sql));

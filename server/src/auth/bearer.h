@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "auth/caller.h"
-#include "auth/clock.h"
 #include "auth/secrets.h"
 #include "common/api_error.h"
+#include "common/clock.h"
 #include "common/lru_cache.h"
 #include "common/status.h"
 

@@ -37,7 +37,7 @@ class CallerFromBearerTest : public ::testing::TestWithParam<BearerCase> {};
 
 TEST_P(CallerFromBearerTest, DecidesTheCaller) {
   const BearerCase& c = GetParam();
-  FakeClock clock(kNow);
+  FakeClock clock(kNow * 1000);
   VerifiedTokens verified;
   auto caller = CallerFromBearer(c.authorization, c.apikey, kSecrets, verified, clock);
   if (!c.error_code.empty()) {
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A token verified once is known by its exact text afterwards, and still expires on time.
 TEST(VerifiedTokensTest, AKnownTokenStillExpiresAndOnlyItsExactTextIsKnown) {
-  FakeClock clock(kNow);
+  FakeClock clock(kNow * 1000);
   VerifiedTokens verified;
   const std::string token = Token("authenticated", kNow + 60);
   const std::string header = "Bearer " + token;
@@ -95,7 +95,7 @@ TEST(VerifiedTokensTest, AKnownTokenStillExpiresAndOnlyItsExactTextIsKnown) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().code, "PGRST301");
 
-  clock.Set(kNow + 60);
+  clock.Set((kNow + 60) * 1000);
   auto expired = CallerFromBearer(header, "", kSecrets, verified, clock);
   ASSERT_FALSE(expired.ok());
   EXPECT_EQ(expired.error().code, "PGRST303");

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "auth/clock.h"
+#include "common/clock.h"
 #include "common/status.h"
 
 namespace lumeric::auth {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "auth/base64url.h"
-#include "auth/clock.h"
+#include "common/clock.h"
 
 namespace lumeric::auth {
 namespace {
@@ -66,7 +66,7 @@ void PrintTo(const RejectCase& c, std::ostream* out) { *out << c.name; }
 class JwtRejectTest : public ::testing::TestWithParam<RejectCase> {};
 
 TEST_P(JwtRejectTest, IsRefused) {
-  FakeClock clock(kNow);
+  FakeClock clock(kNow * 1000);
   auto result = VerifyAccessToken(GetParam().token, kSecret, clock);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().kind, GetParam().kind);
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, JwtRejectTest, ::testing::ValuesIn(RejectCases()
                          [](const auto& info) { return info.param.name; });
 
 TEST(JwtTest, AcceptsAValidTokenAndReturnsItsClaims) {
-  FakeClock clock(kNow);
+  FakeClock clock(kNow * 1000);
   auto claims = VerifyAccessToken(Signed(kHs256, kUserPayload), kSecret, clock);
   ASSERT_TRUE(claims.ok()) << claims.error().message;
   EXPECT_EQ(claims->user_id, "8d0c6a4e-1111-4222-8333-944445555666");
@@ -139,10 +139,10 @@ TEST(JwtTest, AcceptsAValidTokenAndReturnsItsClaims) {
 }
 
 TEST(JwtTest, ExpiresExactlyAtExp) {
-  FakeClock clock(kNow + 59);
+  FakeClock clock((kNow + 59) * 1000);
   const std::string token = Signed(kHs256, kUserPayload);
   EXPECT_TRUE(VerifyAccessToken(token, kSecret, clock).ok());
-  clock.Set(kNow + 60);
+  clock.Set((kNow + 60) * 1000);
   auto expired = VerifyAccessToken(token, kSecret, clock);
   ASSERT_FALSE(expired.ok());
   EXPECT_EQ(expired.error().kind, TokenError::Kind::kClaimRejected);
@@ -151,7 +151,7 @@ TEST(JwtTest, ExpiresExactlyAtExp) {
 // The widely published HS256 example: a secret that is not 32 bytes long, and no `exp`, so the
 // signature verifies and only the claim check refuses it.
 TEST(JwtTest, VerifiesTheSignatureOfAPublishedExampleWithAShortSecret) {
-  FakeClock clock(kNow);
+  FakeClock clock(kNow * 1000);
   auto result = VerifyAccessToken(
       "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9."
       "eyJzdWIiOiIxMjM0NTY3ODkwIiwibmFtZSI6IkpvaG4gRG9lIiwiaWF0IjoxNTE2MjM5MDIyfQ."
@@ -177,7 +177,7 @@ TEST(JwtTest, MintedTokensAreUnpaddedSignedAndRoundTrip) {
   EXPECT_EQ(token.substr(token.rfind('.') + 1), Signature(input));
   EXPECT_EQ(*Base64UrlDecode(input.substr(0, input.find('.'))), kHs256);
 
-  FakeClock clock(kNow);
+  FakeClock clock(kNow * 1000);
   auto verified = VerifyAccessToken(token, kSecret, clock);
   ASSERT_TRUE(verified.ok()) << verified.error().message;
   EXPECT_EQ(verified->user_id, "u-1");

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "auth/caller.h"
-#include "auth/clock.h"
+#include "common/clock.h"
 #include "common/lru_cache.h"
 #include "common/status.h"
 

@@ -27,14 +27,14 @@ const Caller kUser{.role = Caller::Role::kAuthenticated,
 
 TEST(SessionCheckTest, AnEndedSessionIsRefusedOnceItsAnswerIsStale) {
   FakeSessions sessions;
-  FakeClock clock(1000);
+  FakeClock clock(1000 * 1000);
   SessionCheck check(sessions, clock);
   EXPECT_EQ(check.IsLive(kUser).value(), true);
   sessions.ended.insert("s-1");
-  clock.Set(1000 + kSessionRecheckSeconds - 1);
+  clock.Set((1000 + kSessionRecheckSeconds - 1) * 1000);
   EXPECT_EQ(check.IsLive(kUser).value(), true);  // remembered
   EXPECT_EQ(sessions.lookups, 1);
-  clock.Set(1000 + kSessionRecheckSeconds);
+  clock.Set((1000 + kSessionRecheckSeconds) * 1000);
   EXPECT_EQ(check.IsLive(kUser).value(), false);
   EXPECT_EQ(check.IsLive(kUser).value(), false);
   EXPECT_EQ(sessions.lookups, 2);
@@ -42,7 +42,7 @@ TEST(SessionCheckTest, AnEndedSessionIsRefusedOnceItsAnswerIsStale) {
 
 TEST(SessionCheckTest, CallersWithoutASessionAreNotLookedUp) {
   FakeSessions sessions;
-  FakeClock clock(1000);
+  FakeClock clock(1000 * 1000);
   SessionCheck check(sessions, clock);
   EXPECT_EQ(check.IsLive(Caller{}).value(), true);
   Caller service;

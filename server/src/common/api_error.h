@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "common/status.h"
+
 namespace lumeric {
 
 struct ApiError {
@@ -14,5 +16,9 @@ struct ApiError {
   std::optional<std::string> details;
   std::optional<std::string> hint;
 };
+
+// Success or an ApiError, for steps that produce no value (write checks, hooks).
+struct Done {};
+using ApiStatus = Result<Done, ApiError>;
 
 }  // namespace lumeric

@@ -58,4 +58,32 @@ class [[nodiscard]] Result {
   std::variant<T, E> data_;
 };
 
+// The error of a failed Status or Result, to hand on as it is.
+inline const Status& ErrorOf(const Status& status) { return status; }
+template <typename T, typename E>
+const E& ErrorOf(const Result<T, E>& result) {
+  return result.error();
+}
+
 }  // namespace lumeric
+
+// Returns from the enclosing function with the error of `expr` (a Status or Result) when it
+// failed; its value, if any, is dropped.
+#define RETURN_IF_ERROR(...)                                                    \
+  do {                                                                          \
+    if (const auto& lumeric_checked_ = (__VA_ARGS__); !lumeric_checked_.ok()) { \
+      return ::lumeric::ErrorOf(lumeric_checked_);                              \
+    }                                                                           \
+  } while (false)
+
+// `ASSIGN_OR_RETURN(auto row, ReadRow(...));`: returns from the enclosing function with the
+// error of the Result when it failed, else moves its value into `lhs` (a declaration or a
+// variable).
+#define ASSIGN_OR_RETURN(lhs, ...) \
+  LUMERIC_ASSIGN_OR_RETURN_(LUMERIC_CONCAT_(lumeric_result_, __LINE__), lhs, __VA_ARGS__)
+#define LUMERIC_ASSIGN_OR_RETURN_(result, lhs, ...)    \
+  auto result = (__VA_ARGS__);                         \
+  if (!result.ok()) return ::lumeric::ErrorOf(result); \
+  lhs = std::move(result).value()
+#define LUMERIC_CONCAT_(a, b) LUMERIC_CONCAT_INNER_(a, b)
+#define LUMERIC_CONCAT_INNER_(a, b) a##b

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -71,6 +73,10 @@ enum class TxMode {
   // statement sees one snapshot anyway). A second statement fails (XX000).
   kSingleRead,
   kWrite,  // serialised with other writes on SQLite
+  // A write that may rebuild tables: on SQLite it runs alone with foreign keys off (a table is
+  // dropped without its children's ON DELETE actions); the body checks the keys itself before
+  // it commits. As kWrite on PostgreSQL.
+  kMigrate,
 };
 
 class Database {
@@ -88,6 +94,25 @@ class Database {
   // Blocking: call it from a worker thread, never from an I/O thread. Do not nest calls.
   virtual Result<bool, DbError> InTransaction(TxMode mode,
                                               const std::function<bool(Transaction&)>& body) = 0;
+
+  // The same for a body that answers a Result: commits when it is a value, rolls back when it
+  // is an error, and answers it. A failure of the transaction itself, or a rollback the engine
+  // made although the body answered a value (a statement of it failed), is answered as
+  // `on_failure(error)`, which makes the body's error type of a DbError.
+  template <typename Body, typename OnFailure>
+  std::invoke_result_t<Body&, Transaction&> InTransaction(TxMode mode, Body&& body,
+                                                          OnFailure&& on_failure) {
+    std::optional<std::invoke_result_t<Body&, Transaction&>> answer;
+    auto ran = InTransaction(mode, [&](Transaction& tx) {
+      answer.emplace(body(tx));
+      return answer->ok();
+    });
+    if (!ran.ok()) return on_failure(ran.error());
+    if (!ran.value() && answer->ok()) {
+      return on_failure(DbError{.sqlstate = "40000", .message = "the transaction was rolled back"});
+    }
+    return std::move(*answer);
+  }
 };
 
 // When SQLite makes a commit durable: kFull at the commit itself (an acknowledged write survives

@@ -127,6 +127,52 @@ TEST_P(DatabaseTest, FailedStatementAbortsTheTransaction) {
   EXPECT_EQ(Count(), 0);
 }
 
+// The body's own answer comes back: a value commits, an error rolls back, and a statement
+// failure the body let pass is the transaction's failure, not a value.
+TEST_P(DatabaseTest, TypedBodyAnswersWhatItAnswered) {
+  const auto failed = [](const DbError& error) -> Result<int, std::string> {
+    return "failed: " + error.sqlstate;
+  };
+  struct Case {
+    const char* name;
+    std::function<Result<int, std::string>(Transaction&)> body;
+    std::optional<int> value;
+    std::string error;
+    int rows_after;
+  };
+  const Case cases[] = {
+      {"value commits",
+       [&](Transaction& tx) -> Result<int, std::string> {
+         if (!Insert(tx, 1).ok()) return std::string("insert");
+         return 7;
+       },
+       7, "", 1},
+      {"error rolls back",
+       [&](Transaction& tx) -> Result<int, std::string> {
+         (void)Insert(tx, 2);
+         return std::string("refused");
+       },
+       std::nullopt, "refused", 1},
+      {"swallowed statement failure",
+       [&](Transaction& tx) -> Result<int, std::string> {
+         (void)Insert(tx, 3);
+         (void)Insert(tx, 3);
+         return 9;
+       },
+       std::nullopt, "failed: 40000", 1},
+  };
+  for (const Case& c : cases) {
+    Result<int, std::string> answer = db().InTransaction(TxMode::kWrite, c.body, failed);
+    EXPECT_EQ(answer.ok(), c.value.has_value()) << c.name;
+    if (answer.ok()) {
+      EXPECT_EQ(*answer, c.value) << c.name;
+    } else {
+      EXPECT_EQ(answer.error(), c.error) << c.name;
+    }
+    EXPECT_EQ(Count(), c.rows_after) << c.name;
+  }
+}
+
 // A batch's statements run in order, each seeing the ones before it; a text that appears twice
 // is prepared once.
 TEST_P(DatabaseTest, BatchAnswersEachStatementInOrder) {

@@ -20,9 +20,11 @@ class PostgresDatabase final : public Database {
   Result<bool, DbError> InTransaction(TxMode mode,
                                       const std::function<bool(Transaction&)>& body) override {
     auto connection = pool_.Acquire();
-    return RunTransaction(
-        *connection, Engine::kPostgres, mode,
-        mode == TxMode::kWrite ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", body);
+    return RunTransaction(*connection, Engine::kPostgres, mode,
+                          mode == TxMode::kWrite || mode == TxMode::kMigrate
+                              ? "BEGIN"
+                              : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY",
+                          body);
   }
 
  private:

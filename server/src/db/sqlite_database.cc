@@ -32,7 +32,9 @@ class SqliteDatabase final : public Database {
 
   Result<bool, DbError> InTransaction(TxMode mode,
                                       const std::function<bool(Transaction&)>& body) override {
-    if (mode == TxMode::kWrite) return writes_.Run(body);
+    if (mode == TxMode::kWrite || mode == TxMode::kMigrate) {
+      return writes_.Run(body, mode == TxMode::kMigrate);
+    }
     auto reader = readers_.Acquire();
     return RunTransaction(*reader, Engine::kSqlite, mode, "BEGIN", body);
   }

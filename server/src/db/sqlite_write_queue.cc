@@ -8,8 +8,9 @@ namespace lumeric::db {
 SqliteWriteQueue::SqliteWriteQueue(std::unique_ptr<SqliteConnection> writer)
     : writer_(std::move(writer)) {}
 
-Result<bool, DbError> SqliteWriteQueue::Run(const std::function<bool(Transaction&)>& body) {
-  Write write(body);
+Result<bool, DbError> SqliteWriteQueue::Run(const std::function<bool(Transaction&)>& body,
+                                            bool foreign_keys_off) {
+  Write write(body, foreign_keys_off);
   std::unique_lock lock(mutex_);
   waiting_.push_back(&write);
   // Whoever finds the connection free runs a group, its own write among the first; the others
@@ -39,13 +40,32 @@ Result<bool, DbError> SqliteWriteQueue::Run(const std::function<bool(Transaction
 }
 
 void SqliteWriteQueue::TakeWaiting(std::vector<Write*>& group) {
-  const std::size_t room = kMaxGroup - std::min(group.size(), kMaxGroup);
-  const auto end = waiting_.begin() + static_cast<std::ptrdiff_t>(std::min(waiting_.size(), room));
-  group.insert(group.end(), waiting_.begin(), end);
-  waiting_.erase(waiting_.begin(), end);
+  if (!group.empty() && group.front()->foreign_keys_off) return;
+  std::size_t taken = 0;
+  while (taken < waiting_.size() && group.size() < kMaxGroup) {
+    Write* write = waiting_[taken];
+    if (write->foreign_keys_off && !group.empty()) break;
+    group.push_back(write);
+    ++taken;
+    if (write->foreign_keys_off) break;
+  }
+  waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 void SqliteWriteQueue::RunGroup(std::vector<Write*>& group) {
+  // The pragma is a no-op inside a transaction, so it frames one.
+  const bool keys_off = group.front()->foreign_keys_off;
+  if (keys_off) {
+    if (auto off = writer_->Execute("PRAGMA foreign_keys = OFF", {}); !off.ok()) {
+      group.front()->outcome = off.error();
+      return;
+    }
+  }
+  RunTransactions(group);
+  if (keys_off) (void)writer_->Execute("PRAGMA foreign_keys = ON", {});
+}
+
+void SqliteWriteQueue::RunTransactions(std::vector<Write*>& group) {
   std::size_t next = 0;
   while (next < group.size()) {
     // IMMEDIATE takes the file's write lock up front, so a transaction never fails halfway

@@ -23,15 +23,19 @@ class SqliteWriteQueue {
   explicit SqliteWriteQueue(std::unique_ptr<SqliteConnection> writer);
 
   // Runs `body` as a write transaction and answers as Database::InTransaction does; rethrows
-  // what `body` throws.
-  Result<bool, DbError> Run(const std::function<bool(Transaction&)>& body);
+  // what `body` throws. With `foreign_keys_off` it runs in a transaction of its own with the
+  // connection's foreign keys off (TxMode::kMigrate).
+  Result<bool, DbError> Run(const std::function<bool(Transaction&)>& body,
+                            bool foreign_keys_off = false);
 
  private:
   // One waiting write and, once its group has run, how it ended.
   struct Write {
-    explicit Write(const std::function<bool(Transaction&)>& run) : body(&run) {}
+    Write(const std::function<bool(Transaction&)>& run, bool keys_off)
+        : body(&run), foreign_keys_off(keys_off) {}
 
     const std::function<bool(Transaction&)>* body;
+    bool foreign_keys_off;
     std::optional<Result<bool, DbError>> outcome;
     std::exception_ptr thrown;
     bool done = false;
@@ -42,11 +46,13 @@ class SqliteWriteQueue {
   // Bounds how long the first write of a group waits for the others behind it.
   static constexpr std::size_t kMaxGroup = 16;
 
-  // Moves waiting writes into `group`, up to its bound. Called with `mutex_` held.
+  // Moves waiting writes into `group`, up to its bound; a write with foreign keys off only ever
+  // forms a group alone. Called with `mutex_` held.
   void TakeWaiting(std::vector<Write*>& group);
   // Runs `group`, and the writes that join it while it runs, in as few transactions as errors
   // allow (one, unless the engine ends one), and stores each write's outcome.
   void RunGroup(std::vector<Write*>& group);
+  void RunTransactions(std::vector<Write*>& group);
 
   std::unique_ptr<SqliteConnection> writer_;
   std::mutex mutex_;

@@ -5,9 +5,9 @@
 #include <boost/url/rfc/unreserved_chars.hpp>
 
 #include "accounts/opaque_token.h"
-#include "rest/sql_writer.h"
-#include "rest/timestamps.h"
 #include "store/ids.h"
+#include "store/sql_writer.h"
+#include "store/timestamps.h"
 
 namespace lumeric::functions {
 
@@ -21,7 +21,7 @@ constexpr std::chrono::milliseconds kLongestServiceWait{10000};
 constexpr std::chrono::hours kCheckRetention{24};
 constexpr std::string_view kRefused = "Security verification failed. Please try again.";
 
-std::string Timestamp(int64_t seconds) { return rest::FormatTimestampMillis(seconds * 1000); }
+std::string Timestamp(int64_t seconds) { return store::FormatTimestampMillis(seconds * 1000); }
 
 int64_t SecondsOf(std::chrono::seconds duration) { return duration.count(); }
 
@@ -38,30 +38,27 @@ FunctionError DatabaseFailure() { return {500, "The security check could not be 
 
 class SiteverifyFunction {
  public:
-  SiteverifyFunction(db::Database& database, const OutboundHttp& outbound, const auth::Clock& clock,
+  SiteverifyFunction(db::Database& database, const OutboundHttp& outbound, const Clock& clock,
                      CaptchaSettings settings)
       : database_(database), outbound_(outbound), clock_(clock), settings_(std::move(settings)) {}
 
   FunctionResult operator()(const FunctionRequest& request) const {
     if (!settings_.enabled()) return Verdict(true);
-    auto body = JsonObjectBody(request);
-    if (!body.ok()) return body.error();
-    const std::optional<std::string_view> token = StringMember(*body, "token");
+    ASSIGN_OR_RETURN(auto body, JsonObjectBody(request));
+    const std::optional<std::string_view> token = StringMember(body, "token");
     if (!token || token->empty() || token->size() > kMaxTokenBytes) {
       return FunctionError{400, "A security check token is required"};
     }
     const int64_t now = clock_.NowSeconds();
     const std::string token_hash = accounts::TokenHash(*token);
-    auto earlier = EarlierChecks(request.client_address, token_hash, now);
-    if (!earlier.ok()) return earlier.error();
-    if (earlier->from_address >= kMaxCaptchaChecksPerAddress) {
+    ASSIGN_OR_RETURN(auto earlier, EarlierChecks(request.client_address, token_hash, now));
+    if (earlier.from_address >= kMaxCaptchaChecksPerAddress) {
       return FunctionError{429, "Too many security checks; try again in a few minutes"};
     }
     bool passed = false;
-    if (!earlier->token_seen) {
-      auto asked = AskService(*token, request);
-      if (!asked.ok()) return asked.error();
-      passed = *asked;
+    if (!earlier.token_seen) {
+      ASSIGN_OR_RETURN(auto asked, AskService(*token, request));
+      passed = asked;
     }
     if (!Record(request.client_address, token_hash, passed, now)) return DatabaseFailure();
     return Verdict(passed);
@@ -75,13 +72,13 @@ class SiteverifyFunction {
 
   Result<Earlier, FunctionError> EarlierChecks(const std::string& address,
                                                const std::string& token_hash, int64_t now) const {
-    rest::SqlWriter sql(database_.engine());
+    store::SqlWriter sql(database_.engine());
     sql << "SELECT (SELECT count(*) FROM captcha_checks WHERE client_address = ";
     sql.Param(address) << " AND created_at > ";
     sql.TypedParam(ColumnType::kTimestamptz, Timestamp(now - SecondsOf(kCaptchaPassLifetime)));
     sql << "), (SELECT count(*) FROM captcha_checks WHERE token_hash = ";
     sql.Param(token_hash) << ")";
-    const rest::SqlStatement statement = std::move(sql).Finish();
+    const store::SqlStatement statement = std::move(sql).Finish();
     Result<Earlier, FunctionError> earlier = DatabaseFailure();
     auto done = database_.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
       auto rows = tx.Execute(statement.text, statement.params);
@@ -125,7 +122,7 @@ class SiteverifyFunction {
 
   [[nodiscard]] bool Record(const std::string& address, const std::string& token_hash, bool passed,
                             int64_t now) const {
-    rest::SqlWriter insert(database_.engine());
+    store::SqlWriter insert(database_.engine());
     insert << "INSERT INTO captcha_checks (id, client_address, token_hash, passed, created_at) "
               "VALUES (";
     insert.TypedParam(ColumnType::kUuid, store::NewUuid()) << ", ";
@@ -133,11 +130,11 @@ class SiteverifyFunction {
     insert.Param(token_hash) << ", ";
     insert.TypedParam(ColumnType::kBoolean, std::string(passed ? "true" : "false")) << ", ";
     insert.TypedParam(ColumnType::kTimestamptz, Timestamp(now)) << ")";
-    rest::SqlWriter prune(database_.engine());
+    store::SqlWriter prune(database_.engine());
     prune << "DELETE FROM captcha_checks WHERE created_at < ";
     prune.TypedParam(ColumnType::kTimestamptz, Timestamp(now - SecondsOf(kCheckRetention)));
-    const rest::SqlStatement inserting = std::move(insert).Finish();
-    const rest::SqlStatement pruning = std::move(prune).Finish();
+    const store::SqlStatement inserting = std::move(insert).Finish();
+    const store::SqlStatement pruning = std::move(prune).Finish();
     auto committed = database_.InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
       return tx.Execute(inserting.text, inserting.params).ok() &&
              tx.Execute(pruning.text, pruning.params).ok();
@@ -147,14 +144,14 @@ class SiteverifyFunction {
 
   db::Database& database_;
   const OutboundHttp& outbound_;
-  const auth::Clock& clock_;
+  const Clock& clock_;
   CaptchaSettings settings_;
 };
 
 }  // namespace
 
 ServerFunction TurnstileSiteverifyFunction(db::Database& database, const OutboundHttp& outbound,
-                                           const auth::Clock& clock, CaptchaSettings settings) {
+                                           const Clock& clock, CaptchaSettings settings) {
   return ServerFunction{
       .name = "turnstile-siteverify",
       .access = FunctionAccess::kAnyone,
@@ -166,7 +163,7 @@ Result<bool> CaptchaSignUpGate::ConsumePass(db::Transaction& transaction,
                                             std::string_view remote_address,
                                             std::string_view captcha_token) const {
   const int64_t now = clock_.NowSeconds();
-  rest::SqlWriter sql(transaction.engine());
+  store::SqlWriter sql(transaction.engine());
   sql << "UPDATE captcha_checks SET consumed_at = ";
   sql.TypedParam(ColumnType::kTimestamptz, Timestamp(now));
   // The outer `consumed_at IS NULL` is checked again after a concurrent consumer's update, so
@@ -184,7 +181,7 @@ Result<bool> CaptchaSignUpGate::ConsumePass(db::Transaction& transaction,
   sql << " AND created_at > ";
   sql.TypedParam(ColumnType::kTimestamptz, Timestamp(now - SecondsOf(kCaptchaPassLifetime)));
   sql << " ORDER BY created_at, id LIMIT 1)";
-  const rest::SqlStatement statement = std::move(sql).Finish();
+  const store::SqlStatement statement = std::move(sql).Finish();
   auto updated = transaction.Execute(statement.text, statement.params);
   if (!updated.ok()) {
     return Status(StatusCode::kInternal, "captcha passes: " + updated.error().message);

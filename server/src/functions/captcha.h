@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "accounts/sign_up_gate.h"
-#include "auth/clock.h"
+#include "common/clock.h"
 #include "db/database.h"
 #include "functions/function_registry.h"
 #include "functions/outbound_http.h"
@@ -33,7 +33,7 @@ inline constexpr int kMaxCaptchaChecksPerAddress = 10;
 // kMaxCaptchaChecksPerAddress; 502 when the service cannot be reached or answers nonsense.
 // Everything it uses must outlive the registry.
 ServerFunction TurnstileSiteverifyFunction(db::Database& database, const OutboundHttp& outbound,
-                                           const auth::Clock& clock, CaptchaSettings settings);
+                                           const Clock& clock, CaptchaSettings settings);
 
 // What sign-up consumes when a captcha is configured: a pass younger than
 // kCaptchaPassLifetime, the one made from the token the client sent with sign-up, else the
@@ -41,12 +41,12 @@ ServerFunction TurnstileSiteverifyFunction(db::Database& database, const Outboun
 class CaptchaSignUpGate final : public accounts::SignUpGate {
  public:
   // `clock` must outlive the gate.
-  explicit CaptchaSignUpGate(const auth::Clock& clock) : clock_(clock) {}
+  explicit CaptchaSignUpGate(const Clock& clock) : clock_(clock) {}
   Result<bool> ConsumePass(db::Transaction& transaction, std::string_view remote_address,
                            std::string_view captcha_token) const override;
 
  private:
-  const auth::Clock& clock_;
+  const Clock& clock_;
 };
 
 }  // namespace lumeric::functions

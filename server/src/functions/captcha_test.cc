@@ -63,7 +63,7 @@ class CaptchaTest : public rest::testing::RestTest {
   }
 
   FakeCaptchaService service_;
-  auth::FakeClock clock_{kStart};
+  FakeClock clock_{kStart * 1000};
   CaptchaSignUpGate gate_{clock_};
   FunctionRegistry registry_{5s};
 };
@@ -95,7 +95,7 @@ TEST_P(CaptchaTest, ASignUpWithTheTokenTakesThatPass) {
 
 TEST_P(CaptchaTest, PassesExpireAfterTenMinutes) {
   ASSERT_TRUE(Passed(Verify("token-1")));
-  clock_.Set(kStart + 10 * 60 + 1);
+  clock_.Set((kStart + 10 * 60 + 1) * 1000);
   EXPECT_FALSE(Consume("203.0.113.7"));
 }
 
@@ -134,7 +134,7 @@ TEST_P(CaptchaTest, LimitsChecksPerAddress) {
   }
   EXPECT_EQ(Verify("one-more").status, 429);
   EXPECT_EQ(Verify("elsewhere", "198.51.100.1").status, 200);
-  clock_.Set(kStart + 10 * 60 + 1);
+  clock_.Set((kStart + 10 * 60 + 1) * 1000);
   EXPECT_EQ(Verify("later").status, 200);
 }
 

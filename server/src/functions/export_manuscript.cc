@@ -13,9 +13,9 @@
 #include "documents/manuscript.h"
 #include "documents/pdf_writer.h"
 #include "rest/access_policy.h"
-#include "rest/sql_writer.h"
-#include "rest/value_codec.h"
 #include "storage/object_path.h"
+#include "store/sql_writer.h"
+#include "store/value_codec.h"
 
 namespace lumeric::functions {
 
@@ -37,15 +37,14 @@ struct ExportRequest {
 };
 
 Result<ExportRequest, FunctionError> ReadRequest(const FunctionRequest& request) {
-  auto body = JsonObjectBody(request);
-  if (!body.ok()) return body.error();
-  const std::optional<std::string_view> book_id = StringMember(*body, "bookId");
+  ASSIGN_OR_RETURN(auto body, JsonObjectBody(request));
+  const std::optional<std::string_view> book_id = StringMember(body, "bookId");
   if (!book_id || book_id->empty()) return FunctionError{400, "bookId is required"};
-  const std::optional<std::string_view> format = StringMember(*body, "format");
+  const std::optional<std::string_view> format = StringMember(body, "format");
   if (format != "docx" && format != "pdf") {
     return FunctionError{400, "format must be docx or pdf"};
   }
-  auto canonical = rest::CanonicalFromText(ColumnType::kUuid, *book_id);
+  auto canonical = store::CanonicalFromText(ColumnType::kUuid, *book_id);
   if (!canonical.ok()) return BookNotFound();
   return ExportRequest{.book_id = std::move(canonical).value(), .pdf = format == "pdf"};
 }
@@ -66,8 +65,8 @@ struct BookRows {
   db::SqlRows parts, chapters, sections;
 };
 
-rest::SqlStatement ByBook(db::Engine engine, std::string_view select, const std::string& book_id) {
-  rest::SqlWriter sql(engine);
+store::SqlStatement ByBook(db::Engine engine, std::string_view select, const std::string& book_id) {
+  store::SqlWriter sql(engine);
   sql << select;
   sql.TypedParam(ColumnType::kUuid, book_id);
   return std::move(sql).Finish();
@@ -77,21 +76,21 @@ Result<std::optional<BookRows>, FunctionError> ReadBook(db::Database& database,
                                                         const std::string& book_id,
                                                         const std::string& user_id) {
   const db::Engine engine = database.engine();
-  const rest::SqlStatement book = ByBook(
+  const store::SqlStatement book = ByBook(
       engine,
       "SELECT b.title, b.subtitle, b.author, b.user_id, b.cover_image_url, p.metadata FROM books b "
       "LEFT JOIN profiles p ON p.id = b.user_id WHERE b.id = ",
       book_id);
-  rest::SqlWriter role_sql(engine);
+  store::SqlWriter role_sql(engine);
   role_sql << "SELECT role FROM book_collaborators WHERE user_id = ";
   role_sql.TypedParam(ColumnType::kUuid, user_id) << " AND book_id = ";
   role_sql.TypedParam(ColumnType::kUuid, book_id);
-  const rest::SqlStatement role = std::move(role_sql).Finish();
-  const rest::SqlStatement parts =
+  const store::SqlStatement role = std::move(role_sql).Finish();
+  const store::SqlStatement parts =
       ByBook(engine, "SELECT id, title, order_index FROM parts WHERE book_id = ", book_id);
-  const rest::SqlStatement chapters = ByBook(
+  const store::SqlStatement chapters = ByBook(
       engine, "SELECT id, part_id, title, order_index FROM chapters WHERE book_id = ", book_id);
-  const rest::SqlStatement sections = ByBook(
+  const store::SqlStatement sections = ByBook(
       engine,
       "SELECT s.chapter_id, s.title, s.order_index, s.content FROM sections s JOIN chapters c "
       "ON c.id = s.chapter_id WHERE c.book_id = ",
@@ -100,7 +99,7 @@ Result<std::optional<BookRows>, FunctionError> ReadBook(db::Database& database,
   std::optional<BookRows> rows;
   bool failed = false;
   auto done = database.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
-    auto run = [&](const rest::SqlStatement& statement) -> std::optional<db::SqlRows> {
+    auto run = [&](const store::SqlStatement& statement) -> std::optional<db::SqlRows> {
       auto result = tx.Execute(statement.text, statement.params);
       if (!result.ok()) {
         failed = true;
@@ -213,12 +212,11 @@ class ExportManuscript {
       : database_(database), objects_(objects) {}
 
   FunctionResult operator()(const FunctionRequest& request) const {
-    auto export_request = ReadRequest(request);
-    if (!export_request.ok()) return export_request.error();
-    auto rows = ReadBook(database_, export_request->book_id, request.caller.user_id);
-    if (!rows.ok()) return rows.error();
-    if (!rows->has_value()) return BookNotFound();
-    BookRows& book = **rows;
+    ASSIGN_OR_RETURN(auto export_request, ReadRequest(request));
+    ASSIGN_OR_RETURN(auto rows,
+                     ReadBook(database_, export_request.book_id, request.caller.user_id));
+    if (!rows.has_value()) return BookNotFound();
+    BookRows& book = *rows;
     const rest::BookRole role =
         rest::BookRoleOf(request.caller.user_id, Cell(book.book, 3), book.role);
     if (role == rest::BookRole::kNone) return BookNotFound();
@@ -248,7 +246,7 @@ class ExportManuscript {
     document.language = WritingLanguage(book.book.at(5));
 
     const FunctionError write_failure{500, "The document could not be written"};
-    if (!export_request->pdf) {
+    if (!export_request.pdf) {
       auto docx = documents::WriteDocx(document);
       if (!docx.ok()) return write_failure;
       return FunctionReply{.content_type = std::string(kDocxType), .body = std::move(docx).value()};

@@ -5,9 +5,9 @@
 #include <boost/json/serialize.hpp>
 #include <cctype>
 
-#include "rest/sql_writer.h"
-#include "rest/timestamps.h"
 #include "store/ids.h"
+#include "store/sql_writer.h"
+#include "store/timestamps.h"
 
 namespace lumeric::functions {
 
@@ -41,15 +41,14 @@ struct Submission {
 };
 
 Result<Submission, FunctionError> ReadSubmission(const FunctionRequest& request) {
-  auto body = JsonObjectBody(request);
-  if (!body.ok()) return body.error();
-  const std::optional<std::string_view> type = StringMember(*body, "feedbackType");
+  ASSIGN_OR_RETURN(auto body, JsonObjectBody(request));
+  const std::optional<std::string_view> type = StringMember(body, "feedbackType");
   if (!type ||
       std::find(kFeedbackTypes.begin(), kFeedbackTypes.end(), *type) == kFeedbackTypes.end()) {
     return FunctionError{400, "feedbackType must be suggestion, bug or question"};
   }
-  const std::string_view subject = StringMember(*body, "subject").value_or("");
-  const std::string_view message = StringMember(*body, "message").value_or("");
+  const std::string_view subject = StringMember(body, "subject").value_or("");
+  const std::string_view message = StringMember(body, "message").value_or("");
   if (IsBlank(message)) return FunctionError{400, "A message is required"};
   if (CharacterCount(subject) > kMaxFeedbackSubjectChars) {
     return FunctionError{400, "The subject is longer than 200 characters"};
@@ -58,7 +57,7 @@ Result<Submission, FunctionError> ReadSubmission(const FunctionRequest& request)
     return FunctionError{400, "The message is longer than 10,000 characters"};
   }
   std::string metadata = "{}";
-  if (const json::value* given = body->if_contains("metadata"); given && !given->is_null()) {
+  if (const json::value* given = body.if_contains("metadata"); given && !given->is_null()) {
     if (!given->is_object()) return FunctionError{400, "metadata must be an object"};
     metadata = json::serialize(*given);
     if (metadata.size() > kMaxFeedbackMetadataBytes) {
@@ -73,35 +72,33 @@ Result<Submission, FunctionError> ReadSubmission(const FunctionRequest& request)
 
 class SendFeedback {
  public:
-  SendFeedback(db::Database& database, const auth::Clock& clock)
-      : database_(database), clock_(clock) {}
+  SendFeedback(db::Database& database, const Clock& clock) : database_(database), clock_(clock) {}
 
   FunctionResult operator()(const FunctionRequest& request) const {
-    auto submission = ReadSubmission(request);
-    if (!submission.ok()) return submission.error();
+    ASSIGN_OR_RETURN(auto submission, ReadSubmission(request));
     const int64_t now_millis = clock_.NowSeconds() * 1000;
     const std::string& user_id = request.caller.user_id;
     const std::string id = store::NewUuid();
 
-    rest::SqlWriter recent(database_.engine());
+    store::SqlWriter recent(database_.engine());
     recent << "SELECT count(*) FROM feedback_submissions WHERE user_id = ";
     recent.TypedParam(ColumnType::kUuid, user_id) << " AND created_at > ";
     recent.TypedParam(ColumnType::kTimestamptz,
-                      rest::FormatTimestampMillis(now_millis - kRateWindowSeconds * 1000));
+                      store::FormatTimestampMillis(now_millis - kRateWindowSeconds * 1000));
     // The account's e-mail comes from the accounts store, not from the token or the body.
-    rest::SqlWriter insert(database_.engine());
+    store::SqlWriter insert(database_.engine());
     insert << "INSERT INTO feedback_submissions (id, user_id, email, feedback_type, subject, "
               "message, metadata, created_at) SELECT ";
     insert.TypedParam(ColumnType::kUuid, id) << ", id, email, ";
-    insert.Param(submission->type) << ", ";
-    insert.Param(submission->subject) << ", ";
-    insert.Param(submission->message) << ", ";
-    insert.TypedParam(ColumnType::kJsonb, submission->metadata) << ", ";
-    insert.TypedParam(ColumnType::kTimestamptz, rest::FormatTimestampMillis(now_millis));
+    insert.Param(submission.type) << ", ";
+    insert.Param(submission.subject) << ", ";
+    insert.Param(submission.message) << ", ";
+    insert.TypedParam(ColumnType::kJsonb, submission.metadata) << ", ";
+    insert.TypedParam(ColumnType::kTimestamptz, store::FormatTimestampMillis(now_millis));
     insert << " FROM users WHERE id = ";
     insert.TypedParam(ColumnType::kUuid, user_id);
-    const rest::SqlStatement counting = std::move(recent).Finish();
-    const rest::SqlStatement inserting = std::move(insert).Finish();
+    const store::SqlStatement counting = std::move(recent).Finish();
+    const store::SqlStatement inserting = std::move(insert).Finish();
 
     Result<FunctionReply, FunctionError> outcome = StoreFailure();
     auto done = database_.InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
@@ -126,12 +123,12 @@ class SendFeedback {
 
  private:
   db::Database& database_;
-  const auth::Clock& clock_;
+  const Clock& clock_;
 };
 
 }  // namespace
 
-ServerFunction SendFeedbackFunction(db::Database& database, const auth::Clock& clock) {
+ServerFunction SendFeedbackFunction(db::Database& database, const Clock& clock) {
   return ServerFunction{
       .name = "send-feedback",
       .access = FunctionAccess::kSignedIn,

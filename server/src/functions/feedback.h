@@ -4,7 +4,7 @@
 // per-account rate limit.
 #pragma once
 
-#include "auth/clock.h"
+#include "common/clock.h"
 #include "db/database.h"
 #include "functions/function_registry.h"
 
@@ -19,6 +19,6 @@ inline constexpr int kMaxFeedbackPerHour = 10;
 // `{"success": true, "id": "<uuid>"}`. 400 for another type, a blank message or text over the
 // caps (characters, not bytes); 429 past kMaxFeedbackPerHour submissions of the account.
 // `database` and `clock` must outlive the registry.
-ServerFunction SendFeedbackFunction(db::Database& database, const auth::Clock& clock);
+ServerFunction SendFeedbackFunction(db::Database& database, const Clock& clock);
 
 }  // namespace lumeric::functions

@@ -55,7 +55,7 @@ class FeedbackTest : public rest::testing::RestTest {
     return stored;
   }
 
-  auth::FakeClock clock_{kStart};
+  FakeClock clock_{kStart * 1000};
   FunctionRegistry registry_{5s};
   std::string user_;
 };
@@ -105,10 +105,10 @@ TEST_P(FeedbackTest, RefusesBadSubmissions) {
 TEST_P(FeedbackTest, LimitsSubmissionsPerHour) {
   for (int i = 0; i < kMaxFeedbackPerHour; ++i) {
     ASSERT_EQ(Send(Feedback("question", "q", "m" + std::to_string(i))).status, 200) << i;
-    clock_.Set(kStart + i);
+    clock_.Set((kStart + i) * 1000);
   }
   EXPECT_EQ(Send(Feedback("question", "q", "one too many")).status, 429);
-  clock_.Set(kStart + 3600 + 1);
+  clock_.Set((kStart + 3600 + 1) * 1000);
   EXPECT_EQ(Send(Feedback("question", "q", "an hour later")).status, 200);
   EXPECT_EQ(Stored().size(), static_cast<size_t>(kMaxFeedbackPerHour) + 1);
 }

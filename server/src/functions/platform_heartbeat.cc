@@ -4,9 +4,9 @@
 #include <array>
 
 #include "rest/db_errors.h"
-#include "rest/sql_writer.h"
-#include "rest/timestamps.h"
 #include "store/ids.h"
+#include "store/sql_writer.h"
+#include "store/timestamps.h"
 
 namespace lumeric::functions {
 
@@ -35,8 +35,8 @@ Result<rest::ProcedureResult, ApiError> RecordHeartbeat(rest::ProcedureCall& cal
   if (version && version->size() > kMaxAppVersionBytes) {
     return Refused("22001", "value too long for p_app_version");
   }
-  const std::string now = rest::FormatTimestampMillis(call.now_millis);
-  rest::SqlWriter sql(call.transaction.engine());
+  const std::string now = store::FormatTimestampMillis(call.now_millis);
+  store::SqlWriter sql(call.transaction.engine());
   sql << "INSERT INTO user_platform_activity (id, user_id, platform, app_version, "
          "last_active_at, created_at) VALUES (";
   sql.TypedParam(ColumnType::kUuid, store::NewUuid()) << ", ";
@@ -47,8 +47,7 @@ Result<rest::ProcedureResult, ApiError> RecordHeartbeat(rest::ProcedureCall& cal
   sql << stamp << ", " << stamp
       << ") ON CONFLICT (user_id, platform) DO UPDATE SET app_version = excluded.app_version, "
          "last_active_at = excluded.last_active_at";
-  auto upserted = rest::Run(call.transaction, std::move(sql).Finish());
-  if (!upserted.ok()) return upserted.error();
+  RETURN_IF_ERROR(rest::Run(call.transaction, std::move(sql).Finish()));
   return rest::ProcedureResult{};
 }
 

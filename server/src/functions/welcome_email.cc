@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "rest/sql_writer.h"
-#include "rest/timestamps.h"
 #include "store/ids.h"
+#include "store/sql_writer.h"
+#include "store/timestamps.h"
 
 namespace lumeric::functions {
 
@@ -84,38 +84,39 @@ mail::MailMessage WelcomeMessage(std::string to, const std::string& name,
           .html = std::move(html)};
 }
 
+// What a caller hears when the database fails the call; the cause is not theirs to read.
+FunctionError NotSent(const db::DbError& /*cause*/ = {}) {
+  return FunctionError{500, "The e-mail could not be sent"};
+}
+
 class SendEmail {
  public:
-  SendEmail(db::Database& database, mail::Mailer& mailer, std::string app_url)
-      : database_(database), mailer_(mailer), app_url_(std::move(app_url)) {}
+  SendEmail(db::Database& database, mail::Mailer& mailer, const Clock& clock, std::string app_url)
+      : database_(database), mailer_(mailer), clock_(clock), app_url_(std::move(app_url)) {}
 
   FunctionResult operator()(const FunctionRequest& request) const {
-    auto body = JsonObjectBody(request);
-    if (!body.ok()) return body.error();
-    const std::optional<std::string_view> to = StringMember(*body, "to");
-    if (StringMember(*body, "templateSlug") != "welcome") {
+    ASSIGN_OR_RETURN(auto body, JsonObjectBody(request));
+    const std::optional<std::string_view> to = StringMember(body, "to");
+    if (StringMember(body, "templateSlug") != "welcome") {
       return FunctionError{400, "Only the welcome e-mail can be sent"};
     }
     if (!to) return FunctionError{400, "A recipient is required"};
     std::string name(kDefaultName);
-    if (const json::value* variables = body->if_contains("variables");
+    if (const json::value* variables = body.if_contains("variables");
         variables != nullptr && variables->is_object()) {
       name = GreetingName(StringMember(variables->get_object(), "user_name").value_or(""));
     }
 
     const std::string& user_id = request.caller.user_id;
-    auto address = ConfirmedAddress(user_id);
-    if (!address.ok()) return address.error();
-    if (Lowercase(*to) != Lowercase(*address)) {
+    ASSIGN_OR_RETURN(auto address, ConfirmedAddress(user_id));
+    if (Lowercase(*to) != Lowercase(address)) {
       return FunctionError{403, "The welcome e-mail goes to your own address only"};
     }
-    auto enabled = FlowEnabled();
-    if (!enabled.ok()) return enabled.error();
-    if (!*enabled) return JsonReply(json::object{{"success", true}});  // switched off: say nothing
-    auto claimed = Claim(user_id);
-    if (!claimed.ok()) return claimed.error();
-    if (!*claimed) return JsonReply(json::object{{"success", true}});  // sent before
-    if (!mailer_.Send(WelcomeMessage(*address, name, app_url_)).ok()) {
+    ASSIGN_OR_RETURN(auto enabled, FlowEnabled());
+    if (!enabled) return JsonReply(json::object{{"success", true}});  // switched off: say nothing
+    ASSIGN_OR_RETURN(auto claimed, Claim(user_id));
+    if (!claimed) return JsonReply(json::object{{"success", true}});  // sent before
+    if (!mailer_.Send(WelcomeMessage(address, name, app_url_)).ok()) {
       Release(user_id);
       return FunctionError{502, "The e-mail could not be sent"};
     }
@@ -124,66 +125,63 @@ class SendEmail {
 
  private:
   Result<std::string, FunctionError> ConfirmedAddress(const std::string& user_id) const {
-    rest::SqlWriter sql(database_.engine());
+    store::SqlWriter sql(database_.engine());
     sql << "SELECT email FROM users WHERE email_confirmed_at IS NOT NULL AND id = ";
     sql.TypedParam(ColumnType::kUuid, user_id);
-    const rest::SqlStatement statement = std::move(sql).Finish();
-    Result<std::string, FunctionError> address =
-        FunctionError{403, "Confirm your e-mail address first"};
-    auto done = database_.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
-      auto rows = tx.Execute(statement.text, statement.params);
-      if (!rows.ok()) {
-        address = FunctionError{500, "The e-mail could not be sent"};
-      } else if (!rows->rows.empty() && rows->rows.front()[0]) {
-        address = *rows->rows.front()[0];
-      }
-      return true;
-    });
-    if (!done.ok()) return FunctionError{500, "The e-mail could not be sent"};
-    return address;
+    const store::SqlStatement statement = std::move(sql).Finish();
+    return database_.InTransaction(
+        db::TxMode::kRead,
+        [&](db::Transaction& tx) -> Result<std::string, FunctionError> {
+          auto rows = tx.Execute(statement.text, statement.params);
+          if (!rows.ok()) return NotSent();
+          if (rows->rows.empty() || !rows->rows.front()[0]) {
+            return FunctionError{403, "Confirm your e-mail address first"};
+          }
+          return *rows->rows.front()[0];
+        },
+        NotSent);
   }
 
   // Whether the administrators left the welcome flow on (a missing row means on).
   Result<bool, FunctionError> FlowEnabled() const {
-    bool enabled = true;
-    auto done = database_.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
-      auto rows = tx.Execute(
-          "SELECT 1 FROM email_flow_settings WHERE email_type = 'welcome' AND NOT enabled", {});
-      if (rows.ok()) enabled = rows->rows.empty();
-      return rows.ok();
-    });
-    if (!done.ok() || !*done) return FunctionError{500, "The e-mail could not be sent"};
-    return enabled;
+    return database_.InTransaction(
+        db::TxMode::kRead,
+        [&](db::Transaction& tx) -> Result<bool, FunctionError> {
+          auto rows = tx.Execute(
+              "SELECT 1 FROM email_flow_settings WHERE email_type = 'welcome' AND NOT enabled", {});
+          if (!rows.ok()) return NotSent();
+          return rows->rows.empty();
+        },
+        NotSent);
   }
 
   // Records the welcome mail of `user_id` before it is sent, so two calls racing send one
   // mail; false when it was recorded already.
   Result<bool, FunctionError> Claim(const std::string& user_id) const {
-    rest::SqlWriter sql(database_.engine());
+    store::SqlWriter sql(database_.engine());
     sql << "INSERT INTO welcome_emails (id, user_id, created_at) VALUES (";
     sql.TypedParam(ColumnType::kUuid, store::NewUuid()) << ", ";
     sql.TypedParam(ColumnType::kUuid, user_id) << ", ";
-    sql.TypedParam(ColumnType::kTimestamptz,
-                   rest::FormatTimestampMillis(rest::ProcessClock().NextMillis()));
+    sql.TypedParam(ColumnType::kTimestamptz, store::FormatTimestampMillis(clock_.NowMillis()));
     sql << ") ON CONFLICT (user_id) DO NOTHING";
-    const rest::SqlStatement statement = std::move(sql).Finish();
-    bool claimed = false;
-    auto committed = database_.InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
-      auto inserted = tx.Execute(statement.text, statement.params);
-      claimed = inserted.ok() && inserted->affected == 1;
-      return inserted.ok();
-    });
-    if (!committed.ok() || !*committed) return FunctionError{500, "The e-mail could not be sent"};
-    return claimed;
+    const store::SqlStatement statement = std::move(sql).Finish();
+    return database_.InTransaction(
+        db::TxMode::kWrite,
+        [&](db::Transaction& tx) -> Result<bool, FunctionError> {
+          auto inserted = tx.Execute(statement.text, statement.params);
+          if (!inserted.ok()) return NotSent();
+          return inserted->affected == 1;
+        },
+        NotSent);
   }
 
   // Undoes Claim after a failed delivery. If this fails too, the account gets no welcome mail:
   // better than two.
   void Release(const std::string& user_id) const {
-    rest::SqlWriter sql(database_.engine());
+    store::SqlWriter sql(database_.engine());
     sql << "DELETE FROM welcome_emails WHERE user_id = ";
     sql.TypedParam(ColumnType::kUuid, user_id);
-    const rest::SqlStatement statement = std::move(sql).Finish();
+    const store::SqlStatement statement = std::move(sql).Finish();
     (void)database_.InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
       return tx.Execute(statement.text, statement.params).ok();
     });
@@ -191,17 +189,18 @@ class SendEmail {
 
   db::Database& database_;
   mail::Mailer& mailer_;
+  const Clock& clock_;
   std::string app_url_;
 };
 
 }  // namespace
 
-ServerFunction SendEmailFunction(db::Database& database, mail::Mailer& mailer,
+ServerFunction SendEmailFunction(db::Database& database, mail::Mailer& mailer, const Clock& clock,
                                  std::string app_url) {
   return ServerFunction{
       .name = "send-email",
       .access = FunctionAccess::kSignedIn,
-      .run = SendEmail(database, mailer, std::move(app_url)),
+      .run = SendEmail(database, mailer, clock, std::move(app_url)),
   };
 }
 

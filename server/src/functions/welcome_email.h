@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/clock.h"
 #include "db/database.h"
 #include "functions/function_registry.h"
 #include "mail/mailer.h"
@@ -18,6 +19,7 @@ namespace lumeric::functions {
 // 502 when the mailer fails (the account may then ask again). `database` and `mailer` must
 // outlive the registry; `app_url` is the client's public address for the mail's link (empty:
 // no link).
-ServerFunction SendEmailFunction(db::Database& database, mail::Mailer& mailer, std::string app_url);
+ServerFunction SendEmailFunction(db::Database& database, mail::Mailer& mailer, const Clock& clock,
+                                 std::string app_url);
 
 }  // namespace lumeric::functions

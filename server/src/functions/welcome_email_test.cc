@@ -34,7 +34,7 @@ class WelcomeEmailTest : public rest::testing::RestTest {
   void SetUp() override {
     RestTest::SetUp();
     if (IsSkipped()) return;
-    registry_.Register(SendEmailFunction(db(), mailer_, "https://app.example"));
+    registry_.Register(SendEmailFunction(db(), mailer_, clock(), "https://app.example"));
     confirmed_ = Account("writer@example.test", true);
   }
 

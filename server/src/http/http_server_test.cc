@@ -112,7 +112,7 @@ class HttpServerTest : public ::testing::Test {
   std::string url() const { return "http://127.0.0.1:" + std::to_string(server_->port()); }
   HttpConnection Connect() { return HttpConnection(server_->port()); }
 
-  auth::FakeClock clock_{kNow};
+  FakeClock clock_{kNow * 1000};
   FakeRestHandler engine_;
   std::unique_ptr<HttpServer> server_;
   std::optional<Router> router_;

@@ -62,7 +62,7 @@ std::string BearerChallenge(std::string description) {
 
 }  // namespace
 
-Router::Router(RouterConfig config, const rest::RestHandler& rest, const auth::Clock& clock)
+Router::Router(RouterConfig config, const rest::RestHandler& rest, const Clock& clock)
     : config_(std::move(config)), rest_(rest), clock_(clock) {}
 
 HttpResponse Router::Handle(const HttpRequest& request) const {

@@ -11,10 +11,10 @@
 
 #include "accounts/auth_api.h"
 #include "auth/bearer.h"
-#include "auth/clock.h"
 #include "auth/secrets.h"
 #include "auth/session_check.h"
 #include "common/api_error.h"
+#include "common/clock.h"
 #include "functions/function_registry.h"
 #include "http/client_files.h"
 #include "http/http_message.h"
@@ -38,7 +38,7 @@ struct RouterConfig {
 class Router {
  public:
   // `rest` and `clock` must outlive the router.
-  Router(RouterConfig config, const rest::RestHandler& rest, const auth::Clock& clock);
+  Router(RouterConfig config, const rest::RestHandler& rest, const Clock& clock);
 
   // The answer to `request`. Blocking; thread-safe.
   HttpResponse Handle(const HttpRequest& request) const;
@@ -64,7 +64,7 @@ class Router {
 
   RouterConfig config_;
   const rest::RestHandler& rest_;
-  const auth::Clock& clock_;
+  const Clock& clock_;
   mutable auth::VerifiedTokens verified_tokens_;  // thread-safe
 };
 

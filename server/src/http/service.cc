@@ -58,14 +58,15 @@ std::string DatabaseUrl(const Settings& settings) {
                                        : settings.database_url;
 }
 
-std::unique_ptr<mail::Mailer> MakeMailer(const Settings& settings, db::Database& database) {
+std::unique_ptr<mail::Mailer> MakeMailer(const Settings& settings, db::Database& database,
+                                         const Clock& clock) {
   if (!settings.smtp_url.empty()) {
     return std::make_unique<mail::SmtpMailer>(mail::SmtpSettings{.url = settings.smtp_url,
                                                                  .user = settings.smtp_user,
                                                                  .password = settings.smtp_password,
                                                                  .from = settings.mail_from});
   }
-  return std::make_unique<mail::OutboxMailer>(database, [](std::string_view line) {
+  return std::make_unique<mail::OutboxMailer>(database, clock, [](std::string_view line) {
     LogLine(stdout, "lumeric-server: " + std::string(line));
   });
 }
@@ -140,7 +141,7 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
     service->procedures_.Register(std::move(procedure));
   }
   service->engine_ = std::make_unique<rest::RestEngine>(
-      *service->database_, schema::Catalogue::Current(), service->procedures_);
+      *service->database_, schema::Catalogue::Current(), service->procedures_, service->clock_);
 
   Result<std::unique_ptr<HttpServer>> server =
       HttpServer::Listen({.host = settings.host,
@@ -153,7 +154,7 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
   service->url_ = HttpAddress(settings.host, service->server_->port());
   service->publishable_key_ = secrets->publishable_key;
   const std::string public_url = settings.site_url.empty() ? service->url_ : settings.site_url;
-  service->mailer_ = MakeMailer(settings, *service->database_);
+  service->mailer_ = MakeMailer(settings, *service->database_, service->clock_);
   const functions::CaptchaSettings captcha{.secret = settings.captcha_secret,
                                            .verify_url = settings.captcha_verify_url,
                                            .hostname = settings.captcha_hostname};
@@ -170,14 +171,14 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
 
   service->objects_ = MakeObjectStore(settings, *service->database_);
   service->storage_ = std::make_unique<storage::StorageService>(
-      *service->database_, *service->objects_, rest::ProcessClock());
+      *service->database_, *service->objects_, service->clock_);
   service->storage_endpoint_ = std::make_unique<storage::StorageEndpoint>(*service->storage_);
   service->functions_ = std::make_unique<functions::FunctionRegistry>(
       std::chrono::seconds(settings.function_time_limit_seconds));
   service->functions_->Register(functions::TurnstileSiteverifyFunction(
       *service->database_, *service->outbound_, service->clock_, captcha));
-  service->functions_->Register(
-      functions::SendEmailFunction(*service->database_, *service->mailer_, public_url));
+  service->functions_->Register(functions::SendEmailFunction(*service->database_, *service->mailer_,
+                                                             service->clock_, public_url));
   service->functions_->Register(
       functions::SendFeedbackFunction(*service->database_, service->clock_));
   service->functions_->Register(

@@ -14,7 +14,7 @@
 
 #include "accounts/accounts_service.h"
 #include "accounts/auth_api.h"
-#include "auth/clock.h"
+#include "common/clock.h"
 #include "common/status.h"
 #include "db/database.h"
 #include "functions/captcha.h"
@@ -64,7 +64,7 @@ class Service {
  private:
   Service() = default;
 
-  auth::SystemClock clock_;
+  SystemClock clock_;
   std::string url_;
   std::string publishable_key_;
   std::unique_ptr<db::Database> database_;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "rest/sql_writer.h"
-#include "rest/timestamps.h"
 #include "schema/catalogue.h"
 #include "schema/ddl.h"
 #include "store/ids.h"
+#include "store/sql_writer.h"
+#include "store/timestamps.h"
 
 namespace lumeric::mail {
 
@@ -22,27 +22,30 @@ const schema::Table& OutboxTable() { return *schema::Catalogue::Current().FindTa
 }  // namespace
 
 Status OutboxMailer::Send(const MailMessage& message) {
-  if (Status checked = CheckMessage(message); !checked.ok()) return checked;
-  const std::string created_at = rest::FormatTimestampMillis(rest::ProcessClock().NextMillis());
+  RETURN_IF_ERROR(CheckMessage(message));
+  const std::string created_at = store::FormatTimestampMillis(clock_.NowMillis());
   const std::string id = store::NewUuid();
-  std::optional<db::DbError> failure;
-  auto committed = database_.InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
-    rest::SqlWriter sql(tx.engine());
-    sql << "INSERT INTO \"mail_outbox\" (\"id\", \"recipient\", \"subject\", \"body_text\", "
-           "\"body_html\", \"created_at\") VALUES (";
-    sql.TypedParam(ColumnType::kUuid, id) << ", ";
-    sql.Param(message.to) << ", ";
-    sql.Param(message.subject) << ", ";
-    sql.Param(message.text) << ", ";
-    sql.Param(message.html.empty() ? db::SqlParam(nullptr) : db::SqlParam(message.html)) << ", ";
-    sql.TypedParam(ColumnType::kTimestamptz, created_at) << ")";
-    const rest::SqlStatement statement = std::move(sql).Finish();
-    auto inserted = tx.Execute(statement.text, statement.params);
-    if (!inserted.ok()) failure = inserted.error();
-    return inserted.ok();
-  });
-  if (!committed.ok()) failure = committed.error();
-  if (failure) return {StatusCode::kInternal, "cannot write the outbox: " + failure->message};
+  const auto failed = [](const db::DbError& error) {
+    return Status(StatusCode::kInternal, "cannot write the outbox: " + error.message);
+  };
+  RETURN_IF_ERROR(database_.InTransaction(
+      db::TxMode::kWrite,
+      [&](db::Transaction& tx) -> Status {
+        store::SqlWriter sql(tx.engine());
+        sql << "INSERT INTO \"mail_outbox\" (\"id\", \"recipient\", \"subject\", \"body_text\", "
+               "\"body_html\", \"created_at\") VALUES (";
+        sql.TypedParam(ColumnType::kUuid, id) << ", ";
+        sql.Param(message.to) << ", ";
+        sql.Param(message.subject) << ", ";
+        sql.Param(message.text) << ", ";
+        sql.Param(message.html.empty() ? db::SqlParam(nullptr) : db::SqlParam(message.html))
+            << ", ";
+        sql.TypedParam(ColumnType::kTimestamptz, created_at) << ")";
+        const store::SqlStatement statement = std::move(sql).Finish();
+        auto inserted = tx.Execute(statement.text, statement.params);
+        return inserted.ok() ? Status::Ok() : failed(inserted.error());
+      },
+      failed));
   // The row's id, not the recipient: logs travel further than the database.
   log_("mail kept in the outbox: id " + id + ", subject \"" + message.subject + "\"");
   return Status::Ok();
@@ -50,42 +53,40 @@ Status OutboxMailer::Send(const MailMessage& message) {
 
 Result<std::vector<OutboxMessage>> ReadOutbox(db::Database& database, int count) {
   const schema::Table& table = OutboxTable();
-  std::vector<OutboxMessage> messages;
-  std::optional<db::DbError> failure;
-  auto done = database.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
-    rest::SqlWriter sql(tx.engine());
-    sql << "SELECT ";
-    const char* separator = "";
-    for (std::string_view column :
-         {"id", "created_at", "recipient", "subject", "body_text", "body_html"}) {
-      sql << separator
-          << schema::SelectExpression(tx.engine(), *table.FindColumn(column),
-                                      schema::QuoteIdentifier(column));
-      separator = ", ";
-    }
-    sql << " FROM \"mail_outbox\" ORDER BY \"created_at\" DESC LIMIT ";
-    sql.Param(int64_t{std::max(count, 0)});
-    const rest::SqlStatement statement = std::move(sql).Finish();
-    auto rows = tx.Execute(statement.text, statement.params);
-    if (!rows.ok()) {
-      failure = rows.error();
-      return false;
-    }
-    for (auto& row : rows->rows) {
-      messages.push_back({.id = row[0].value_or(""),
-                          .created_at = row[1].value_or(""),
-                          .message = {.to = row[2].value_or(""),
-                                      .subject = row[3].value_or(""),
-                                      .text = row[4].value_or(""),
-                                      .html = row[5].value_or("")}});
-    }
-    return true;
-  });
-  if (!done.ok()) failure = done.error();
-  if (failure)
-    return Status(StatusCode::kUnavailable, "cannot read the outbox: " + failure->message);
-  std::reverse(messages.begin(), messages.end());
-  return messages;
+  const auto failed = [](const db::DbError& error) -> Result<std::vector<OutboxMessage>> {
+    return Status(StatusCode::kUnavailable, "cannot read the outbox: " + error.message);
+  };
+  return database.InTransaction(
+      db::TxMode::kRead,
+      [&](db::Transaction& tx) -> Result<std::vector<OutboxMessage>> {
+        store::SqlWriter sql(tx.engine());
+        sql << "SELECT ";
+        const char* separator = "";
+        for (std::string_view column :
+             {"id", "created_at", "recipient", "subject", "body_text", "body_html"}) {
+          sql << separator
+              << schema::SelectExpression(tx.engine(), *table.FindColumn(column),
+                                          schema::QuoteIdentifier(column));
+          separator = ", ";
+        }
+        sql << " FROM \"mail_outbox\" ORDER BY \"created_at\" DESC LIMIT ";
+        sql.Param(int64_t{std::max(count, 0)});
+        const store::SqlStatement statement = std::move(sql).Finish();
+        auto rows = tx.Execute(statement.text, statement.params);
+        if (!rows.ok()) return failed(rows.error());
+        std::vector<OutboxMessage> messages;
+        // Newest first from the database, oldest first to the reader.
+        for (auto row = rows->rows.rbegin(); row != rows->rows.rend(); ++row) {
+          messages.push_back({.id = (*row)[0].value_or(""),
+                              .created_at = (*row)[1].value_or(""),
+                              .message = {.to = (*row)[2].value_or(""),
+                                          .subject = (*row)[3].value_or(""),
+                                          .text = (*row)[4].value_or(""),
+                                          .html = (*row)[5].value_or("")}});
+        }
+        return messages;
+      },
+      failed);
 }
 
 std::string FormatOutbox(const std::vector<OutboxMessage>& messages) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/clock.h"
 #include "common/status.h"
 #include "db/database.h"
 #include "mail/mailer.h"
@@ -20,13 +21,15 @@ class OutboxMailer final : public Mailer {
   // Receives one log line per message; must be thread-safe.
   using LogSink = std::function<void(std::string_view line)>;
 
-  // `database` must outlive the mailer.
-  OutboxMailer(db::Database& database, LogSink log) : database_(database), log_(std::move(log)) {}
+  // `database` and `clock` (which stamps the rows) must outlive the mailer.
+  OutboxMailer(db::Database& database, const Clock& clock, LogSink log)
+      : database_(database), clock_(clock), log_(std::move(log)) {}
 
   Status Send(const MailMessage& message) override;
 
  private:
   db::Database& database_;
+  const Clock& clock_;
   LogSink log_;
 };
 

@@ -25,7 +25,7 @@ class OutboxMailerTest : public db::testing::EngineTest {
   }
 
   OutboxMailer Mailer() {
-    return OutboxMailer(db(), [this](std::string_view line) {
+    return OutboxMailer(db(), clock_, [this](std::string_view line) {
       std::lock_guard lock(mutex_);
       log_.emplace_back(line);
     });
@@ -41,6 +41,7 @@ class OutboxMailerTest : public db::testing::EngineTest {
     return recipients;
   }
 
+  SystemClock clock_;
   std::mutex mutex_;
   std::vector<std::string> log_;
 };

@@ -28,9 +28,8 @@ class CollaboratorsPolicy final : public BookTablePolicy {
         row.IsNull("book_id")) {
       return RowRefused(table());
     }
-    auto email = lookups.MyEmail();
-    if (!email.ok()) return email.error();
-    if (email->empty()) return RowRefused(table());
+    ASSIGN_OR_RETURN(auto email, lookups.MyEmail());
+    if (email.empty()) return RowRefused(table());
     SqlWriter sql(lookups.transaction().engine());
     sql << "SELECT 1 FROM \"book_invitations\" WHERE \"book_id\" = ";
     sql.TypedParam(ColumnType::kUuid, std::string(row.Text("book_id")));
@@ -39,10 +38,9 @@ class CollaboratorsPolicy final : public BookTablePolicy {
     sql << " AND \"status\" = 'pending' AND \"expires_at\" > ";
     Now(sql, lookups.context());
     sql << " AND \"email\" = ";
-    sql.TypedParam(ColumnType::kText, email.value());
-    auto invited = lookups.Scalar(std::move(sql).Finish());
-    if (!invited.ok()) return invited.error();
-    if (!invited.value()) return RowRefused(table());
+    sql.TypedParam(ColumnType::kText, email);
+    ASSIGN_OR_RETURN(auto invited, lookups.Scalar(std::move(sql).Finish()));
+    if (!invited) return RowRefused(table());
     return Allow();
   }
 
@@ -77,9 +75,8 @@ class InvitationsPolicy final : public BookTablePolicy {
   // The invitee answers a pending invitation while it lasts, and changes nothing else.
   ApiStatus Update(AccessLookups& lookups, const Row& before, const Row& after,
                    const std::vector<std::string>& changed) const override {
-    auto email = lookups.MyEmail();
-    if (!email.ok()) return email.error();
-    if (email->empty() || before.Text("email") != email.value()) return TableRefused(table());
+    ASSIGN_OR_RETURN(auto email, lookups.MyEmail());
+    if (email.empty() || before.Text("email") != email) return TableRefused(table());
     auto columns = OnlyColumns(changed, {"status"});
     if (!columns.ok()) return columns;
     if (!Changed(changed, "status")) return Allow();
@@ -92,9 +89,8 @@ class InvitationsPolicy final : public BookTablePolicy {
     sql.TypedParam(ColumnType::kUuid, std::string(before.Text("id")));
     sql << " AND \"expires_at\" > ";
     Now(sql, lookups.context());
-    auto open = lookups.Scalar(std::move(sql).Finish());
-    if (!open.ok()) return open.error();
-    if (!open.value()) return RowRefused(table());
+    ASSIGN_OR_RETURN(auto open, lookups.Scalar(std::move(sql).Finish()));
+    if (!open) return RowRefused(table());
     return Allow();
   }
 };
@@ -123,21 +119,19 @@ class CommentsPolicy final : public TablePolicy {
   }
 
   ApiStatus Insert(AccessLookups& lookups, const Row& row) const override {
-    auto role = RoleVia(lookups, kHoldsBookId, row);
-    if (!role.ok()) return role.error();
-    if (role.value() < BookRole::kViewer || !IsMine(lookups, row, "user_id")) {
+    ASSIGN_OR_RETURN(auto role, RoleVia(lookups, kHoldsBookId, row));
+    if (role < BookRole::kViewer || !IsMine(lookups, row, "user_id")) {
       return RowRefused("comments");
     }
-    if (role.value() == BookRole::kViewer &&
+    if (role == BookRole::kViewer &&
         (row.Text("comment_type") != "viewer_feedback" || !row.IsNull("parent_comment_id"))) {
       return RowRefused("comments");
     }
     if (!row.IsNull("resolved_by") && !IsMine(lookups, row, "resolved_by")) {
       return RowRefused("comments");
     }
-    auto section_book = BookIdOf(lookups, kThroughSection, row);
-    if (!section_book.ok()) return section_book.error();
-    if (section_book.value() && *section_book.value() != row.Text("book_id")) {
+    ASSIGN_OR_RETURN(auto section_book, BookIdOf(lookups, kThroughSection, row));
+    if (section_book && *section_book != row.Text("book_id")) {
       return RowRefused("comments");
     }
     const auto& parent = row.Get("parent_comment_id");
@@ -149,18 +143,16 @@ class CommentsPolicy final : public TablePolicy {
     sql << " AND \"section_id\" = ";
     sql.TypedParam(ColumnType::kUuid, std::string(row.Text("section_id")));
     sql << " AND \"parent_comment_id\" IS NULL";
-    auto fits = lookups.Scalar(std::move(sql).Finish());
-    if (!fits.ok()) return fits.error();
-    if (!fits.value()) return RowRefused("comments");
+    ASSIGN_OR_RETURN(auto fits, lookups.Scalar(std::move(sql).Finish()));
+    if (!fits) return RowRefused("comments");
     return Allow();
   }
 
   // Members who write resolve; the author edits the text.
   ApiStatus Update(AccessLookups& lookups, const Row& before, const Row& after,
                    const std::vector<std::string>& changed) const override {
-    auto role = RoleVia(lookups, kHoldsBookId, before);
-    if (!role.ok()) return role.error();
-    const bool resolver = role.value() >= BookRole::kEditor;
+    ASSIGN_OR_RETURN(auto role, RoleVia(lookups, kHoldsBookId, before));
+    const bool resolver = role >= BookRole::kEditor;
     const bool author = IsMine(lookups, before, "user_id");
     for (const auto& column : changed) {
       const bool resolution =
@@ -180,9 +172,8 @@ class CommentsPolicy final : public TablePolicy {
   // The author, the author of the comment it answers, or the book's owner.
   ApiStatus Delete(AccessLookups& lookups, const Row& before) const override {
     if (IsMine(lookups, before, "user_id")) return Allow();
-    auto role = RoleVia(lookups, kHoldsBookId, before);
-    if (!role.ok()) return role.error();
-    if (role.value() == BookRole::kOwner) return Allow();
+    ASSIGN_OR_RETURN(auto role, RoleVia(lookups, kHoldsBookId, before));
+    if (role == BookRole::kOwner) return Allow();
     const auto& parent = before.Get("parent_comment_id");
     if (!parent) return TableRefused("comments");
     SqlWriter sql(lookups.transaction().engine());
@@ -190,9 +181,8 @@ class CommentsPolicy final : public TablePolicy {
     sql.TypedParam(ColumnType::kUuid, *parent);
     sql << " AND \"user_id\" = ";
     sql.TypedParam(ColumnType::kUuid, lookups.me());
-    auto parent_author = lookups.Scalar(std::move(sql).Finish());
-    if (!parent_author.ok()) return parent_author.error();
-    if (!parent_author.value()) return TableRefused("comments");
+    ASSIGN_OR_RETURN(auto parent_author, lookups.Scalar(std::move(sql).Finish()));
+    if (!parent_author) return TableRefused("comments");
     return Allow();
   }
 };

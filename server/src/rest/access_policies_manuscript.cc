@@ -25,9 +25,8 @@ constexpr std::array<std::string_view, 9> kPublicBookColumns = {
 // OWN-SERIES: a non-null series the caller owns.
 ApiStatus CheckOwnSeries(AccessLookups& lookups, const Row& row) {
   if (row.IsNull("series_id")) return Allow();
-  auto owned = OwnsSeries(lookups, row.Get("series_id"));
-  if (!owned.ok()) return owned.error();
-  if (!owned.value()) return RowRefused("books");
+  ASSIGN_OR_RETURN(auto owned, OwnsSeries(lookups, row.Get("series_id")));
+  if (!owned) return RowRefused("books");
   return Allow();
 }
 
@@ -78,13 +77,12 @@ class BooksPolicy final : public TablePolicy {
 
   ApiStatus Update(AccessLookups& lookups, const Row& before, const Row& after,
                    const std::vector<std::string>& changed) const override {
-    auto role = RoleVia(lookups, kBookItself, before);
-    if (!role.ok()) return role.error();
-    if (role.value() == BookRole::kOwner) {
+    ASSIGN_OR_RETURN(auto role, RoleVia(lookups, kBookItself, before));
+    if (role == BookRole::kOwner) {
       if (Changed(changed, "user_id")) return ColumnRefused("user_id");
       return Changed(changed, "series_id") ? CheckOwnSeries(lookups, after) : Allow();
     }
-    if (role.value() != BookRole::kCoAuthor) return TableRefused("books");
+    if (role != BookRole::kCoAuthor) return TableRefused("books");
     auto columns = OnlyColumns(
         changed, {"subtitle", "author", "description", "genre", "book_type", "target_word_count",
                   "cover_image_url", "world_map_url", "book_overview", "writing_goals", "status"});
@@ -98,9 +96,8 @@ class BooksPolicy final : public TablePolicy {
   }
 
   ApiStatus Delete(AccessLookups& lookups, const Row& before) const override {
-    auto role = RoleVia(lookups, kBookItself, before);
-    if (!role.ok()) return role.error();
-    if (role.value() != BookRole::kOwner) return TableRefused("books");
+    ASSIGN_OR_RETURN(auto role, RoleVia(lookups, kBookItself, before));
+    if (role != BookRole::kOwner) return TableRefused("books");
     return Allow();
   }
 
@@ -153,10 +150,9 @@ class ChaptersPolicy final : public BookTablePolicy {
     SqlWriter sql(lookups.transaction().engine());
     sql << "SELECT \"book_id\" FROM \"parts\" WHERE \"id\" = ";
     sql.TypedParam(ColumnType::kUuid, *part);
-    auto book = lookups.Scalar(std::move(sql).Finish());
-    if (!book.ok()) return book.error();
+    ASSIGN_OR_RETURN(auto book, lookups.Scalar(std::move(sql).Finish()));
     // A part that does not exist is the foreign key's to report.
-    if (book.value() && *book.value() != row.Text("book_id")) return RowRefused("chapters");
+    if (book && *book != row.Text("book_id")) return RowRefused("chapters");
     return Allow();
   }
 };
@@ -172,11 +168,9 @@ class SectionsPolicy final : public BookTablePolicy {
                    const std::vector<std::string>& changed) const override {
     auto allowed = BookTablePolicy::Update(lookups, before, after, changed);
     if (!allowed.ok() || !Changed(changed, "chapter_id")) return allowed;
-    auto from = BookIdOf(lookups, path(), before);
-    if (!from.ok()) return from.error();
-    auto to = BookIdOf(lookups, path(), after);
-    if (!to.ok()) return to.error();
-    if (from.value() != to.value()) return RowRefused("sections");
+    ASSIGN_OR_RETURN(auto from, BookIdOf(lookups, path(), before));
+    ASSIGN_OR_RETURN(auto to, BookIdOf(lookups, path(), after));
+    if (from != to) return RowRefused("sections");
     return Allow();
   }
 };

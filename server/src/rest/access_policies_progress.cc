@@ -2,7 +2,7 @@
 // written by the service), writing_challenges (SIGNED-IN reads active ones and joined ones,
 // ADMIN writes), user_challenge_participants (SELF joins an open challenge).
 #include "rest/access_rules.h"
-#include "rest/timestamps.h"
+#include "store/timestamps.h"
 
 namespace lumeric::rest::access {
 namespace {
@@ -76,10 +76,9 @@ class ChallengeParticipantsPolicy final : public SelfPolicy {
     sql << "SELECT 1 FROM \"writing_challenges\" WHERE \"id\" = ";
     sql.TypedParam(ColumnType::kUuid, *challenge);
     sql << " AND \"is_active\" AND \"end_date\" >= ";
-    sql.TypedParam(ColumnType::kDate, UtcDate(lookups.context().now_millis));
-    auto open = lookups.Scalar(std::move(sql).Finish());
-    if (!open.ok()) return open.error();
-    if (!open.value()) return RowRefused(table());
+    sql.TypedParam(ColumnType::kDate, store::UtcDate(lookups.context().now_millis));
+    ASSIGN_OR_RETURN(auto open, lookups.Scalar(std::move(sql).Finish()));
+    if (!open) return RowRefused(table());
     return Allow();
   }
 };

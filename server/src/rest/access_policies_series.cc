@@ -67,24 +67,21 @@ class SeriesEntityPolicy final : public TablePolicy {
   }
 
   ApiStatus Insert(AccessLookups& lookups, const Row& row) const override {
-    auto owned = OwnsSeries(lookups, row.Get("series_id"));
-    if (!owned.ok()) return owned.error();
-    return owned.value() ? Allow() : ApiStatus(RowRefused(table_));
+    ASSIGN_OR_RETURN(auto owned, OwnsSeries(lookups, row.Get("series_id")));
+    return owned ? Allow() : ApiStatus(RowRefused(table_));
   }
 
   ApiStatus Update(AccessLookups& lookups, const Row& before, const Row& after,
                    const std::vector<std::string>& changed) const override {
-    auto owned = OwnsSeries(lookups, before.Get("series_id"));
-    if (!owned.ok()) return owned.error();
-    if (!owned.value()) return TableRefused(table_);
+    ASSIGN_OR_RETURN(auto owned, OwnsSeries(lookups, before.Get("series_id")));
+    if (!owned) return TableRefused(table_);
     if (!Changed(changed, "series_id")) return Allow();
     return Insert(lookups, after);
   }
 
   ApiStatus Delete(AccessLookups& lookups, const Row& before) const override {
-    auto owned = OwnsSeries(lookups, before.Get("series_id"));
-    if (!owned.ok()) return owned.error();
-    return owned.value() ? Allow() : ApiStatus(TableRefused(table_));
+    ASSIGN_OR_RETURN(auto owned, OwnsSeries(lookups, before.Get("series_id")));
+    return owned ? Allow() : ApiStatus(TableRefused(table_));
   }
 
  private:

@@ -1,7 +1,7 @@
 // Desktop and telemetry: desktop_app_events (anyone records launches for themselves or nobody,
 // size-capped and rate-limited; ADMIN reads) and user_platform_activity (SELF; ADMIN reads).
 #include "rest/access_rules.h"
-#include "rest/timestamps.h"
+#include "store/timestamps.h"
 
 namespace lumeric::rest::access {
 namespace {
@@ -36,17 +36,16 @@ class DesktopEventsPolicy final : public TablePolicy {
       if (row.Text(column).size() > kMaxEventTextBytes) return TooLong(column);
     }
     if (row.Text("metadata").size() > kMaxEventMetadataBytes) return TooLong("metadata");
-    auto device_events = CountSince(lookups, kHourMillis, [&](SqlWriter& sql) {
-      sql << "\"device_id\" = ";
-      sql.TypedParam(ColumnType::kText, std::string(row.Text("device_id")));
-    });
-    if (!device_events.ok()) return device_events.error();
-    if (*device_events >= kMaxEventsPerDevicePerHour) return TooMany();
+    ASSIGN_OR_RETURN(auto device_events, CountSince(lookups, kHourMillis, [&](SqlWriter& sql) {
+                       sql << "\"device_id\" = ";
+                       sql.TypedParam(ColumnType::kText, std::string(row.Text("device_id")));
+                     }));
+    if (device_events >= kMaxEventsPerDevicePerHour) return TooMany();
     if (!lookups.context().signed_in()) {
-      auto anonymous_events =
-          CountSince(lookups, kMinuteMillis, [](SqlWriter& sql) { sql << "\"user_id\" IS NULL"; });
-      if (!anonymous_events.ok()) return anonymous_events.error();
-      if (*anonymous_events >= kMaxAnonymousEventsPerMinute) return TooMany();
+      ASSIGN_OR_RETURN(
+          auto anonymous_events,
+          CountSince(lookups, kMinuteMillis, [](SqlWriter& sql) { sql << "\"user_id\" IS NULL"; }));
+      if (anonymous_events >= kMaxAnonymousEventsPerMinute) return TooMany();
     }
     return Allow();
   }
@@ -68,10 +67,9 @@ class DesktopEventsPolicy final : public TablePolicy {
     where(sql);
     sql << " AND \"created_at\" > ";
     sql.TypedParam(ColumnType::kTimestamptz,
-                   FormatTimestampMillis(lookups.context().now_millis - window_millis));
-    auto count = lookups.Scalar(std::move(sql).Finish());
-    if (!count.ok()) return count.error();
-    return count.value() ? std::stoll(*count.value()) : 0;
+                   store::FormatTimestampMillis(lookups.context().now_millis - window_millis));
+    ASSIGN_OR_RETURN(auto count, lookups.Scalar(std::move(sql).Finish()));
+    return count ? std::stoll(*count) : 0;
   }
 
   static ApiError TooMany() {

@@ -27,10 +27,9 @@ Result<std::optional<std::string>, ApiError> AccessLookups::Scalar(SqlStatement 
     if (const auto* text = std::get_if<std::string>(&param)) key += *text;
   }
   if (const auto found = scalars_.find(key); found != scalars_.end()) return found->second;
-  auto rows = Run(transaction_, statement);
-  if (!rows.ok()) return rows.error();
+  ASSIGN_OR_RETURN(auto rows, Run(transaction_, statement));
   std::optional<std::string> value;
-  if (!rows->rows.empty() && !rows->rows.front().empty()) value = rows->rows.front().front();
+  if (!rows.rows.empty() && !rows.rows.front().empty()) value = rows.rows.front().front();
   scalars_.emplace(std::move(key), value);
   return value;
 }
@@ -51,9 +50,8 @@ Result<BookRole, ApiError> AccessLookups::RoleOnBookAt(
     sql.TypedParam(schema::ColumnType::kUuid, me());
     sql << ") FROM \"books\" AS b WHERE b.\"id\" = ";
     book_id(sql);
-    auto rows = Run(transaction_, std::move(sql).Finish());
-    if (!rows.ok()) return rows.error();
-    if (!rows->rows.empty()) role = RoleFrom(rows->rows.front()[0], rows->rows.front()[1]);
+    ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql).Finish()));
+    if (!rows.rows.empty()) role = RoleFrom(rows.rows.front()[0], rows.rows.front()[1]);
   }
   roles_.emplace(cache_key, role);
   return role;
@@ -90,9 +88,8 @@ Result<bool, ApiError> AccessLookups::IsAdmin() {
       sql << "SELECT 1 FROM \"user_roles\" WHERE \"user_id\" = ";
       sql.TypedParam(schema::ColumnType::kUuid, me());
       sql << " AND \"role\" = 'admin'";
-      auto rows = Run(transaction_, std::move(sql).Finish());
-      if (!rows.ok()) return rows.error();
-      admin_ = !rows->rows.empty();
+      ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql).Finish()));
+      admin_ = !rows.rows.empty();
     }
   }
   return *admin_;
@@ -106,9 +103,8 @@ Result<std::string, ApiError> AccessLookups::MyEmail() {
       SqlWriter sql(transaction_.engine());
       sql << "SELECT lower(\"email\") FROM \"profiles\" WHERE \"id\" = ";
       sql.TypedParam(schema::ColumnType::kUuid, me());
-      auto rows = Run(transaction_, std::move(sql).Finish());
-      if (!rows.ok()) return rows.error();
-      if (!rows->rows.empty() && rows->rows.front()[0]) email_ = *rows->rows.front()[0];
+      ASSIGN_OR_RETURN(auto rows, Run(transaction_, std::move(sql).Finish()));
+      if (!rows.rows.empty() && rows.rows.front()[0]) email_ = *rows.rows.front()[0];
     }
   }
   return *email_;

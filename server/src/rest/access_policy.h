@@ -18,12 +18,16 @@
 #include "common/api_error.h"
 #include "common/status.h"
 #include "db/database.h"
-#include "rest/api_status.h"
-#include "rest/row.h"
-#include "rest/sql_writer.h"
 #include "schema/catalogue.h"
+#include "store/row.h"
+#include "store/sql_writer.h"
 
 namespace lumeric::rest {
+
+// Rules and procedures write their rows and SQL in the store's terms.
+using store::Row;
+using store::SqlStatement;
+using store::SqlWriter;
 
 // Who asks, and the instant the request is judged at (invitations and challenges expire).
 struct AccessContext {

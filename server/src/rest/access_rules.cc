@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "rest/timestamps.h"
+#include "store/timestamps.h"
 
 namespace lumeric::rest::access {
 
@@ -13,7 +13,8 @@ void Me(SqlWriter& sql, const AccessContext& context) {
 }
 
 void Now(SqlWriter& sql, const AccessContext& context) {
-  sql.SharedParam("now", ColumnType::kTimestamptz, FormatTimestampMillis(context.now_millis));
+  sql.SharedParam("now", ColumnType::kTimestamptz,
+                  store::FormatTimestampMillis(context.now_millis));
 }
 
 void MyEmail(SqlWriter& sql, const AccessContext& context) {
@@ -149,9 +150,8 @@ Result<bool, ApiError> OwnsSeries(AccessLookups& lookups,
   sql.TypedParam(ColumnType::kUuid, *series_id);
   sql << " AND \"user_id\" = ";
   sql.TypedParam(ColumnType::kUuid, lookups.me());
-  auto found = lookups.Scalar(std::move(sql).Finish());
-  if (!found.ok()) return found.error();
-  return found.value().has_value();
+  ASSIGN_OR_RETURN(auto found, lookups.Scalar(std::move(sql).Finish()));
+  return found.has_value();
 }
 
 namespace {
@@ -233,9 +233,8 @@ bool IsMine(const AccessLookups& lookups, const Row& row, std::string_view colum
 ApiStatus Allow() { return Done{}; }
 
 ApiStatus AdminOnly(AccessLookups& lookups, ApiError refusal) {
-  auto admin = lookups.IsAdmin();
-  if (!admin.ok()) return admin.error();
-  if (!admin.value()) return refusal;
+  ASSIGN_OR_RETURN(auto admin, lookups.IsAdmin());
+  if (!admin) return refusal;
   return Allow();
 }
 
@@ -268,22 +267,19 @@ bool BookTablePolicy::SeenWithParent(const TablePolicy& parent, std::string_view
 }
 
 ApiStatus BookTablePolicy::Insert(AccessLookups& lookups, const Row& row) const {
-  auto role = RoleVia(lookups, path_, row);
-  if (!role.ok()) return role.error();
-  if (role.value() < write_) return RowRefused(table_);
+  ASSIGN_OR_RETURN(auto role, RoleVia(lookups, path_, row));
+  if (role < write_) return RowRefused(table_);
   return Allow();
 }
 
 ApiStatus BookTablePolicy::Update(AccessLookups& lookups, const Row& before, const Row& after,
                                   const std::vector<std::string>& changed) const {
-  auto role = RoleVia(lookups, path_, before);
-  if (!role.ok()) return role.error();
-  if (role.value() < write_) return TableRefused(table_);
+  ASSIGN_OR_RETURN(auto role, RoleVia(lookups, path_, before));
+  if (role < write_) return TableRefused(table_);
   const std::string& link = path_.hops.empty() ? std::string("book_id") : path_.hops[0].column;
   if (Changed(changed, link)) {
-    auto moved_to = RoleVia(lookups, path_, after);
-    if (!moved_to.ok()) return moved_to.error();
-    if (moved_to.value() < write_) return RowRefused(table_);
+    ASSIGN_OR_RETURN(auto moved_to, RoleVia(lookups, path_, after));
+    if (moved_to < write_) return RowRefused(table_);
   }
   return Allow();
 }
@@ -301,9 +297,8 @@ void BookTablePolicy::KnowStandingOf(AccessLookups& lookups, const Row& row,
 }
 
 ApiStatus BookTablePolicy::Delete(AccessLookups& lookups, const Row& before) const {
-  auto role = RoleVia(lookups, path_, before);
-  if (!role.ok()) return role.error();
-  if (role.value() < write_) return TableRefused(table_);
+  ASSIGN_OR_RETURN(auto role, RoleVia(lookups, path_, before));
+  if (role < write_) return TableRefused(table_);
   return Allow();
 }
 

@@ -71,7 +71,7 @@ class AccessShortcutsTest : public testing::BookWorldTest {
   void SetUp() override {
     BookWorldTest::SetUp();
     if (IsSkipped()) return;
-    plain_ = std::make_unique<RestEngine>(db(), schema::Catalogue::Current(), procedures(),
+    plain_ = std::make_unique<RestEngine>(db(), schema::Catalogue::Current(), procedures(), clock(),
                                           plain_rules_);
     // A row in every table of the book that a foreign key reaches, made by the owner.
     const std::string book = world_.book, section = world_.section;

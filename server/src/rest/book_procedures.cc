@@ -5,12 +5,12 @@
 
 #include "rest/access_rules.h"
 #include "rest/db_errors.h"
-#include "rest/json_canonical.h"
-#include "rest/timestamps.h"
-#include "rest/value_codec.h"
 #include "rest/write_hooks.h"
 #include "schema/ddl.h"
 #include "store/ids.h"
+#include "store/json_canonical.h"
+#include "store/timestamps.h"
+#include "store/value_codec.h"
 
 namespace lumeric::rest {
 namespace {
@@ -52,7 +52,7 @@ Result<ProcedureResult, ApiError> PlannerCountsBatch(ProcedureCall& call) {
   const AccessContext context{call.caller, call.now_millis};
   std::vector<std::string> asked;
   if (const auto& ids = call.arguments.Get("_book_ids")) {
-    if (auto array = ArrayValue(*ids)) {
+    if (auto array = store::ArrayValue(*ids)) {
       for (const auto& id : array->get_array()) {
         if (id.is_string()) asked.emplace_back(id.get_string());
       }
@@ -94,7 +94,7 @@ Result<ProcedureResult, ApiError> PlannerCountsBatch(ProcedureCall& call) {
     }
   }
   std::string json;
-  AppendCanonicalJson(counts, json);
+  store::AppendCanonicalJson(counts, json);
   return ProcedureResult{.kind = ProcedureResult::Kind::kJson, .json = std::move(json)};
 }
 
@@ -110,7 +110,7 @@ Result<ProcedureResult, ApiError> AcceptInvitation(ProcedureCall& call) {
   const auto& invitation_id = call.arguments.Get("p_invitation_id");
   if (email->empty() || !invitation_id) return not_yours;
 
-  const std::string now = FormatTimestampMillis(call.now_millis);
+  const std::string now = store::FormatTimestampMillis(call.now_millis);
   SqlWriter read(engine);
   read << "SELECT " << schema::SelectExpression(engine, kBookId, "\"book_id\"")
        << ", \"role\", \"status\", CASE WHEN \"expires_at\" > ";
@@ -161,7 +161,7 @@ Result<ProcedureResult, ApiError> AcceptInvitation(ProcedureCall& call) {
                                    {"role", role},
                                    {"created_at", row[1].value_or("")}};
   std::string json;
-  AppendCanonicalJson(collaborator, json);
+  store::AppendCanonicalJson(collaborator, json);
   return ProcedureResult{.kind = ProcedureResult::Kind::kJson, .json = std::move(json)};
 }
 

@@ -10,14 +10,14 @@ ApiError ApiErrorFromDb(const db::DbError& error) {
   return out;
 }
 
-Result<db::SqlRows, ApiError> Run(db::Transaction& transaction, const SqlStatement& statement) {
+Result<db::SqlRows, ApiError> Run(db::Transaction& transaction, const db::SqlStatement& statement) {
   auto rows = transaction.Execute(statement.text, statement.params);
   if (!rows.ok()) return ApiErrorFromDb(rows.error());
   return std::move(rows).value();
 }
 
-Result<std::vector<db::SqlRows>, ApiError> RunBatch(db::Transaction& transaction,
-                                                    const std::vector<SqlStatement>& statements) {
+Result<std::vector<db::SqlRows>, ApiError> RunBatch(
+    db::Transaction& transaction, const std::vector<db::SqlStatement>& statements) {
   auto results = transaction.ExecuteBatch(statements);
   if (!results.ok()) return ApiErrorFromDb(results.error());
   return std::move(results).value();

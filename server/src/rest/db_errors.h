@@ -6,17 +6,16 @@
 #include "common/api_error.h"
 #include "common/status.h"
 #include "db/database.h"
-#include "rest/sql_writer.h"
 
 namespace lumeric::rest {
 
 ApiError ApiErrorFromDb(const db::DbError& error);
 
 // Runs `statement` in `transaction`; a failure comes back as ApiErrorFromDb of it.
-Result<db::SqlRows, ApiError> Run(db::Transaction& transaction, const SqlStatement& statement);
+Result<db::SqlRows, ApiError> Run(db::Transaction& transaction, const db::SqlStatement& statement);
 // Runs `statements` in order as one batch (one round trip on PostgreSQL); the first failure
 // comes back as ApiErrorFromDb of it.
-Result<std::vector<db::SqlRows>, ApiError> RunBatch(db::Transaction& transaction,
-                                                    const std::vector<SqlStatement>& statements);
+Result<std::vector<db::SqlRows>, ApiError> RunBatch(
+    db::Transaction& transaction, const std::vector<db::SqlStatement>& statements);
 
 }  // namespace lumeric::rest

@@ -5,8 +5,8 @@
 
 #include "common/json_text.h"
 #include "common/utf8.h"
-#include "rest/json_canonical.h"
-#include "rest/value_codec.h"
+#include "store/json_canonical.h"
+#include "store/value_codec.h"
 
 namespace lumeric::rest {
 namespace {
@@ -52,17 +52,17 @@ Result<std::string, ApiError> StringJson(const std::string& text) {
 }
 
 Result<std::string, ApiError> JsonOf(const std::string& text, ColumnType type,
-                                     const JsonStyle& style) {
-  const auto value = IsArrayType(type) ? ArrayValue(text) : ParseJson(text);
-  if (!value) return InvalidInput(ColumnType::kJsonb, text);
+                                     const store::JsonStyle& style) {
+  const auto value = store::IsArrayType(type) ? store::ArrayValue(text) : store::ParseJson(text);
+  if (!value) return store::InvalidInput(ColumnType::kJsonb, text);
   std::string out;
-  AppendCanonicalJson(*value, out, style);
+  store::AppendCanonicalJson(*value, out, style);
   return out;
 }
 
 // PostgreSQL's text of an array: `{a,"b c",NULL}`.
 std::string ArrayLiteral(const std::string& text) {
-  const auto value = ArrayValue(text);
+  const auto value = store::ArrayValue(text);
   if (!value) return text;
   std::string out = "{";
   bool first = true;
@@ -116,41 +116,42 @@ Result<std::string, ApiError> Cast(ColumnType type, const std::string& text, Col
         if (!json.ok()) return json;
         return StringJson(json.value());
       }
-      if (IsArrayType(type)) return StringJson(ArrayLiteral(text));
+      if (store::IsArrayType(type)) return StringJson(ArrayLiteral(text));
       if (type == ColumnType::kBoolean) return StringJson(IsTrue(text) ? "true" : "false");
       return StringJson(text);
     case ColumnType::kInteger: {
       if (type == ColumnType::kBoolean) return std::string(IsTrue(text) ? "1" : "0");
       if (number || type == ColumnType::kText || type == ColumnType::kJsonb) {
         // numeric → integer rounds half away from zero, as PostgreSQL does.
-        const auto numeric = CanonicalFromText(ColumnType::kNumeric, text);
+        const auto numeric = store::CanonicalFromText(ColumnType::kNumeric, text);
         if (numeric.ok()) {
           const double rounded = std::round(std::strtod(numeric->c_str(), nullptr));
-          const auto integer = CanonicalFromText(ColumnType::kInteger,
-                                                 std::to_string(static_cast<int64_t>(rounded)));
+          const auto integer = store::CanonicalFromText(
+              ColumnType::kInteger, std::to_string(static_cast<int64_t>(rounded)));
           if (integer.ok() && std::fabs(rounded) < 1e18) return integer.value();
           return ApiError{"22003", "integer out of range", std::nullopt, std::nullopt};
         }
       }
-      return InvalidInput(ColumnType::kInteger, text);
+      return store::InvalidInput(ColumnType::kInteger, text);
     }
     case ColumnType::kNumeric: {
       if (number || type == ColumnType::kText || type == ColumnType::kJsonb) {
-        const auto numeric = CanonicalFromText(ColumnType::kNumeric, text);
+        const auto numeric = store::CanonicalFromText(ColumnType::kNumeric, text);
         if (numeric.ok()) {
           std::string out;
-          AppendCanonicalJson(boost::json::value(std::strtod(numeric->c_str(), nullptr)), out);
+          store::AppendCanonicalJson(boost::json::value(std::strtod(numeric->c_str(), nullptr)),
+                                     out);
           return out;
         }
       }
-      return InvalidInput(ColumnType::kNumeric, text);
+      return store::InvalidInput(ColumnType::kNumeric, text);
     }
     case ColumnType::kBoolean: {
       if (type == ColumnType::kBoolean) return std::string(IsTrue(text) ? "true" : "false");
       if (type == ColumnType::kInteger) return std::string(text != "0" ? "true" : "false");
-      const auto boolean = CanonicalFromText(ColumnType::kBoolean, text);
+      const auto boolean = store::CanonicalFromText(ColumnType::kBoolean, text);
       if (type == ColumnType::kText && boolean.ok()) return boolean.value();
-      return InvalidInput(ColumnType::kBoolean, text);
+      return store::InvalidInput(ColumnType::kBoolean, text);
     }
     case ColumnType::kJsonb:
       if (type == ColumnType::kText) return JsonOf(text, ColumnType::kJsonb, {});
@@ -222,7 +223,7 @@ std::string Csv(const std::vector<JsonObject>& rows) {
       if (i > 0) out += ',';
       const std::string& json = row[i].json;
       if (json == "null") continue;
-      const auto value = json.front() == '"' ? ParseJson(json) : std::nullopt;
+      const auto value = json.front() == '"' ? store::ParseJson(json) : std::nullopt;
       AppendCsvField(value ? std::string(value->get_string()) : json, out);
     }
   }

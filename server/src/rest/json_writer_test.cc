@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rest/json_canonical.h"
+#include "store/json_canonical.h"
 
 namespace lumeric::rest {
 namespace {
@@ -85,11 +85,11 @@ TEST(JsonWriterTest, WritesCsvWithQuotesOnlyWhereNeeded) {
 }
 
 TEST(JsonCanonicalTest, OrdersKeysAsJsonbAndKeepsTheLastOfRepeatedOnes) {
-  EXPECT_EQ(CanonicalJson(R"js({"b":1,"aa":2,"a":3,"a":4,"ab":[1.0,1e2,-0.5]})js"),
+  EXPECT_EQ(store::CanonicalJson(R"js({"b":1,"aa":2,"a":3,"a":4,"ab":[1.0,1e2,-0.5]})js"),
             R"js({"a":4,"b":1,"aa":2,"ab":[1,100,-0.5]})js");
-  EXPECT_FALSE(CanonicalJson("{\"a\":\"\xff\"}").has_value());
-  EXPECT_FALSE(CanonicalJson("[1e400]").has_value());
-  EXPECT_FALSE(CanonicalJson("[1,]").has_value());
+  EXPECT_FALSE(store::CanonicalJson("{\"a\":\"\xff\"}").has_value());
+  EXPECT_FALSE(store::CanonicalJson("[1e400]").has_value());
+  EXPECT_FALSE(store::CanonicalJson("[1,]").has_value());
 }
 
 }  // namespace

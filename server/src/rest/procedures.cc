@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "rest/json_canonical.h"
-#include "rest/value_codec.h"
+#include "store/json_canonical.h"
+#include "store/value_codec.h"
 
 namespace lumeric::rest {
 
@@ -66,7 +66,7 @@ Result<Row, ApiError> ProcedureRegistry::ArgumentsFromBody(const Procedure& proc
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
   });
   const auto parsed =
-      blank ? std::optional<boost::json::value>(boost::json::object()) : ParseJson(body);
+      blank ? std::optional<boost::json::value>(boost::json::object()) : store::ParseJson(body);
   if (!parsed || !parsed->is_object()) {
     return ApiError{"PGRST102", "Empty or invalid json",
                     "A procedure's arguments are a JSON object", std::nullopt};
@@ -81,7 +81,7 @@ Result<Row, ApiError> ProcedureRegistry::ArgumentsFromBody(const Procedure& proc
       given.Set(argument->name, std::nullopt);
       continue;
     }
-    auto value = CanonicalFromJson(argument->type, member.value());
+    auto value = store::CanonicalFromJson(argument->type, member.value());
     if (!value.ok()) return value.error();
     given.Set(argument->name, std::move(value).value());
   }
@@ -96,7 +96,7 @@ Result<Row, ApiError> ProcedureRegistry::ArgumentsFromQuery(
     names.push_back(name);
     const ProcedureArgument* argument = Declared(procedure, name);
     if (argument == nullptr) continue;
-    auto value = CanonicalFromText(argument->type, text);
+    auto value = store::CanonicalFromText(argument->type, text);
     if (!value.ok()) return value.error();
     given.Set(argument->name, std::move(value).value());
   }

@@ -155,27 +155,23 @@ Parsed<std::vector<JsonPathStep>> ReadJsonPath(TextReader& reader, std::string_v
     } else if (!reader.Consume("->")) {
       return path;
     }
-    auto key = ReadName(reader, delimiters);
-    if (!key.ok()) return key.error();
-    path.push_back({std::move(key).value(), as_text});
+    ASSIGN_OR_RETURN(auto key, ReadName(reader, delimiters));
+    path.push_back({std::move(key), as_text});
   }
 }
 
 Parsed<FieldRef> ReadField(TextReader& reader, std::string_view delimiters) {
-  auto column = ReadName(reader, delimiters);
-  if (!column.ok()) return column.error();
-  auto path = ReadJsonPath(reader, delimiters);
-  if (!path.ok()) return path.error();
-  return FieldRef{std::move(column).value(), std::move(path).value()};
+  ASSIGN_OR_RETURN(auto column, ReadName(reader, delimiters));
+  ASSIGN_OR_RETURN(auto path, ReadJsonPath(reader, delimiters));
+  return FieldRef{std::move(column), std::move(path)};
 }
 
 // `a,"b c",d` (the `columns` and `on_conflict` values).
 Parsed<std::vector<std::string>> ReadNameList(TextReader& reader) {
   std::vector<std::string> names;
   do {
-    auto name = ReadName(reader, kNameListDelimiters);
-    if (!name.ok()) return name.error();
-    names.push_back(std::move(name).value());
+    ASSIGN_OR_RETURN(auto name, ReadName(reader, kNameListDelimiters));
+    names.push_back(std::move(name));
   } while (reader.Consume(","));
   return names;
 }
@@ -188,21 +184,19 @@ Parsed<std::vector<SelectItem>> ParseSelectList(TextReader& reader, int depth);
 // `[!hint][!inner|!left](children)` after an embed's relation name.
 std::optional<SyntaxError> ParseEmbedTail(TextReader& reader, int depth, SelectEmbed& embed) {
   while (reader.Consume("!")) {
-    auto word = ReadName(reader, kSelectDelimiters);
-    if (!word.ok()) return word.error();
-    if (*word == "inner" || *word == "left") {
+    ASSIGN_OR_RETURN(auto word, ReadName(reader, kSelectDelimiters));
+    if (word == "inner" || word == "left") {
       if (embed.join != JoinKind::kDefault) return reader.Error("more than one join kind");
-      embed.join = *word == "inner" ? JoinKind::kInner : JoinKind::kLeft;
+      embed.join = word == "inner" ? JoinKind::kInner : JoinKind::kLeft;
     } else {
       if (embed.hint) return reader.Error("more than one hint");
-      embed.hint = std::move(word).value();
+      embed.hint = std::move(word);
     }
   }
   if (!reader.Consume("(")) return reader.ErrorExpecting("\"(\"");
-  auto children = ParseSelectList(reader, depth + 1);
-  if (!children.ok()) return children.error();
+  ASSIGN_OR_RETURN(auto children, ParseSelectList(reader, depth + 1));
   if (!reader.Consume(")")) return reader.ErrorExpecting("\",\" or \")\"");
-  embed.children = std::move(children).value();
+  embed.children = std::move(children);
   return std::nullopt;
 }
 
@@ -212,44 +206,39 @@ Parsed<SelectItem> ParseSelectItem(TextReader& reader, int depth) {
   if (reader.Consume("...")) {
     SelectEmbed embed;
     embed.spread = true;
-    auto relation = ReadName(reader, kSelectDelimiters);
-    if (!relation.ok()) return relation.error();
-    embed.relation = std::move(relation).value();
+    ASSIGN_OR_RETURN(auto relation, ReadName(reader, kSelectDelimiters));
+    embed.relation = std::move(relation);
     if (auto error = ParseEmbedTail(reader, depth, embed)) return *error;
     return SelectItem{std::move(embed)};
   }
 
-  auto name = ReadName(reader, kSelectDelimiters);
-  if (!name.ok()) return name.error();
+  ASSIGN_OR_RETURN(auto name, ReadName(reader, kSelectDelimiters));
   std::optional<std::string> alias;
   if (reader.Peek() == ':' && !reader.LookingAt("::")) {
     reader.Advance();
-    alias = std::move(name).value();
-    name = ReadName(reader, kSelectDelimiters);
-    if (!name.ok()) return name.error();
+    alias = std::move(name);
+    ASSIGN_OR_RETURN(name, ReadName(reader, kSelectDelimiters));
   }
 
   if (reader.Peek() == '!' || reader.Peek() == '(') {
-    if (*name == "count" && reader.LookingAt("()")) {
+    if (name == "count" && reader.LookingAt("()")) {
       return reader.Error("aggregate functions are not supported");
     }
     SelectEmbed embed;
     embed.alias = std::move(alias);
-    embed.relation = std::move(name).value();
+    embed.relation = std::move(name);
     if (auto error = ParseEmbedTail(reader, depth, embed)) return *error;
     return SelectItem{std::move(embed)};
   }
 
   SelectColumn column;
   column.alias = std::move(alias);
-  column.field.column = std::move(name).value();
-  auto path = ReadJsonPath(reader, kSelectDelimiters);
-  if (!path.ok()) return path.error();
-  column.field.json_path = std::move(path).value();
+  column.field.column = std::move(name);
+  ASSIGN_OR_RETURN(auto path, ReadJsonPath(reader, kSelectDelimiters));
+  column.field.json_path = std::move(path);
   if (reader.Consume("::")) {
-    auto cast = ReadName(reader, kSelectDelimiters);
-    if (!cast.ok()) return cast.error();
-    column.cast = std::move(cast).value();
+    ASSIGN_OR_RETURN(auto cast, ReadName(reader, kSelectDelimiters));
+    column.cast = std::move(cast);
   }
   // `column.sum()` and friends.
   if (reader.Peek() == '.') return reader.Error("aggregate functions are not supported");
@@ -265,9 +254,8 @@ Parsed<std::vector<SelectItem>> ParseSelectList(TextReader& reader, int depth) {
   reader.SkipSpaces();
   if (reader.AtEnd() || reader.Peek() == ')') return items;
   do {
-    auto item = ParseSelectItem(reader, depth);
-    if (!item.ok()) return item.error();
-    items.push_back(std::move(item).value());
+    ASSIGN_OR_RETURN(auto item, ParseSelectItem(reader, depth));
+    items.push_back(std::move(item));
     reader.SkipSpaces();
   } while (reader.Consume(","));
   return items;
@@ -416,16 +404,14 @@ Parsed<Filter> ParseOperation(TextReader& reader, ValueExtent extent) {
   const std::size_t value_start = reader.position();
   if (filter.op == FilterOp::kIn || filter.quantifier != Quantifier::kNone) {
     const bool is_in = filter.op == FilterOp::kIn;
-    auto list = ReadList(reader, is_in ? '(' : '{', is_in ? ')' : '}');
-    if (!list.ok()) return list.error();
-    filter.list = std::move(list).value();
+    ASSIGN_OR_RETURN(auto list, ReadList(reader, is_in ? '(' : '{', is_in ? ')' : '}'));
+    filter.list = std::move(list);
     filter.value = std::string(reader.Slice(value_start));
   } else if (extent == ValueExtent::kWholeParameter) {
     filter.value = std::string(reader.ReadRest());
   } else {
-    auto value = ReadTreeValue(reader);
-    if (!value.ok()) return value.error();
-    filter.value = std::move(value).value();
+    ASSIGN_OR_RETURN(auto value, ReadTreeValue(reader));
+    filter.value = std::move(value);
   }
 
   if (filter.op == FilterOp::kIs) {
@@ -464,9 +450,8 @@ Parsed<LogicTree> ParseLogicTree(TextReader& reader, bool is_or, bool negated, i
   tree.negated = negated;
   if (!reader.Consume("(")) return reader.ErrorExpecting("\"(\"");
   do {
-    auto condition = ParseTreeCondition(reader, depth);
-    if (!condition.ok()) return condition.error();
-    tree.children.push_back(std::move(condition).value());
+    ASSIGN_OR_RETURN(auto condition, ParseTreeCondition(reader, depth));
+    tree.children.push_back(std::move(condition));
   } while (reader.Consume(","));
   if (!reader.Consume(")")) return reader.ErrorExpecting("\",\" or \")\"");
   return tree;
@@ -477,17 +462,14 @@ Parsed<Condition> ParseTreeCondition(TextReader& reader, int depth) {
   for (const auto& start : kNestedTreeStarts) {
     if (!reader.LookingAt(start.text)) continue;
     reader.Consume(start.text.substr(0, start.text.size() - 1));
-    auto tree = ParseLogicTree(reader, start.is_or, start.negated, depth + 1);
-    if (!tree.ok()) return tree.error();
-    return Condition{std::move(tree).value()};
+    ASSIGN_OR_RETURN(auto tree, ParseLogicTree(reader, start.is_or, start.negated, depth + 1));
+    return Condition{std::move(tree)};
   }
-  auto field = ReadField(reader, kFieldDelimiters);
-  if (!field.ok()) return field.error();
+  ASSIGN_OR_RETURN(auto field, ReadField(reader, kFieldDelimiters));
   if (!reader.Consume(".")) return reader.ErrorExpecting("\".\" and an operator");
-  auto filter = ParseOperation(reader, ValueExtent::kTreeElement);
-  if (!filter.ok()) return filter.error();
-  filter->field = std::move(field).value();
-  return Condition{std::move(filter).value()};
+  ASSIGN_OR_RETURN(auto filter, ParseOperation(reader, ValueExtent::kTreeElement));
+  filter.field = std::move(field);
+  return Condition{std::move(filter)};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -497,19 +479,16 @@ Parsed<Condition> ParseTreeCondition(TextReader& reader, int depth) {
 // `relation(column[->path])`.
 Parsed<OrderTerm> ParseOrderTerm(TextReader& reader) {
   OrderTerm term;
-  auto name = ReadName(reader, kFieldDelimiters);
-  if (!name.ok()) return name.error();
+  ASSIGN_OR_RETURN(auto name, ReadName(reader, kFieldDelimiters));
   if (reader.Consume("(")) {
-    term.relation = std::move(name).value();
-    auto field = ReadField(reader, kFieldDelimiters);
-    if (!field.ok()) return field.error();
-    term.field = std::move(field).value();
+    term.relation = std::move(name);
+    ASSIGN_OR_RETURN(auto field, ReadField(reader, kFieldDelimiters));
+    term.field = std::move(field);
     if (!reader.Consume(")")) return reader.ErrorExpecting("\")\"");
   } else {
-    term.field.column = std::move(name).value();
-    auto path = ReadJsonPath(reader, kFieldDelimiters);
-    if (!path.ok()) return path.error();
-    term.field.json_path = std::move(path).value();
+    term.field.column = std::move(name);
+    ASSIGN_OR_RETURN(auto path, ReadJsonPath(reader, kFieldDelimiters));
+    term.field.json_path = std::move(path);
   }
 
   bool direction_given = false;
@@ -531,9 +510,8 @@ Parsed<OrderTerm> ParseOrderTerm(TextReader& reader) {
 Parsed<std::vector<OrderTerm>> ParseOrder(TextReader& reader) {
   std::vector<OrderTerm> terms;
   do {
-    auto term = ParseOrderTerm(reader);
-    if (!term.ok()) return term.error();
-    terms.push_back(std::move(term).value());
+    ASSIGN_OR_RETURN(auto term, ParseOrderTerm(reader));
+    terms.push_back(std::move(term));
   } while (reader.Consume(","));
   return terms;
 }
@@ -583,13 +561,11 @@ struct KeyPath {
 Parsed<KeyPath> ReadKeyPath(TextReader& reader) {
   KeyPath key;
   do {
-    auto segment = ReadName(reader, kKeyDelimiters);
-    if (!segment.ok()) return segment.error();
-    key.segments.push_back(std::move(segment).value());
+    ASSIGN_OR_RETURN(auto segment, ReadName(reader, kKeyDelimiters));
+    key.segments.push_back(std::move(segment));
   } while (reader.Consume("."));
-  auto path = ReadJsonPath(reader, kKeyDelimiters);
-  if (!path.ok()) return path.error();
-  key.json_path = std::move(path).value();
+  ASSIGN_OR_RETURN(auto path, ReadJsonPath(reader, kKeyDelimiters));
+  key.json_path = std::move(path);
   return key;
 }
 
@@ -909,11 +885,9 @@ Result<QueryRequest, ApiError> ParseQueryString(std::string_view raw_query,
     const std::string_view raw_key = parameter.substr(0, equals);
     const std::string_view raw_value =
         equals == std::string_view::npos ? std::string_view() : parameter.substr(equals + 1);
-    auto key = DecodeFormComponent(raw_key, parameter_number);
-    if (!key.ok()) return key.error();
-    auto value = DecodeFormComponent(raw_value, parameter_number);
-    if (!value.ok()) return value.error();
-    if (auto error = builder.Apply(*key, *value)) return *error;
+    ASSIGN_OR_RETURN(auto key, DecodeFormComponent(raw_key, parameter_number));
+    ASSIGN_OR_RETURN(auto value, DecodeFormComponent(raw_value, parameter_number));
+    if (auto error = builder.Apply(key, value)) return *error;
   }
   QueryRequest request = builder.TakeRequest();
   if (auto error = SizeError(request)) return *error;

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <set>
 
-#include "rest/value_codec.h"
 #include "schema/ddl.h"
+#include "store/value_codec.h"
 
 namespace lumeric::rest {
 
@@ -125,11 +125,10 @@ Result<std::optional<ColumnType>, ApiError> ResolveCast(const std::optional<std:
 }
 
 Result<ResolvedField, ApiError> ResolveField(const schema::Table& table, const FieldRef& ref) {
-  auto column = ResolveColumn(table, ref.column);
-  if (!column.ok()) return column.error();
-  ResolvedField field{column.value(), ref.json_path};
-  if (!ref.json_path.empty() && column.value()->type != ColumnType::kJsonb) {
-    return OperatorMismatch(ref.json_path.front().as_text ? "->>" : "->", column.value()->type);
+  ASSIGN_OR_RETURN(auto column, ResolveColumn(table, ref.column));
+  ResolvedField field{column, ref.json_path};
+  if (!ref.json_path.empty() && column->type != ColumnType::kJsonb) {
+    return OperatorMismatch(ref.json_path.front().as_text ? "->>" : "->", column->type);
   }
   return field;
 }
@@ -140,9 +139,8 @@ Result<std::vector<std::string>, ApiError> CanonicalList(ColumnType type,
   std::vector<std::string> out;
   out.reserve(values.size());
   for (const auto& value : values) {
-    auto canonical = CanonicalFromText(type, value);
-    if (!canonical.ok()) return canonical.error();
-    out.push_back(std::move(canonical).value());
+    ASSIGN_OR_RETURN(auto canonical, store::CanonicalFromText(type, value));
+    out.push_back(std::move(canonical));
   }
   return out;
 }
@@ -155,10 +153,9 @@ std::string LikePattern(std::string_view pattern) {
 }
 
 Result<ResolvedFilter, ApiError> ResolveFilter(const schema::Table& table, const Filter& filter) {
-  auto field = ResolveField(table, filter.field);
-  if (!field.ok()) return field.error();
+  ASSIGN_OR_RETURN(auto field, ResolveField(table, filter.field));
   ResolvedFilter out;
-  out.field = std::move(field).value();
+  out.field = std::move(field);
   out.negated = filter.negated;
   out.op = filter.op;
   out.quantifier = filter.quantifier;
@@ -175,11 +172,10 @@ Result<ResolvedFilter, ApiError> ResolveFilter(const schema::Table& table, const
     case FilterOp::kLte:
     case FilterOp::kIsDistinct:
     case FilterOp::kIn: {
-      auto operands = filter.op == FilterOp::kIn || quantified
-                          ? CanonicalList(type, filter.list)
-                          : CanonicalList(type, {filter.value});
-      if (!operands.ok()) return operands.error();
-      out.operands = std::move(operands).value();
+      ASSIGN_OR_RETURN(auto operands, filter.op == FilterOp::kIn || quantified
+                                          ? CanonicalList(type, filter.list)
+                                          : CanonicalList(type, {filter.value}));
+      out.operands = std::move(operands);
       return out;
     }
     case FilterOp::kLike:
@@ -190,9 +186,8 @@ Result<ResolvedFilter, ApiError> ResolveFilter(const schema::Table& table, const
       out.operand_type = ColumnType::kText;
       const bool like = filter.op == FilterOp::kLike || filter.op == FilterOp::kIlike;
       for (const auto& value : quantified ? filter.list : std::vector<std::string>{filter.value}) {
-        auto text = CanonicalFromText(ColumnType::kText, value);
-        if (!text.ok()) return text.error();
-        out.operands.push_back(like ? LikePattern(text.value()) : text.value());
+        ASSIGN_OR_RETURN(auto text, store::CanonicalFromText(ColumnType::kText, value));
+        out.operands.push_back(like ? LikePattern(text) : text);
       }
       return out;
     }
@@ -218,7 +213,7 @@ Result<ResolvedFilter, ApiError> ResolveFilter(const schema::Table& table, const
     case FilterOp::kContains:
     case FilterOp::kContainedBy:
     case FilterOp::kOverlaps: {
-      const bool array = IsArrayType(type);
+      const bool array = store::IsArrayType(type);
       const bool json_containment = type == ColumnType::kJsonb && filter.op != FilterOp::kOverlaps;
       if (!array && !json_containment) {
         return OperatorMismatch(filter.op == FilterOp::kContains      ? "@>"
@@ -226,9 +221,8 @@ Result<ResolvedFilter, ApiError> ResolveFilter(const schema::Table& table, const
                                                                       : "&&",
                                 type);
       }
-      auto operand = CanonicalFromText(type, filter.value);
-      if (!operand.ok()) return operand.error();
-      out.operands = {std::move(operand).value()};
+      ASSIGN_OR_RETURN(auto operand, store::CanonicalFromText(type, filter.value));
+      out.operands = {std::move(operand)};
       return out;
     }
     default:
@@ -256,18 +250,14 @@ class Resolver {
           node.outputs.emplace_back(OutputColumn{column.name, ResolvedField{&column, {}}, {}});
         }
       } else if (const auto* column = std::get_if<SelectColumn>(&item.node)) {
-        auto field = ResolveField(table, column->field);
-        if (!field.ok()) return field.error();
-        auto cast = ResolveCast(column->cast);
-        if (!cast.ok()) return cast.error();
+        ASSIGN_OR_RETURN(auto field, ResolveField(table, column->field));
+        ASSIGN_OR_RETURN(auto cast, ResolveCast(column->cast));
         std::string key = column->alias                     ? *column->alias
                           : column->field.json_path.empty() ? column->field.column
                                                             : column->field.json_path.back().key;
-        node.outputs.emplace_back(
-            OutputColumn{std::move(key), std::move(field).value(), cast.value()});
+        node.outputs.emplace_back(OutputColumn{std::move(key), std::move(field), cast});
       } else {
-        auto status = Embed(node, std::get<SelectEmbed>(item.node), path);
-        if (!status.ok()) return status.error();
+        RETURN_IF_ERROR(Embed(node, std::get<SelectEmbed>(item.node), path));
       }
     }
 
@@ -275,14 +265,12 @@ class Resolver {
     if (scope != request_.scopes.end()) {
       used_.insert(path);
       for (const auto& condition : scope->second.conditions) {
-        auto resolved = ResolveOne(node, condition);
-        if (!resolved.ok()) return resolved.error();
-        node.conditions.push_back(std::move(resolved).value());
+        ASSIGN_OR_RETURN(auto resolved, ResolveOne(node, condition));
+        node.conditions.push_back(std::move(resolved));
       }
       for (const auto& term : scope->second.order) {
-        auto order = Order(node, term);
-        if (!order.ok()) return order.error();
-        node.order.push_back(std::move(order).value());
+        ASSIGN_OR_RETURN(auto order, Order(node, term));
+        node.order.push_back(std::move(order));
       }
       node.limit = scope->second.limit;
       node.offset = scope->second.offset;
@@ -309,12 +297,12 @@ class Resolver {
  private:
   Result<bool, ApiError> Embed(ResolvedNode& node, const SelectEmbed& embed,
                                const ScopePath& path) {
-    auto relationship = FindRelationship(catalogue_, *node.table, embed.relation, embed.hint);
-    if (!relationship.ok()) return relationship.error();
-    if (!gate_(*relationship->child)) {
+    ASSIGN_OR_RETURN(auto relationship,
+                     FindRelationship(catalogue_, *node.table, embed.relation, embed.hint));
+    if (!gate_(*relationship.child)) {
       return NoRelationship(node.table->name, embed.relation, embed.hint);
     }
-    if (embed.spread && !relationship->to_one()) {
+    if (embed.spread && !relationship.to_one()) {
       return ApiError{
           "PGRST127", "A spread of a to-many relationship is not supported",
           "'" + embed.relation + "' is a to-many relationship of '" + node.table->name + "'",
@@ -322,14 +310,13 @@ class Resolver {
     }
     ResolvedEmbed resolved;
     resolved.key = embed.alias ? *embed.alias : embed.relation;
-    resolved.relationship = std::move(relationship).value();
+    resolved.relationship = std::move(relationship);
     resolved.inner = embed.join == JoinKind::kInner;
     resolved.spread = embed.spread;
     ScopePath child_path = path;
     child_path.push_back(resolved.key);
-    auto child = Node(*resolved.relationship.child, embed.children, child_path);
-    if (!child.ok()) return child.error();
-    resolved.node.push_back(std::move(child).value());
+    ASSIGN_OR_RETURN(auto child, Node(*resolved.relationship.child, embed.children, child_path));
+    resolved.node.push_back(std::move(child));
     node.embeds.push_back(std::move(resolved));
     // An embed that selects nothing only filters (`chapters!inner()`); it has no output key.
     if (!embed.children.empty()) node.outputs.emplace_back(node.embeds.size() - 1);
@@ -348,9 +335,8 @@ class Resolver {
     if (const auto* tree = std::get_if<LogicTree>(&condition.node)) {
       ResolvedLogic logic{tree->is_or, tree->negated, {}};
       for (const auto& child : tree->children) {
-        auto resolved = ResolveOne(node, child);
-        if (!resolved.ok()) return resolved.error();
-        logic.children.push_back(std::move(resolved).value());
+        ASSIGN_OR_RETURN(auto resolved, ResolveOne(node, child));
+        logic.children.push_back(std::move(resolved));
       }
       return ResolvedCondition{std::move(logic)};
     }
@@ -361,9 +347,8 @@ class Resolver {
         return ResolvedCondition{EmbedExists{*embed, filter.negated}};
       }
     }
-    auto resolved = ResolveFilter(*node.table, filter);
-    if (!resolved.ok()) return resolved.error();
-    return ResolvedCondition{std::move(resolved).value()};
+    ASSIGN_OR_RETURN(auto resolved, ResolveFilter(*node.table, filter));
+    return ResolvedCondition{std::move(resolved)};
   }
 
   Result<ResolvedOrder, ApiError> Order(const ResolvedNode& node, const OrderTerm& term) {
@@ -388,9 +373,8 @@ class Resolver {
       order.embed = embed;
       table = node.embeds[*embed].relationship.child;
     }
-    auto field = ResolveField(*table, term.field);
-    if (!field.ok()) return field.error();
-    order.field = std::move(field).value();
+    ASSIGN_OR_RETURN(auto field, ResolveField(*table, term.field));
+    order.field = std::move(field);
     return order;
   }
 
@@ -408,8 +392,7 @@ Result<ResolvedNode, ApiError> ResolveQuery(const schema::Catalogue& catalogue,
   Resolver resolver(catalogue, request, gate);
   const std::vector<SelectItem> star{SelectItem{SelectStar{}}};
   const auto& items = request.select && !request.select->empty() ? *request.select : star;
-  auto node = resolver.Node(table, items, {});
-  if (!node.ok()) return node.error();
+  ASSIGN_OR_RETURN(auto node, resolver.Node(table, items, {}));
   if (auto unused = resolver.UnusedScope()) return *unused;
   return node;
 }

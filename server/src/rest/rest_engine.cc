@@ -5,15 +5,15 @@
 
 #include "rest/access_policy.h"
 #include "rest/db_errors.h"
-#include "rest/json_canonical.h"
 #include "rest/procedures.h"
 #include "rest/query_parser.h"
 #include "rest/resolver.h"
 #include "rest/select_executor.h"
 #include "rest/sql_builder.h"
-#include "rest/timestamps.h"
 #include "rest/write_executor.h"
 #include "rest/write_hooks.h"
+#include "store/json_canonical.h"
+#include "store/timestamps.h"
 
 namespace lumeric::rest {
 namespace {
@@ -77,14 +77,13 @@ Result<RestReply, ApiError> Write(const RestCall& call, const AcceptSpec& accept
                                   db::Transaction& tx, const SqlBuilder& builder,
                                   const ResolvedNode& node, const WriteBody& body,
                                   const std::optional<RenderedSelect>& targets,
-                                  const AccessPolicies& policies) {
+                                  const AccessPolicies& policies, const Clock& clock) {
   const WriteKind kind = WriteKindOf(call);
-  WriteExecutor writer(tx, builder, policies, context, ProcessClock(), accept.strip_nulls);
-  auto outcome = writer.Run({kind, node, prefer, body, targets});
-  if (!outcome.ok()) return outcome.error();
-  if (prefer.handling_strict && prefer.max_affected && outcome->affected > *prefer.max_affected) {
+  WriteExecutor writer(tx, builder, policies, context, clock, accept.strip_nulls);
+  ASSIGN_OR_RETURN(auto outcome, writer.Run({kind, node, prefer, body, targets}));
+  if (prefer.handling_strict && prefer.max_affected && outcome.affected > *prefer.max_affected) {
     return ApiError{"PGRST124", "Query result exceeds max-affected preference constraint",
-                    "The query affects " + std::to_string(outcome->affected) + " rows",
+                    "The query affects " + std::to_string(outcome.affected) + " rows",
                     std::nullopt};
   }
   const bool insert = kind == WriteKind::kInsert;
@@ -92,16 +91,16 @@ Result<RestReply, ApiError> Write(const RestCall& call, const AcceptSpec& accept
     RestReply reply;
     reply.status = insert ? 201 : 204;
     if (prefer.count) {
-      reply.headers.emplace_back("Content-Range", "*/" + std::to_string(outcome->affected));
+      reply.headers.emplace_back("Content-Range", "*/" + std::to_string(outcome.affected));
     }
     return reply;
   }
   auto reply =
-      ReplyWithRows(call, accept, {std::move(outcome->rows), std::nullopt, 0}, insert ? 201 : 200);
+      ReplyWithRows(call, accept, {std::move(outcome.rows), std::nullopt, 0}, insert ? 201 : 200);
   if (!reply.ok()) return reply;
   // A write answers `*/affected`: how many rows it changed, not a range of them.
   reply->headers.front().second =
-      prefer.count ? "*/" + std::to_string(outcome->affected) : std::string("*/*");
+      prefer.count ? "*/" + std::to_string(outcome.affected) : std::string("*/*");
   return reply;
 }
 
@@ -117,7 +116,7 @@ std::vector<std::string> GivenArguments(const RestCall& call, const QueryRequest
         names.push_back(filter->field.column);
       }
     }
-  } else if (const auto body = ParseJson(call.body); body && body->is_object()) {
+  } else if (const auto body = store::ParseJson(call.body); body && body->is_object()) {
     for (const auto& member : body->get_object()) names.emplace_back(member.key());
   }
   return names;
@@ -135,17 +134,16 @@ Result<RestReply, ApiError> Call(db::Database& database, const schema::Catalogue
   if (procedure != nullptr) {
     for (const auto& argument : procedure->arguments) argument_names.insert(argument.name);
   }
-  auto query = ParseQueryString(call.query, argument_names);
-  if (!query.ok()) return query.error();
-  if (procedure == nullptr) return ProcedureRegistry::NotFound(name, GivenArguments(call, *query));
-  auto arguments = read ? ProcedureRegistry::ArgumentsFromQuery(*procedure, query->rpc_args)
-                        : ProcedureRegistry::ArgumentsFromBody(*procedure, call.body);
-  if (!arguments.ok()) return arguments.error();
+  ASSIGN_OR_RETURN(auto query, ParseQueryString(call.query, argument_names));
+  if (procedure == nullptr) return ProcedureRegistry::NotFound(name, GivenArguments(call, query));
+  ASSIGN_OR_RETURN(auto arguments,
+                   read ? ProcedureRegistry::ArgumentsFromQuery(*procedure, query.rpc_args)
+                        : ProcedureRegistry::ArgumentsFromBody(*procedure, call.body));
 
   Result<RestReply, ApiError> reply = ApiError{};
   auto transaction = database.InTransaction(
       read ? db::TxMode::kRead : db::TxMode::kWrite, [&](db::Transaction& tx) {
-        ProcedureCall procedure_call{tx, call.caller, context.now_millis, arguments.value()};
+        ProcedureCall procedure_call{tx, call.caller, context.now_millis, arguments};
         auto result = procedure->run(procedure_call);
         if (!result.ok()) {
           reply = result.error();
@@ -161,7 +159,7 @@ Result<RestReply, ApiError> Call(db::Database& database, const schema::Catalogue
           reply = std::move(value);
         } else {
           // Rows: the request's select, filters, order and paging apply to them.
-          auto node = ResolveQuery(catalogue, result->shape, query.value(),
+          auto node = ResolveQuery(catalogue, result->shape, query,
                                    [](const schema::Table&) { return false; });
           if (!node.ok()) {
             reply = node.error();
@@ -185,8 +183,13 @@ Result<RestReply, ApiError> Call(db::Database& database, const schema::Catalogue
 }  // namespace
 
 RestEngine::RestEngine(db::Database& database, const schema::Catalogue& catalogue,
-                       const ProcedureRegistry& procedures, const AccessPolicies& policies)
-    : database_(database), catalogue_(catalogue), procedures_(procedures), policies_(policies) {}
+                       const ProcedureRegistry& procedures, const Clock& clock,
+                       const AccessPolicies& policies)
+    : database_(database),
+      catalogue_(catalogue),
+      procedures_(procedures),
+      clock_(clock),
+      policies_(policies) {}
 
 RestEngine::~RestEngine() = default;
 
@@ -206,7 +209,7 @@ Result<RestReply, ApiError> RestEngine::Handle(const RestCall& call) const {
                     std::nullopt, std::nullopt};
   }
   const Preferences prefer = ParsePrefer(call.prefer);
-  const AccessContext context{call.caller, ProcessClock().NextMillis()};
+  const AccessContext context{call.caller, clock_.NowMillis()};
   if (call.path.substr(0, kRpcPrefix.size()) == kRpcPrefix) {
     return Call(database_, catalogue_, procedures_, call, accept, prefer, context, policies_);
   }
@@ -214,48 +217,44 @@ Result<RestReply, ApiError> RestEngine::Handle(const RestCall& call) const {
   const auto reachable = [this](const schema::Table& table) {
     return policies_.Find(table.name) != nullptr;
   };
-  auto table = ResolveTable(catalogue_, call.path, reachable);
-  if (!table.ok()) return table.error();
-  auto query = ParseQueryString(call.query);
-  if (!query.ok()) return query.error();
-  auto node = ResolveQuery(catalogue_, *table.value(), query.value(), reachable);
-  if (!node.ok()) return node.error();
+  ASSIGN_OR_RETURN(auto table, ResolveTable(catalogue_, call.path, reachable));
+  ASSIGN_OR_RETURN(auto query, ParseQueryString(call.query));
+  ASSIGN_OR_RETURN(auto node, ResolveQuery(catalogue_, *table, query, reachable));
   // Read and rendered before the transaction: on SQLite writes take turns, so each holds the
   // lock briefly.
   const SqlBuilder builder(database_.engine(), policies_, context);
   WriteBody body;
   std::optional<RenderedSelect> targets;
   if (!read) {
-    auto read_body =
-        ReadWriteBody(WriteKindOf(call), *table.value(), query.value(), prefer, call.body);
-    if (!read_body.ok()) return read_body.error();
-    body = std::move(read_body).value();
-    targets = TargetsOf(builder, WriteKindOf(call), node.value());
+    ASSIGN_OR_RETURN(auto read_body,
+                     ReadWriteBody(WriteKindOf(call), *table, query, prefer, call.body));
+    body = std::move(read_body);
+    targets = TargetsOf(builder, WriteKindOf(call), node);
   }
 
   // A read without embeds or a count is one statement, which needs no transaction around it.
-  const db::TxMode mode = !read                                   ? db::TxMode::kWrite
-                          : node->embeds.empty() && !prefer.count ? db::TxMode::kSingleRead
-                                                                  : db::TxMode::kRead;
+  const db::TxMode mode = !read                                  ? db::TxMode::kWrite
+                          : node.embeds.empty() && !prefer.count ? db::TxMode::kSingleRead
+                                                                 : db::TxMode::kRead;
   Result<RestReply, ApiError> reply = ApiError{};
   auto transaction = database_.InTransaction(mode, [&](db::Transaction& tx) {
     if (read) {
       SelectExecutor reader(tx, builder, accept.strip_nulls);
-      auto selected = reader.Run(node.value(), {}, prefer.count.has_value());
+      auto selected = reader.Run(node, {}, prefer.count.has_value());
       if (!selected.ok()) {
         reply = selected.error();
         return false;
       }
-      reply = ReadReply(call, accept, std::move(selected).value(), node->offset.value_or(0));
+      reply = ReadReply(call, accept, std::move(selected).value(), node.offset.value_or(0));
       return true;
     }
     reply =
-        Write(call, accept, prefer, context, tx, builder, node.value(), body, targets, policies_);
+        Write(call, accept, prefer, context, tx, builder, node, body, targets, policies_, clock_);
     return reply.ok() && !prefer.rollback;
   });
   // A write's last statements run with the COMMIT, so their errors arrive here.
   if (!transaction.ok()) {
-    return WriteHooks::Explain(*table.value(), ApiErrorFromDb(transaction.error()));
+    return WriteHooks::Explain(*table, ApiErrorFromDb(transaction.error()));
   }
   return reply;
 }

@@ -11,6 +11,7 @@
 
 #include "auth/caller.h"
 #include "common/api_error.h"
+#include "common/clock.h"
 #include "common/status.h"
 #include "db/database.h"
 #include "rest/access_policy.h"
@@ -47,9 +48,10 @@ class ProcedureRegistry;
 
 class RestEngine final : public RestHandler {
  public:
-  // `policies`: the access rules (tests give the same rules another form).
+  // `clock` stamps the rows it writes and is the `now` of its rules; `policies`: the access rules
+  // (tests give the same rules another form).
   RestEngine(db::Database& database, const schema::Catalogue& catalogue,
-             const ProcedureRegistry& procedures,
+             const ProcedureRegistry& procedures, const Clock& clock,
              const AccessPolicies& policies = AccessPolicies::Default());
   ~RestEngine() override;
 
@@ -59,6 +61,7 @@ class RestEngine final : public RestHandler {
   db::Database& database_;
   const schema::Catalogue& catalogue_;
   const ProcedureRegistry& procedures_;
+  const Clock& clock_;
   const AccessPolicies& policies_;
 };
 

@@ -422,7 +422,8 @@ TEST(CrossEngineTest, AnswersWithIdenticalBytes) {
                  .ok();
     }));
     const ProcedureRegistry procedures;
-    RestEngine rest(database, catalogue, procedures);
+    const SystemClock clock;
+    RestEngine rest(database, catalogue, procedures, clock);
     auto run = [&](const Request& request) {
       return rest.Handle(testing::MakeCall(User(owner), request));
     };

@@ -52,10 +52,9 @@ class Assembler {
       }
       if (keys.empty()) continue;
       RenderedSelect rendered = builder_.Children(embed, keys, rows_seen);
-      auto rows = Run(transaction_, rendered.statement);
-      if (!rows.ok()) return rows.error();
+      ASSIGN_OR_RETURN(auto rows, Run(transaction_, rendered.statement));
       target.child->layout = std::move(rendered.layout);
-      target.child->rows = std::move(rows).value();
+      target.child->rows = std::move(rows);
       const size_t group = *target.child->layout.group;
       for (size_t r = 0; r < target.child->rows.rows.size(); ++r) {
         const auto& key = target.child->rows.rows[r][group];
@@ -70,8 +69,7 @@ class Assembler {
   // The answer object of row `r` of `fetched`.
   Result<JsonObject, ApiError> Object(const ResolvedNode& node, const Fetched& fetched, size_t r) {
     JsonObject object;
-    auto status = AppendMembers(node, fetched, &fetched.rows.rows[r], object);
-    if (!status.ok()) return status.error();
+    RETURN_IF_ERROR(AppendMembers(node, fetched, &fetched.rows.rows[r], object));
     return object;
   }
 
@@ -86,9 +84,9 @@ class Assembler {
           object.push_back({column->key, "null"});
           continue;
         }
-        auto json = CellJson(column->field.type(), (*row)[cell++], column->cast, strip_nulls_);
-        if (!json.ok()) return json.error();
-        object.push_back({column->key, std::move(json).value()});
+        ASSIGN_OR_RETURN(
+            auto json, CellJson(column->field.type(), (*row)[cell++], column->cast, strip_nulls_));
+        object.push_back({column->key, std::move(json)});
         continue;
       }
       const size_t index = std::get<size_t>(item);
@@ -113,17 +111,15 @@ class Assembler {
         if (!any) {
           json = "null";
         } else {
-          auto child = Object(embed.child(), *children->child, matches->front());
-          if (!child.ok()) return child.error();
-          AppendObject(child.value(), strip_nulls_, json);
+          ASSIGN_OR_RETURN(auto child, Object(embed.child(), *children->child, matches->front()));
+          AppendObject(child, strip_nulls_, json);
         }
       } else {
         json = "[";
         for (size_t i = 0; any && i < matches->size(); ++i) {
           if (i > 0) json += ',';
-          auto child = Object(embed.child(), *children->child, (*matches)[i]);
-          if (!child.ok()) return child.error();
-          AppendObject(child.value(), strip_nulls_, json);
+          ASSIGN_OR_RETURN(auto child, Object(embed.child(), *children->child, (*matches)[i]));
+          AppendObject(child, strip_nulls_, json);
         }
         json += ']';
       }
@@ -153,31 +149,27 @@ Result<SelectResult, ApiError> SelectExecutor::Run(const ResolvedNode& node,
                                                    const RowSource& source) const {
   Fetched top;
   RenderedSelect rendered = builder_.Top(node, options, source);
-  auto rows = rest::Run(transaction_, rendered.statement);
-  if (!rows.ok()) return rows.error();
+  ASSIGN_OR_RETURN(auto rows, rest::Run(transaction_, rendered.statement));
   top.layout = std::move(rendered.layout);
-  top.rows = std::move(rows).value();
+  top.rows = std::move(rows);
 
   Assembler assembler(transaction_, builder_, strip_nulls_);
   // A procedure's rows passed its own checks, not their table's rule.
-  auto fetched = assembler.FetchEmbeds(node, top, !source.has_value());
-  if (!fetched.ok()) return fetched.error();
+  RETURN_IF_ERROR(assembler.FetchEmbeds(node, top, !source.has_value()));
 
   SelectResult result;
   result.rows.reserve(top.rows.rows.size());
   for (size_t r = 0; r < top.rows.rows.size(); ++r) {
-    auto object = assembler.Object(node, top, r);
-    if (!object.ok()) return object.error();
-    result.rows.push_back(std::move(object).value());
+    ASSIGN_OR_RETURN(auto object, assembler.Object(node, top, r));
+    result.rows.push_back(std::move(object));
   }
   if (options.with_primary_key) {
     const size_t key_cell = top.layout.keys.at(node.table->primary_key.front());
     for (const Cells& row : top.rows.rows) result.keys.push_back(row[key_cell].value_or(""));
   }
   if (count) {
-    auto counted = rest::Run(transaction_, builder_.Count(node, source));
-    if (!counted.ok()) return counted.error();
-    result.total = CountOf(counted.value());
+    ASSIGN_OR_RETURN(auto counted, rest::Run(transaction_, builder_.Count(node, source)));
+    result.total = CountOf(counted);
   }
   return result;
 }

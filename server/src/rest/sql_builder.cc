@@ -3,9 +3,10 @@
 #include <cctype>
 #include <limits>
 
-#include "rest/json_canonical.h"
-#include "rest/value_codec.h"
 #include "schema/ddl.h"
+#include "store/json_canonical.h"
+#include "store/row_sql.h"
+#include "store/value_codec.h"
 
 namespace lumeric::rest {
 namespace {
@@ -347,7 +348,7 @@ class Renderer {
   // `not.` keeps PostgreSQL's three-valued meaning.
   void Quantified(const ResolvedFilter& filter, const std::string& field, ColumnType type) {
     const bool all = filter.quantifier == Quantifier::kAll;
-    const std::string list = sql_.Bind(JsonStringArray(filter.operands));
+    const std::string list = sql_.Bind(store::JsonStringArray(filter.operands));
     const std::string element = schema::ParamExpression(sql_.engine(), type, "q.value");
     sql_ << "CASE WHEN " << field << " IS NULL THEN NULL ELSE " << (all ? "NOT " : "")
          << "EXISTS (SELECT 1 FROM ";
@@ -572,18 +573,7 @@ SqlStatement SqlBuilder::Insert(const schema::Table& table, const std::vector<st
                                 const Row& row,
                                 const std::optional<std::vector<std::string>>& conflict) const {
   SqlWriter sql(engine_);
-  sql << "INSERT INTO ";
-  sql.Name(table.name) << " (";
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) sql << ", ";
-    sql.Name(columns[i]);
-  }
-  sql << ") VALUES (";
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) sql << ", ";
-    sql.TypedParam(table.FindColumn(columns[i])->type, row.Get(columns[i]));
-  }
-  sql << ")";
+  store::WriteInsert(sql, table, columns, row);
   if (conflict) {
     sql << " ON CONFLICT (";
     for (size_t i = 0; i < conflict->size(); ++i) {
@@ -605,17 +595,7 @@ SqlStatement SqlBuilder::Insert(const schema::Table& table, const std::vector<st
 SqlStatement SqlBuilder::Update(const schema::Table& table, const std::vector<std::string>& columns,
                                 const Row& row, const std::string& key) const {
   SqlWriter sql(engine_);
-  sql << "UPDATE ";
-  sql.Name(table.name) << " SET ";
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) sql << ", ";
-    sql.Name(columns[i]) << " = ";
-    sql.TypedParam(table.FindColumn(columns[i])->type, row.Get(columns[i]));
-  }
-  const schema::Column& pk = *table.FindColumn(PrimaryKey(table));
-  sql << " WHERE ";
-  sql.Name(pk.name) << " = ";
-  sql.TypedParam(pk.type, key);
+  store::WriteUpdate(sql, table, columns, row, key);
   return std::move(sql).Finish();
 }
 

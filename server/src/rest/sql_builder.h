@@ -11,9 +11,9 @@
 
 #include "rest/access_policy.h"
 #include "rest/resolved_query.h"
-#include "rest/row.h"
-#include "rest/sql_writer.h"
 #include "schema/catalogue.h"
+#include "store/row.h"
+#include "store/sql_writer.h"
 
 namespace lumeric::rest {
 

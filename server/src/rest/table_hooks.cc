@@ -1,6 +1,6 @@
 #include "rest/table_hooks.h"
 
-#include "rest/json_canonical.h"
+#include "store/json_canonical.h"
 
 namespace lumeric::rest {
 
@@ -37,14 +37,14 @@ void TableHooksRegistry::Add(std::string table, std::unique_ptr<TableHooks> hook
 std::optional<boost::json::object> JsonObjectCell(const Row& row, std::string_view column) {
   const auto& text = row.Get(column);
   if (!text) return std::nullopt;
-  auto value = ParseJson(*text);
+  auto value = store::ParseJson(*text);
   if (!value || !value->is_object()) return std::nullopt;
   return std::move(value->as_object());
 }
 
 void SetJsonObjectCell(Row& row, std::string_view column, const boost::json::object& object) {
   std::string text;
-  AppendCanonicalJson(object, text);
+  store::AppendCanonicalJson(object, text);
   row.Set(column, std::move(text));
 }
 

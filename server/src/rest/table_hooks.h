@@ -6,17 +6,18 @@
 
 #include <boost/json/object.hpp>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/api_error.h"
+#include "common/clock.h"
 #include "db/database.h"
 #include "rest/access_policy.h"
-#include "rest/api_status.h"
-#include "rest/row.h"
-#include "rest/timestamps.h"
 #include "rest/word_totals.h"
+#include "store/row.h"
+#include "store/timestamps.h"
 
 namespace lumeric::rest {
 
@@ -25,7 +26,7 @@ namespace lumeric::rest {
 struct HookContext {
   db::Transaction& transaction;
   const AccessContext& access;
-  ServiceClock& clock;
+  const Clock& clock;
   WordTotals& totals;
 };
 

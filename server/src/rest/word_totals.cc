@@ -48,11 +48,11 @@ void WordTotals::Grew(const std::string& chapter, int64_t words) {
 }
 
 void WordTotals::AddWritingSession(db::Engine engine, const AccessContext& context,
-                                   ServiceClock& clock, const Growth& growth,
+                                   const Clock& clock, const Growth& growth,
                                    std::vector<SqlStatement>& batch) const {
-  const int64_t now = clock.NextMillis();
-  const std::string now_text = FormatTimestampMillis(now);
-  const std::string since_text = FormatTimestampMillis(now - kSessionGapMillis);
+  const int64_t now = clock.NowMillis();
+  const std::string now_text = store::FormatTimestampMillis(now);
+  const std::string since_text = store::FormatTimestampMillis(now - kSessionGapMillis);
   const std::string& chapter = growth.chapter_id;
   const std::string& me = context.caller.user_id;
 
@@ -94,7 +94,7 @@ void WordTotals::AddWritingSession(db::Engine engine, const AccessContext& conte
 // One batch, in an order every request shares so that rows are locked in the same order:
 // chapter sums, part sums, sessions, books. None of them needs an answer of another.
 std::vector<SqlStatement> WordTotals::Take(db::Engine engine, const AccessContext& context,
-                                           ServiceClock& clock) {
+                                           const Clock& clock) {
   std::vector<SqlStatement> batch;
   const std::vector<std::string> chapters(dirty_chapters_.begin(), dirty_chapters_.end());
   if (!chapters.empty()) {
@@ -130,7 +130,7 @@ std::vector<SqlStatement> WordTotals::Take(db::Engine engine, const AccessContex
     sql << "UPDATE \"books\" SET ";
     if (!chapters.empty()) sql << kBookTotal << ", ";
     sql << "\"updated_at\" = ";
-    sql.TypedParam(ColumnType::kTimestamptz, FormatTimestampMillis(clock.NextMillis()));
+    sql.TypedParam(ColumnType::kTimestamptz, store::FormatTimestampMillis(clock.NowMillis()));
     sql << " WHERE ";
     IdOfChaptersParent(sql, "book_id", written_chapters_);
     batch.push_back(std::move(sql).Finish());

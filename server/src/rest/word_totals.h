@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/clock.h"
 #include "db/database.h"
 #include "rest/access_policy.h"
-#include "rest/sql_writer.h"
-#include "rest/timestamps.h"
+#include "store/sql_writer.h"
+#include "store/timestamps.h"
 
 namespace lumeric::rest {
 
@@ -32,14 +33,14 @@ class WordTotals {
   // (chapter sums, part sums, sessions, books) so that rows are locked in the same order; none
   // needs another's answer. Forgets what was noted.
   std::vector<SqlStatement> Take(db::Engine engine, const AccessContext& context,
-                                 ServiceClock& clock);
+                                 const Clock& clock);
 
  private:
   struct Growth {
     std::string chapter_id;
     int64_t words = 0;
   };
-  void AddWritingSession(db::Engine engine, const AccessContext& context, ServiceClock& clock,
+  void AddWritingSession(db::Engine engine, const AccessContext& context, const Clock& clock,
                          const Growth& growth, std::vector<SqlStatement>& batch) const;
 
   std::set<std::string> dirty_chapters_;    // chapter sums to recompute

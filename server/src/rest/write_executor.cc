@@ -5,11 +5,11 @@
 #include <map>
 
 #include "rest/db_errors.h"
-#include "rest/json_canonical.h"
 #include "rest/resolver.h"
 #include "rest/select_executor.h"
-#include "rest/value_codec.h"
 #include "rest/write_hooks.h"
+#include "store/json_canonical.h"
+#include "store/value_codec.h"
 
 namespace lumeric::rest {
 namespace {
@@ -60,9 +60,8 @@ Result<Row, ApiError> RowOf(const boost::json::object& object,
       row.Set(column->name, std::nullopt);
       continue;
     }
-    auto canonical = CanonicalFromJson(column->type, *value);
-    if (!canonical.ok()) return canonical.error();
-    row.Set(column->name, std::move(canonical).value());
+    ASSIGN_OR_RETURN(auto canonical, store::CanonicalFromJson(column->type, *value));
+    row.Set(column->name, std::move(canonical));
   }
   return row;
 }
@@ -101,8 +100,7 @@ Result<std::vector<std::string>, ApiError> ConflictTarget(
     const schema::Table& table, const std::optional<std::vector<std::string>>& on_conflict) {
   const std::vector<std::string> wanted = on_conflict ? *on_conflict : table.primary_key;
   for (const auto& name : wanted) {
-    auto column = ResolveColumn(table, name);
-    if (!column.ok()) return column.error();
+    RETURN_IF_ERROR(ResolveColumn(table, name));
   }
   auto same = [&](const std::vector<std::string>& key) {
     return key.size() == wanted.size() &&
@@ -123,15 +121,16 @@ Result<std::vector<std::string>, ApiError> ConflictTarget(
 Result<std::vector<JsonObject>, ApiError> Represent(const SelectExecutor& reader,
                                                     const ResolvedNode& node,
                                                     const std::vector<std::string>& keys) {
-  auto shown = reader.Run(
-      node, {.paged = false, .filtered = false, .with_primary_key = true, .keys = keys}, false);
-  if (!shown.ok()) return shown.error();
+  ASSIGN_OR_RETURN(
+      auto shown,
+      reader.Run(node, {.paged = false, .filtered = false, .with_primary_key = true, .keys = keys},
+                 false));
   std::map<std::string, size_t> position;
-  for (size_t i = 0; i < shown->keys.size(); ++i) position.emplace(shown->keys[i], i);
+  for (size_t i = 0; i < shown.keys.size(); ++i) position.emplace(shown.keys[i], i);
   std::vector<JsonObject> rows;
   for (const auto& key : keys) {
     const auto found = position.find(key);
-    if (found != position.end()) rows.push_back(shown->rows[found->second]);
+    if (found != position.end()) rows.push_back(shown.rows[found->second]);
   }
   return rows;
 }
@@ -146,7 +145,7 @@ Row RowFromCells(const SelectLayout& layout, const std::vector<std::optional<std
 class Writer {
  public:
   Writer(db::Transaction& transaction, const SqlBuilder& builder, const TablePolicy& policy,
-         const AccessContext& context, ServiceClock& clock, const schema::Table& table)
+         const AccessContext& context, const Clock& clock, const schema::Table& table)
       : transaction_(transaction),
         builder_(builder),
         policy_(policy),
@@ -168,12 +167,9 @@ class Writer {
 
   Result<bool, ApiError> Insert(const Row& sent) {
     Row row = sent;
-    auto prepared = hooks_.BeforeInsert(table_, row);
-    if (!prepared.ok()) return prepared.error();
-    auto allowed = policy_.CheckInsert(lookups_, row);
-    if (!allowed.ok()) return allowed.error();
-    auto written = Execute(builder_.Insert(table_, ColumnNames(), row, std::nullopt));
-    if (!written.ok()) return written.error();
+    RETURN_IF_ERROR(hooks_.BeforeInsert(table_, row));
+    RETURN_IF_ERROR(policy_.CheckInsert(lookups_, row));
+    RETURN_IF_ERROR(Execute(builder_.Insert(table_, ColumnNames(), row, std::nullopt)));
     return Inserted(row);
   }
 
@@ -182,21 +178,17 @@ class Writer {
   Result<bool, ApiError> Upsert(const Row& sent, const std::vector<std::string>& target,
                                 bool merge) {
     Row row = sent;
-    auto prepared = hooks_.BeforeInsert(table_, row);
-    if (!prepared.ok()) return prepared.error();
+    RETURN_IF_ERROR(hooks_.BeforeInsert(table_, row));
     // A concurrent insert may win between the look-up and ours; then the row is looked up again.
     for (int attempt = 0; attempt < 2; ++attempt) {
-      auto existing = Existing(row, target);
-      if (!existing.ok()) return existing.error();
-      if (existing.value()) {
+      ASSIGN_OR_RETURN(auto existing, Existing(row, target));
+      if (existing) {
         if (!merge) return false;
-        return Update(*existing.value(), sent, WriteHooks::RunAt::kNow);
+        return Update(*existing, sent, WriteHooks::RunAt::kNow);
       }
-      auto allowed = policy_.CheckInsert(lookups_, row);
-      if (!allowed.ok()) return allowed.error();
-      auto written = Execute(builder_.Insert(table_, ColumnNames(), row, target));
-      if (!written.ok()) return written.error();
-      if (!written->rows.empty()) return Inserted(row);
+      RETURN_IF_ERROR(policy_.CheckInsert(lookups_, row));
+      ASSIGN_OR_RETURN(auto written, Execute(builder_.Insert(table_, ColumnNames(), row, target)));
+      if (!written.rows.empty()) return Inserted(row);
     }
     return false;
   }
@@ -205,20 +197,18 @@ class Writer {
   Result<bool, ApiError> Update(const Row& before, const Row& patch, WriteHooks::RunAt when) {
     Row after = before;
     for (const auto& [column, value] : patch.cells()) after.Set(column, value);
-    auto prepared = hooks_.BeforeUpdate(table_, before, after);
-    if (!prepared.ok()) return prepared.error();
+    RETURN_IF_ERROR(hooks_.BeforeUpdate(table_, before, after));
     std::vector<std::string> changed;
     std::vector<std::string> set;
     for (const auto& column : table_.columns) {
       const bool sent = patch.Has(column.name);
       if (sent && !WriteHooks::IsServiceColumn(table_, column.name) &&
-          !SameValue(column.type, before.Get(column.name), after.Get(column.name))) {
+          !store::SameValue(column.type, before.Get(column.name), after.Get(column.name))) {
         changed.push_back(column.name);
       }
       if (sent || before.Get(column.name) != after.Get(column.name)) set.push_back(column.name);
     }
-    auto allowed = policy_.CheckUpdate(lookups_, before, after, changed);
-    if (!allowed.ok()) return allowed.error();
+    RETURN_IF_ERROR(policy_.CheckUpdate(lookups_, before, after, changed));
     const std::string key(before.Text(table_.primary_key.front()));
     if (!set.empty()) {
       auto written = hooks_.RunOrQueue({builder_.Update(table_, set, after, key)}, when);
@@ -230,10 +220,8 @@ class Writer {
   }
 
   Result<bool, ApiError> CheckDelete(const Row& before) {
-    auto allowed = policy_.CheckDelete(lookups_, before);
-    if (!allowed.ok()) return allowed.error();
-    auto prepared = hooks_.BeforeDelete(table_, before);
-    if (!prepared.ok()) return prepared.error();
+    RETURN_IF_ERROR(policy_.CheckDelete(lookups_, before));
+    RETURN_IF_ERROR(hooks_.BeforeDelete(table_, before));
     keys_.emplace_back(before.Text(table_.primary_key.front()));
     return true;
   }
@@ -261,10 +249,9 @@ class Writer {
       values.push_back(*value);
     }
     RenderedSelect rendered = builder_.Existing(table_, target, values);
-    auto rows = Execute(rendered.statement);
-    if (!rows.ok()) return rows.error();
-    if (rows->rows.empty()) return std::optional<Row>();
-    return std::optional<Row>(RowFromCells(rendered.layout, rows->rows.front()));
+    ASSIGN_OR_RETURN(auto rows, Execute(rendered.statement));
+    if (rows.rows.empty()) return std::optional<Row>();
+    return std::optional<Row>(RowFromCells(rendered.layout, rows.rows.front()));
   }
 
   std::vector<std::string> ColumnNames() const {
@@ -289,24 +276,21 @@ Result<WriteBody, ApiError> ReadWriteBody(WriteKind kind, const schema::Table& t
                                           std::string_view text) {
   WriteBody body;
   if (kind == WriteKind::kDelete) return body;
-  const auto json = ParseJson(text);
+  const auto json = store::ParseJson(text);
   if (!json) return InvalidBody("The request body is not valid JSON");
   const bool insert = kind == WriteKind::kInsert;
-  auto objects = Objects(*json, insert);
-  if (!objects.ok()) return objects.error();
-  auto columns = WrittenColumns(table, insert ? query.columns : std::nullopt, objects.value());
-  if (!columns.ok()) return columns.error();
+  ASSIGN_OR_RETURN(auto objects, Objects(*json, insert));
+  ASSIGN_OR_RETURN(auto columns,
+                   WrittenColumns(table, insert ? query.columns : std::nullopt, objects));
   if (insert && prefer.resolution != Resolution::kNone) {
-    auto conflict = ConflictTarget(table, query.on_conflict);
-    if (!conflict.ok()) return conflict.error();
-    body.conflict_target = std::move(conflict).value();
+    ASSIGN_OR_RETURN(auto conflict, ConflictTarget(table, query.on_conflict));
+    body.conflict_target = std::move(conflict);
   }
   // A bulk insert fills the columns an object lacks with null, unless asked for defaults.
   const bool missing_is_null = insert && json->is_array() && !prefer.missing_default;
-  for (const auto* object : objects.value()) {
-    auto row = RowOf(*object, columns.value(), missing_is_null);
-    if (!row.ok()) return row.error();
-    body.rows.push_back(std::move(row).value());
+  for (const auto* object : objects) {
+    ASSIGN_OR_RETURN(auto row, RowOf(*object, columns, missing_is_null));
+    body.rows.push_back(std::move(row));
     if (!insert) break;  // an update applies one object
   }
   return body;
@@ -336,54 +320,45 @@ Result<WriteOutcome, ApiError> WriteExecutor::Run(const WriteRequest& request) c
   if (request.kind == WriteKind::kInsert) {
     const bool upsert = request.prefer.resolution != Resolution::kNone;
     for (const Row& row : request.body.rows) {
-      auto written = upsert
-                         ? writer.Upsert(row, request.body.conflict_target,
-                                         request.prefer.resolution == Resolution::kMergeDuplicates)
-                         : writer.Insert(row);
-      if (!written.ok()) return written.error();
+      RETURN_IF_ERROR(upsert
+                          ? writer.Upsert(row, request.body.conflict_target,
+                                          request.prefer.resolution == Resolution::kMergeDuplicates)
+                          : writer.Insert(row));
     }
   } else if (request.kind == WriteKind::kUpdate) {
     const RenderedSelect& targets = request.targets.value();
-    auto rows = writer.Execute(targets.statement);
-    if (!rows.ok()) return rows.error();
+    ASSIGN_OR_RETURN(auto rows, writer.Execute(targets.statement));
     // One row (a section save) may go with the COMMIT; with more, each row's rule may read what
     // the rows before it changed.
-    const auto when = rows->rows.size() == 1 ? last_statements : WriteHooks::RunAt::kNow;
-    for (const auto& cells : rows->rows) {
-      auto written =
-          writer.Update(writer.Target(targets.layout, cells), request.body.rows.front(), when);
-      if (!written.ok()) return written.error();
+    const auto when = rows.rows.size() == 1 ? last_statements : WriteHooks::RunAt::kNow;
+    for (const auto& cells : rows.rows) {
+      RETURN_IF_ERROR(
+          writer.Update(writer.Target(targets.layout, cells), request.body.rows.front(), when));
     }
   } else {
     const RenderedSelect& targets = request.targets.value();
-    auto rows = writer.Execute(targets.statement);
-    if (!rows.ok()) return rows.error();
+    ASSIGN_OR_RETURN(auto rows, writer.Execute(targets.statement));
     std::vector<Row> befores;
-    for (const auto& cells : rows->rows) {
+    for (const auto& cells : rows.rows) {
       befores.push_back(writer.Target(targets.layout, cells));
-      auto allowed = writer.CheckDelete(befores.back());
-      if (!allowed.ok()) return allowed.error();
+      RETURN_IF_ERROR(writer.CheckDelete(befores.back()));
     }
     if (!writer.keys().empty()) {
       // The answer shows the rows as they were.
       if (represent) {
-        auto shown = Represent(reader, request.node, writer.keys());
-        if (!shown.ok()) return shown.error();
-        outcome.rows = std::move(shown).value();
+        ASSIGN_OR_RETURN(auto shown, Represent(reader, request.node, writer.keys()));
+        outcome.rows = std::move(shown);
       }
-      auto deleted = writer.Execute(builder_.Delete(table, writer.keys()));
-      if (!deleted.ok()) return deleted.error();
+      RETURN_IF_ERROR(writer.Execute(builder_.Delete(table, writer.keys())));
       for (const Row& before : befores) writer.hooks().AfterDelete(table, before);
     }
   }
 
-  auto finished = writer.hooks().Finish(last_statements);
-  if (!finished.ok()) return finished.error();
+  RETURN_IF_ERROR(writer.hooks().Finish(last_statements));
   outcome.affected = static_cast<int64_t>(writer.keys().size());
   if (represent && request.kind != WriteKind::kDelete && !writer.keys().empty()) {
-    auto shown = Represent(reader, request.node, writer.keys());
-    if (!shown.ok()) return shown.error();
-    outcome.rows = std::move(shown).value();
+    ASSIGN_OR_RETURN(auto shown, Represent(reader, request.node, writer.keys()));
+    outcome.rows = std::move(shown);
   }
   return outcome;
 }

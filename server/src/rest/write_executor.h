@@ -12,15 +12,16 @@
 #include <vector>
 
 #include "common/api_error.h"
+#include "common/clock.h"
 #include "common/status.h"
 #include "db/database.h"
 #include "rest/access_policy.h"
 #include "rest/json_writer.h"
 #include "rest/query_request.h"
 #include "rest/resolved_query.h"
-#include "rest/row.h"
 #include "rest/sql_builder.h"
-#include "rest/timestamps.h"
+#include "store/row.h"
+#include "store/timestamps.h"
 
 namespace lumeric::rest {
 
@@ -63,7 +64,7 @@ struct WriteOutcome {
 class WriteExecutor {
  public:
   WriteExecutor(db::Transaction& transaction, const SqlBuilder& builder,
-                const AccessPolicies& policies, const AccessContext& context, ServiceClock& clock,
+                const AccessPolicies& policies, const AccessContext& context, const Clock& clock,
                 bool strip_nulls)
       : transaction_(transaction),
         builder_(builder),
@@ -81,7 +82,7 @@ class WriteExecutor {
   const SqlBuilder& builder_;
   const AccessPolicies& policies_;
   const AccessContext& context_;
-  ServiceClock& clock_;
+  const Clock& clock_;
   bool strip_nulls_;
 };
 

@@ -5,8 +5,8 @@
 #include <cctype>
 
 #include "rest/db_errors.h"
-#include "rest/value_codec.h"
 #include "store/ids.h"
+#include "store/value_codec.h"
 
 namespace lumeric::rest {
 
@@ -28,7 +28,7 @@ std::optional<std::string> DefaultOf(const schema::Column& column) {
 }
 
 bool IsStructured(const schema::Column& column) {
-  return column.type == ColumnType::kJsonb || IsArrayType(column.type);
+  return column.type == ColumnType::kJsonb || store::IsArrayType(column.type);
 }
 
 std::string Trimmed(std::string_view text) {
@@ -68,8 +68,8 @@ ApiStatus CheckListedValues(const schema::Table& table, const Row& row) {
     const auto& cell = row.Get(column.name);
     if (!cell) continue;
     std::vector<std::string> values;
-    if (IsArrayType(column.type)) {
-      const auto array = ArrayValue(*cell);
+    if (store::IsArrayType(column.type)) {
+      const auto array = store::ArrayValue(*cell);
       for (const auto& element : array ? array->get_array() : boost::json::array()) {
         values.push_back(element.is_string() ? std::string(element.get_string()) : "");
       }
@@ -96,7 +96,7 @@ bool WriteHooks::IsServiceColumn(const schema::Table& table, std::string_view co
 }
 
 void WriteHooks::Stamp(const schema::Table& table, Row& row, bool insert) {
-  const std::string now = FormatTimestampMillis(clock_.NextMillis());
+  const std::string now = store::FormatTimestampMillis(clock_.NowMillis());
   if (table.FindColumn("updated_at") != nullptr) row.Set("updated_at", now);
   if (insert && table.FindColumn("created_at") != nullptr) row.Set("created_at", now);
 }
@@ -121,7 +121,7 @@ ApiStatus WriteHooks::BeforeInsert(const schema::Table& table, Row& row) {
   Stamp(table, row, true);
   Normalise(table, row);
   if (const TableHooks* hooks = registry_.Find(table.name)) {
-    if (auto done = hooks->BeforeInsert(hook_context_, row); !done.ok()) return done;
+    RETURN_IF_ERROR(hooks->BeforeInsert(hook_context_, row));
   }
   return CheckListedValues(table, row);
 }
@@ -136,7 +136,7 @@ ApiStatus WriteHooks::BeforeUpdate(const schema::Table& table, const Row& before
   Stamp(table, after, false);
   Normalise(table, after);
   if (const TableHooks* hooks = registry_.Find(table.name)) {
-    if (auto done = hooks->BeforeUpdate(hook_context_, before, after); !done.ok()) return done;
+    RETURN_IF_ERROR(hooks->BeforeUpdate(hook_context_, before, after));
   }
   return CheckListedValues(table, after);
 }
@@ -174,8 +174,7 @@ ApiStatus WriteHooks::RunOrQueue(std::vector<SqlStatement> statements, RunAt whe
     transaction_.RunBeforeCommit(std::move(statements));
     return Done{};
   }
-  auto done = RunBatch(transaction_, statements);
-  if (!done.ok()) return done.error();
+  RETURN_IF_ERROR(RunBatch(transaction_, statements));
   return Done{};
 }
 

@@ -10,15 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "common/api_error.h"
+#include "common/clock.h"
 #include "db/database.h"
 #include "rest/access_policy.h"
-#include "rest/api_status.h"
-#include "rest/row.h"
-#include "rest/sql_writer.h"
 #include "rest/table_hooks.h"
-#include "rest/timestamps.h"
 #include "rest/word_totals.h"
 #include "schema/catalogue.h"
+#include "store/row.h"
+#include "store/sql_writer.h"
+#include "store/timestamps.h"
 
 namespace lumeric::rest {
 
@@ -27,7 +28,7 @@ class WriteHooks {
   // When a write's statements run: at once, or queued to go with the COMMIT (see Finish).
   enum class RunAt { kNow, kCommit };
 
-  WriteHooks(db::Transaction& transaction, const AccessContext& context, ServiceClock& clock,
+  WriteHooks(db::Transaction& transaction, const AccessContext& context, const Clock& clock,
              const TableHooksRegistry& registry = TableHooksRegistry::Default())
       : transaction_(transaction),
         clock_(clock),
@@ -68,7 +69,7 @@ class WriteHooks {
   void Stamp(const schema::Table& table, Row& row, bool insert);
 
   db::Transaction& transaction_;
-  ServiceClock& clock_;
+  const Clock& clock_;
   const TableHooksRegistry& registry_;
   WordTotals totals_;
   HookContext hook_context_;

@@ -9,8 +9,8 @@ constexpr int64_t kSevenDaysMillis = 7LL * 24 * 60 * 60 * 1000;
 class InvitationHooks final : public TableHooks {
  public:
   ApiStatus BeforeInsert(HookContext&, Row& row) const override {
-    const auto made = ParseTimestampMillis(row.Text("created_at"));
-    if (made) row.Set("expires_at", FormatTimestampMillis(*made + kSevenDaysMillis));
+    const auto made = store::ParseTimestampMillis(row.Text("created_at"));
+    if (made) row.Set("expires_at", store::FormatTimestampMillis(*made + kSevenDaysMillis));
     return Done{};
   }
 };

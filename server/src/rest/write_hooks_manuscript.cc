@@ -4,9 +4,9 @@
 #include <charconv>
 
 #include "rest/db_errors.h"
-#include "rest/sql_writer.h"
 #include "rest/table_hooks.h"
-#include "rest/value_codec.h"
+#include "store/sql_writer.h"
+#include "store/value_codec.h"
 
 namespace lumeric::rest {
 namespace {
@@ -20,7 +20,7 @@ int64_t IntegerOf(std::string_view text) {
 }
 
 bool Differs(ColumnType type, const Row& before, const Row& after, std::string_view column) {
-  return !SameValue(type, before.Get(column), after.Get(column));
+  return !store::SameValue(type, before.Get(column), after.Get(column));
 }
 
 class BookHooks final : public TableHooks {
@@ -30,9 +30,8 @@ class BookHooks final : public TableHooks {
     SqlWriter sql(context.transaction.engine());
     sql << "SELECT COUNT(*) FROM \"books\" WHERE \"user_id\" = ";
     sql.TypedParam(ColumnType::kUuid, row.Get("user_id"));
-    auto others = Run(context.transaction, std::move(sql).Finish());
-    if (!others.ok()) return others.error();
-    const bool first = others->rows.empty() || others->rows[0][0].value_or("0") == "0";
+    ASSIGN_OR_RETURN(auto others, Run(context.transaction, std::move(sql).Finish()));
+    const bool first = others.rows.empty() || others.rows[0][0].value_or("0") == "0";
     row.Set("metadata", first ? "{\"is_first_project\":true}" : "{\"is_first_project\":false}");
     return Done{};
   }

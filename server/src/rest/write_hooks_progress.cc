@@ -1,9 +1,9 @@
 // Progress: a daily count keeps its real baseline against an empty one (OD-23), and a challenge
 // participant's baseline is the author's total when joining (OD-25).
 #include "rest/db_errors.h"
-#include "rest/json_canonical.h"
-#include "rest/sql_writer.h"
 #include "rest/table_hooks.h"
+#include "store/json_canonical.h"
+#include "store/sql_writer.h"
 
 namespace lumeric::rest {
 namespace {
@@ -12,7 +12,7 @@ using schema::ColumnType;
 
 bool IsEmptyObject(const std::optional<std::string>& text) {
   if (!text) return true;
-  const auto value = ParseJson(*text);
+  const auto value = store::ParseJson(*text);
   return value && value->is_object() && value->get_object().empty();
 }
 
@@ -34,10 +34,9 @@ class ChallengeParticipantHooks final : public TableHooks {
     SqlWriter sql(context.transaction.engine());
     sql << "SELECT COALESCE(SUM(\"current_word_count\"), 0) FROM \"books\" WHERE \"user_id\" = ";
     sql.TypedParam(ColumnType::kUuid, row.Get("user_id"));
-    auto total = Run(context.transaction, std::move(sql).Finish());
-    if (!total.ok()) return total.error();
+    ASSIGN_OR_RETURN(auto total, Run(context.transaction, std::move(sql).Finish()));
     row.Set("baseline_word_count",
-            total->rows.empty() ? std::string("0") : total->rows[0][0].value_or("0"));
+            total.rows.empty() ? std::string("0") : total.rows[0][0].value_or("0"));
     row.Set("joined_at", row.Get("created_at"));
     return Done{};
   }

@@ -1,8 +1,8 @@
 // Series: a deleted series takes its books' order and primary flag with it (OD-17); the foreign
 // key only nulls their series_id.
 #include "rest/db_errors.h"
-#include "rest/sql_writer.h"
 #include "rest/table_hooks.h"
+#include "store/sql_writer.h"
 
 namespace lumeric::rest {
 namespace {
@@ -14,8 +14,7 @@ class SeriesHooks final : public TableHooks {
     sql << "UPDATE \"books\" SET \"series_order\" = NULL, \"is_series_primary\" = FALSE WHERE "
            "\"series_id\" = ";
     sql.TypedParam(schema::ColumnType::kUuid, before.Get("id"));
-    auto done = Run(context.transaction, std::move(sql).Finish());
-    if (!done.ok()) return done.error();
+    RETURN_IF_ERROR(Run(context.transaction, std::move(sql).Finish()));
     return Done{};
   }
 };

@@ -5,7 +5,7 @@
 #include <boost/json.hpp>
 
 #include "rest/testing/rest_test.h"
-#include "rest/timestamps.h"
+#include "store/timestamps.h"
 
 namespace lumeric::rest {
 namespace {
@@ -240,8 +240,8 @@ TEST_P(WriteHooksTest, InvitationsAreNormalisedAndLastSevenDays) {
            R"js(","email":" Guest@Example.TEST ","role":"viewer","expires_at":"2001-01-01T00:00:00Z"})js"});
   const auto& row = invitation.as_array().at(0).as_object();
   EXPECT_EQ(row.at("email"), "guest@example.test");
-  const auto created = ParseTimestampMillis(row.at("created_at").as_string());
-  const auto expires = ParseTimestampMillis(row.at("expires_at").as_string());
+  const auto created = store::ParseTimestampMillis(row.at("created_at").as_string());
+  const auto expires = store::ParseTimestampMillis(row.at("expires_at").as_string());
   ASSERT_TRUE(created && expires);
   EXPECT_EQ(*expires - *created, 7LL * 24 * 60 * 60 * 1000);
 }
@@ -249,8 +249,8 @@ TEST_P(WriteHooksTest, InvitationsAreNormalisedAndLastSevenDays) {
 // OD-24, with a clock the test moves: growth within 30 minutes of the last activity adds to the
 // open session; later growth opens a new one; shrinking adds nothing; the service records none.
 TEST_P(WriteHooksTest, WritingSessionsFollowGrowthWithAThirtyMinuteGap) {
-  const int64_t start = *ParseTimestampMillis("2026-12-14T10:00:00Z");
-  SteppingClock clock(start, 0);
+  const int64_t start = *store::ParseTimestampMillis("2026-12-14T10:00:00Z");
+  FakeClock clock(start);
   auto grow = [&](const Caller& caller, int from, int to) {
     const AccessContext context{caller, start};
     Row before;

@@ -169,6 +169,10 @@ Status Catalogue::Validate() const {
         column->default_value.kind == ColumnDefault::Kind::kNone) {
       return Invalid(*table, change.column + " cannot move: NOT NULL without a default");
     }
+    if (change.kind == SchemaChange::Kind::kRebuildTable && table->added_in >= change.version) {
+      return Invalid(*table, "a rebuild of version " + std::to_string(change.version) +
+                                 " comes before the table exists");
+    }
     if (change.kind == SchemaChange::Kind::kDropColumn && column != nullptr) {
       return Invalid(*table, "a dropped column is still described: " + change.column);
     }

@@ -53,8 +53,9 @@ struct Column {
   // ends, letters lower-cased.
   bool trim = false;
   bool lowercase = false;
-  // The only values the column takes (each element's, for an array); empty for any. Checked on
-  // every write, a value outside failing as the column's check (ColumnCheckName).
+  // The only values the column takes (each element's, for an array); empty for any. Rendered as
+  // the column's check (ColumnCheckName) on both engines; the write path refuses a value outside
+  // with the same error before any SQL runs.
   std::vector<std::string> one_of{};
   // The most characters the text holds, rendered as the column's check; 0 for no limit.
   int max_length = 0;
@@ -130,6 +131,10 @@ struct SchemaChange {
     kDropColumn,       // `column` of `table` goes, with its values
     kMoveColumnToEnd,  // `column` of `table` moves after its other columns, keeping its values
     kBackfill,         // runs `sql`, an UPDATE valid on both engines
+    // `table` gets the checks its columns and the table now describe, keeping its rows: on
+    // SQLite made anew (created, rows copied, old dropped, renamed, indexes again), on PostgreSQL
+    // by ALTER TABLE ... ADD CONSTRAINT.
+    kRebuildTable,
   };
   Kind kind = Kind::kBackfill;
   int version = 1;

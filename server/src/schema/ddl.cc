@@ -94,26 +94,66 @@ std::string QuotedList(const std::vector<std::string>& names) {
   return list;
 }
 
-std::string CreateTable(Engine engine, const Table& table) {
-  std::string sql = "CREATE TABLE " + QuoteIdentifier(table.name) + " (";
+// What a column's facts allow, as the expression of its check; empty when they allow anything.
+std::string ColumnCheckExpression(Engine engine, const Column& column) {
+  const std::string name = QuoteIdentifier(column.name);
+  std::vector<std::string> conditions;
+  // length() counts characters on both engines.
+  if (column.max_length > 0) {
+    conditions.push_back("length(" + name + ") <= " + std::to_string(column.max_length));
+  }
+  if (!column.one_of.empty()) {
+    std::string values;
+    for (const std::string& value : column.one_of) {
+      values += (values.empty() ? "" : ", ") + QuoteLiteral(value);
+    }
+    if (column.type != ColumnType::kTextArray) {
+      conditions.push_back(name + " IN (" + values + ")");
+    } else if (engine == Engine::kPostgres) {
+      conditions.push_back(name + " <@ ARRAY[" + values + "]::text[]");
+    } else {
+      // SQLite keeps the array as compact JSON text (`["a","b"]`). A check may run no subquery
+      // (no json_each) and must read with SQLite's own functions (other tools write the file
+      // too), so each allowed element is cut out with its quotes, then the commas: only `[]`
+      // may be left.
+      std::string remainder = name;
+      for (const std::string& value : column.one_of) {
+        remainder = "replace(" + remainder + ", " + QuoteLiteral("\"" + value + "\"") + ", '')";
+      }
+      conditions.push_back("replace(" + remainder + ", ',', '') = '[]'");
+    }
+  }
+  std::string expression;
+  for (const std::string& condition : conditions) {
+    expression += (expression.empty() ? "" : " AND ") + condition;
+  }
+  return expression;
+}
+
+// Every check of `table`, as the constraints CREATE TABLE and ADD CONSTRAINT take.
+std::vector<std::pair<std::string, std::string>> TableChecks(Engine engine, const Table& table) {
+  std::vector<std::pair<std::string, std::string>> checks;
+  for (const Column& column : table.columns) {
+    std::string expression = ColumnCheckExpression(engine, column);
+    if (!expression.empty()) checks.emplace_back(ColumnCheckName(table, column), expression);
+  }
+  for (const Check& check : table.checks) checks.emplace_back(check.name, check.expression);
+  return checks;
+}
+
+// The table as `version` has it, under `name`: its columns of that version in catalogue order.
+std::string CreateTable(Engine engine, const Table& table, int version, const std::string& name) {
+  std::string sql = "CREATE TABLE " + QuoteIdentifier(name) + " (";
   const char* separator = "\n  ";
   for (const Column& column : table.columns) {
-    if (column.added_in != table.added_in) continue;
+    if (column.added_in > version) continue;
     sql += separator + ColumnDefinition(engine, table, column);
     separator = ",\n  ";
   }
   sql += separator + ("CONSTRAINT " + QuoteIdentifier(table.name + "_pkey") + " PRIMARY KEY (" +
                       QuotedList(table.primary_key) + ")");
-  for (const Column& column : table.columns) {
-    if (column.max_length == 0) continue;
-    // length() counts characters on both engines.
-    sql += separator +
-           ("CONSTRAINT " + QuoteIdentifier(ColumnCheckName(table, column)) + " CHECK (length(" +
-            QuoteIdentifier(column.name) + ") <= " + std::to_string(column.max_length) + ")");
-  }
-  for (const Check& check : table.checks) {
-    sql += separator +
-           ("CONSTRAINT " + QuoteIdentifier(check.name) + " CHECK (" + check.expression + ")");
+  for (const auto& [check, expression] : TableChecks(engine, table)) {
+    sql += separator + ("CONSTRAINT " + QuoteIdentifier(check) + " CHECK (" + expression + ")");
   }
   // STRICT makes SQLite refuse a value of the wrong type instead of storing it anyway.
   return sql + "\n)" + (engine == Engine::kSqlite ? " STRICT" : "");
@@ -141,6 +181,42 @@ std::string CreateIndex(const Table& table, const Index& index) {
 
 // The values go through the same conversions as a client's, so a seeded row is stored as one
 // written through the REST engine would be.
+// SQLite cannot add a check to a table: the table is made anew beside the old one, the rows
+// copied across by name, the old one dropped with its indexes, the new one renamed and the
+// indexes made again (foreign keys are off for the step, TxMode::kMigrate, so the drop takes no
+// child rows with it; the migration checks them after). PostgreSQL replaces the checks in place.
+std::vector<std::string> RebuildTable(Engine engine, const Table& table, int version) {
+  const std::string name = QuoteIdentifier(table.name);
+  std::vector<std::string> statements;
+  if (engine == Engine::kPostgres) {
+    for (const auto& [check, expression] : TableChecks(engine, table)) {
+      statements.push_back("ALTER TABLE " + name + " DROP CONSTRAINT IF EXISTS " +
+                           QuoteIdentifier(check));
+      statements.push_back("ALTER TABLE " + name + " ADD CONSTRAINT " + QuoteIdentifier(check) +
+                           " CHECK (" + expression + ")");
+    }
+    return statements;
+  }
+  const std::string rebuilt = table.name + "__rebuilt";
+  std::string columns;
+  for (const Column& column : table.columns) {
+    if (column.added_in > version) continue;
+    columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(column.name);
+  }
+  statements.push_back(CreateTable(engine, table, version, rebuilt));
+  statements.push_back("INSERT INTO " + QuoteIdentifier(rebuilt) + " (" + columns + ") SELECT " +
+                       columns + " FROM " + name);
+  statements.push_back("DROP TABLE " + name);
+  statements.push_back("ALTER TABLE " + QuoteIdentifier(rebuilt) + " RENAME TO " + name);
+  for (const UniqueKey& key : table.unique_keys) {
+    if (key.added_in <= version) statements.push_back(CreateUniqueIndex(table, key));
+  }
+  for (const Index& index : table.indexes) {
+    if (index.added_in <= version) statements.push_back(CreateIndex(table, index));
+  }
+  return statements;
+}
+
 std::string InsertSeed(Engine engine, const Table& table, const SeedRow& row) {
   std::string columns, values;
   for (const auto& [name, value] : row.values) {
@@ -195,7 +271,9 @@ std::string_view PostgresType(ColumnType type) {
 std::vector<std::string> SchemaStatements(Engine engine, const Catalogue& catalogue, int version) {
   std::vector<std::string> statements;
   for (const Table& table : catalogue.tables()) {
-    if (table.added_in == version) statements.push_back(CreateTable(engine, table));
+    if (table.added_in == version) {
+      statements.push_back(CreateTable(engine, table, version, table.name));
+    }
   }
   for (const Table& table : catalogue.tables()) {
     if (table.added_in >= version) continue;
@@ -243,6 +321,8 @@ std::vector<std::string> ChangeStatements(Engine engine, const Catalogue& catalo
     }
     case SchemaChange::Kind::kBackfill:
       return {change.sql};
+    case SchemaChange::Kind::kRebuildTable:
+      return RebuildTable(engine, *catalogue.FindTable(change.table), change.version);
   }
   return {};
 }

@@ -28,7 +28,8 @@ std::vector<std::string> SchemaStatements(db::Engine engine, const Catalogue& ca
 
 // The statements of one schema change (catalogue.h), in order. Moving a column renames it aside,
 // adds it anew at the end, copies the values and drops the old one: the table itself stays, so
-// the rows that refer to it are untouched.
+// the rows that refer to it are untouched. Rebuilding a table on SQLite drops it: the statements
+// need foreign keys off (TxMode::kMigrate) and a foreign key check after.
 std::vector<std::string> ChangeStatements(db::Engine engine, const Catalogue& catalogue,
                                           const SchemaChange& change);
 

@@ -68,6 +68,26 @@ class DdlTest : public EngineTest {
   }
 };
 
+// The SQLite file is written by other tools too (the sqlite3 shell, test set-ups), which lack the
+// service's own functions: the tables, checks and indexes the schema keeps use none of them.
+TEST(DdlSchemaTest, SqliteSchemaNeedsNoFunctionOfTheService) {
+  const Catalogue& catalogue = Catalogue::Current();
+  for (int version = 1; version <= catalogue.version(); ++version) {
+    std::vector<std::string> statements = SchemaStatements(db::Engine::kSqlite, catalogue, version);
+    for (const SchemaChange& change : catalogue.changes()) {
+      if (change.version != version) continue;
+      for (std::string& statement : ChangeStatements(db::Engine::kSqlite, catalogue, change)) {
+        statements.push_back(std::move(statement));
+      }
+    }
+    for (const std::string& statement : statements) {
+      // Seeds and backfills run once, through the service's own connection.
+      if (statement.starts_with("INSERT") || statement.starts_with("UPDATE")) continue;
+      EXPECT_EQ(statement.find("lumeric_"), std::string::npos) << statement;
+    }
+  }
+}
+
 TEST_P(DdlTest, ValuesComeBackInOneCanonicalText) {
   struct Case {
     std::string name, column, input, expected;

@@ -60,6 +60,7 @@ Result<bool, db::DbError> Applies(db::Transaction& tx, const SchemaChange& chang
       return Exists(tx, change.table, change.column);
     case SchemaChange::Kind::kMoveColumnToEnd:
     case SchemaChange::Kind::kBackfill:
+    case SchemaChange::Kind::kRebuildTable:
       return true;
   }
   return false;
@@ -70,7 +71,7 @@ Result<bool, db::DbError> Applies(db::Transaction& tx, const SchemaChange& chang
 Status Step(db::Database& database, const Catalogue& catalogue, int target, bool& done) {
   Status outcome;
   const Engine engine = database.engine();
-  auto ran = database.InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
+  auto ran = database.InTransaction(db::TxMode::kMigrate, [&](db::Transaction& tx) {
     if (engine == Engine::kPostgres) {
       if (auto locked = tx.Execute(kLockStatement, {}); !locked.ok()) {
         outcome = Failed(locked.error(), "cannot lock the schema");
@@ -130,6 +131,19 @@ Status Step(db::Database& database, const Catalogue& catalogue, int target, bool
     if (!run_changes(true) || !run_all(SchemaStatements(engine, catalogue, next)) ||
         !run_changes(false)) {
       return false;
+    }
+    // Foreign keys are off for the step on SQLite (a rebuilt table is dropped), so every key is
+    // checked before it commits.
+    if (engine == Engine::kSqlite) {
+      auto broken = tx.Execute("PRAGMA foreign_key_check", {});
+      if (!broken.ok() || !broken->rows.empty()) {
+        outcome = broken.ok() ? Status(StatusCode::kInternal,
+                                       "migration to version " + std::to_string(next) +
+                                           " broke a foreign key of " +
+                                           broken->rows.front().at(0).value_or("?"))
+                              : Failed(broken.error(), "cannot check the foreign keys");
+        return false;
+      }
     }
     auto recorded = tx.Execute(
         "INSERT INTO schema_migrations (version) VALUES (" + db::Placeholder(engine, 1) + ")",

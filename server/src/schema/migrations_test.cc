@@ -246,6 +246,81 @@ TEST_P(MigrationsTest, RenamesDropsAndBackfillsKeepTheRows) {
   });
 }
 
+// A rebuild gives an old table the checks its columns now describe and keeps its rows, the rows
+// of the tables that refer to it (a drop with foreign keys on would cascade to them) and its
+// indexes; afterwards the check holds.
+TEST_P(MigrationsTest, RebuildAddsChecksAndKeepsTheRowsAndTheirChildren) {
+  Table shelf{.name = "shelf",
+              .columns = {Uuid("id"), Column{.name = "kind", .type = ColumnType::kText},
+                          Column{.name = "tags", .type = ColumnType::kTextArray}},
+              .indexes = {Index{.name = "shelf_kind_idx", .columns = {"kind"}}}};
+  const Table book{.name = "book",
+                   .columns = {Uuid("id"), Uuid("shelf_id")},
+                   .foreign_keys = {ForeignKey{.name = "book_shelf_id_fkey",
+                                               .column = "shelf_id",
+                                               .ref_table = "shelf",
+                                               .on_delete = OnDelete::kCascade}}};
+  const Catalogue old_schema({shelf, book});
+  shelf.columns[1].one_of = {"wood", "metal"};
+  shelf.columns[2].one_of = {"new", "old"};
+  const Catalogue new_schema(
+      {shelf, book},
+      {SchemaChange{.kind = SchemaChange::Kind::kRebuildTable, .version = 2, .table = "shelf"}});
+  ExpectOk(new_schema.Validate());
+
+  ExpectOk(MigrateTo(db(), old_schema, 1));
+  const std::string shelf_id = testing::NewUuid(), book_id = testing::NewUuid();
+  ASSERT_TRUE(testing::Write(db(), [&](db::Transaction& tx) {
+    return testing::InsertRow(tx, shelf,
+                              {{"id", shelf_id}, {"kind", "wood"}, {"tags", R"(["old"])"}})
+               .ok() &&
+           testing::InsertRow(tx, book, {{"id", book_id}, {"shelf_id", shelf_id}}).ok();
+  }));
+  ExpectOk(MigrateTo(db(), new_schema, 2));
+  EXPECT_EQ(AppliedVersions(), (std::vector<std::string>{"1", "2"}));
+
+  testing::Write(db(), [&](db::Transaction& tx) {
+    auto kept = testing::SelectRow(tx, shelf, {"kind", "tags"}, shelf_id);
+    EXPECT_EQ(kept.ok() ? kept.value() : std::nullopt, (std::vector<Cell>{"wood", R"(["old"])"}));
+    auto child = testing::SelectRow(tx, book, {"shelf_id"}, book_id);
+    EXPECT_EQ(child.ok() ? child.value() : std::nullopt, (std::vector<Cell>{shelf_id}));
+    const std::string index_sql =
+        engine() == Engine::kPostgres
+            ? "SELECT 1 FROM pg_indexes WHERE indexname = 'shelf_kind_idx'"
+            : "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'shelf_kind_idx'";
+    auto index = tx.Execute(index_sql, {});
+    EXPECT_TRUE(index.ok() && index->rows.size() == 1) << "the index is gone";
+    return false;
+  });
+  struct Case {
+    const char* name;
+    testing::Values values;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"allowed values", {{"kind", "metal"}, {"tags", R"(["new","old"])"}}, true},
+      {"nulls", {{"kind", std::nullopt}, {"tags", std::nullopt}}, true},
+      {"text outside", {{"kind", "glass"}}, false},
+      {"no elements", {{"tags", "[]"}}, true},
+      {"element outside", {{"tags", R"(["new","worn"])"}}, false},
+      {"element that only starts as an allowed one", {{"tags", R"(["newer"])"}}, false},
+  };
+  for (const Case& c : cases) {
+    testing::Write(db(), [&](db::Transaction& tx) {
+      auto inserted = testing::InsertRow(tx, shelf, c.values);
+      EXPECT_EQ(inserted.ok(), c.accepted) << c.name;
+      if (!inserted.ok()) {
+        EXPECT_EQ(inserted.error().sqlstate, "23514") << c.name;
+        EXPECT_THAT(
+            inserted.error().message + inserted.error().constraint,
+            HasSubstr(c.values.front().first == "kind" ? "shelf_kind_check" : "shelf_tags_check"))
+            << c.name;
+      }
+      return false;
+    });
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MigrationsTest, ::testing::ValuesIn(db::testing::kBothEngines),
                          [](const auto& info) { return EngineName(info.param); });
 
@@ -255,8 +330,13 @@ INSTANTIATE_TEST_SUITE_P(Engines, MigrationsTest, ::testing::ValuesIn(db::testin
 // every table then has its columns in the order a new database has them.
 class UpgradeKeepsRowsTest : public ::testing::TestWithParam<std::tuple<Engine, int>> {};
 
-std::string SampleText(ColumnType type, const std::string& name) {
-  switch (type) {
+std::string SampleText(const Column& column, const std::string& name) {
+  // A column whose values are a check of the current schema gets one it allows.
+  if (!column.one_of.empty()) {
+    return column.type == ColumnType::kTextArray ? "[\"" + column.one_of.front() + "\"]"
+                                                 : column.one_of.front();
+  }
+  switch (column.type) {
     case ColumnType::kUuid:
       return testing::NewUuid();
     case ColumnType::kText:
@@ -333,7 +413,7 @@ TEST_P(UpgradeKeepsRowsTest, EveryRowSurvives) {
       testing::Values values = {{"id", testing::NewUuid()}};
       for (const Column& column : table.columns) {
         if (column.added_in > from || column.name == "id") continue;
-        values.emplace_back(column.name, SampleText(column.type, table.name + "." + column.name));
+        values.emplace_back(column.name, SampleText(column, table.name + "." + column.name));
       }
       for (const ForeignKey& key : table.foreign_keys) {
         if (key.added_in > from) continue;

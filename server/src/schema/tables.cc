@@ -51,6 +51,9 @@ const Catalogue& Catalogue::Current() {
                        .version = 3,
                        .table = "sections",
                        .column = "content"},
+          // Databases made before the onboarding answers' values were checks get them.
+          SchemaChange{
+              .kind = SchemaChange::Kind::kRebuildTable, .version = 4, .table = "user_onboarding"},
       });
   return catalogue;
 }

@@ -5,10 +5,10 @@
 #include <charconv>
 #include <vector>
 
-#include "rest/sql_writer.h"
-#include "rest/timestamps.h"
 #include "schema/catalogue.h"
 #include "schema/ddl.h"
+#include "store/sql_writer.h"
+#include "store/timestamps.h"
 
 namespace lumeric::storage {
 
@@ -58,7 +58,7 @@ std::string InfoColumns(db::Engine engine) {
 }
 
 // ` WHERE` the row of `bucket`/`path`.
-void WhereObject(rest::SqlWriter& sql, std::string_view bucket, std::string_view path) {
+void WhereObject(store::SqlWriter& sql, std::string_view bucket, std::string_view path) {
   sql << " WHERE bucket_id = ";
   sql.Param(std::string(bucket)) << " AND name = ";
   sql.Param(std::string(path));
@@ -78,7 +78,7 @@ ObjectInfo RowInfo(const std::vector<std::optional<std::string>>& row) {
       .content_type = row[2].value_or(""),
       .cache_max_age_seconds = Integer(row[3]),
       .size = Integer(row[4]),
-      .created_at_millis = rest::ParseTimestampMillis(row[5].value_or("")).value_or(0),
+      .created_at_millis = store::ParseTimestampMillis(row[5].value_or("")).value_or(0),
   };
 }
 
@@ -92,7 +92,7 @@ DatabaseObjectStore::DatabaseObjectStore(db::Database& database) : database_(dat
 Status DatabaseObjectStore::Put(std::string_view bucket, std::string_view path,
                                 const StoredObject& object, WriteMode mode) {
   const ObjectInfo& info = object.info;
-  rest::SqlWriter sql(database_.engine());
+  store::SqlWriter sql(database_.engine());
   sql << "INSERT INTO storage_objects (id, bucket_id, name, owner_id, content_type, "
          "cache_max_age, size, content, created_at) VALUES (";
   sql.TypedParam(ColumnType::kUuid, info.id) << ", ";
@@ -103,14 +103,14 @@ Status DatabaseObjectStore::Put(std::string_view bucket, std::string_view path,
   sql.TypedParam(ColumnType::kInteger, std::to_string(info.cache_max_age_seconds)) << ", ";
   sql.TypedParam(ColumnType::kInteger, std::to_string(object.bytes.size())) << ", ";
   sql.Param(Base64(object.bytes)) << ", ";
-  sql.TypedParam(ColumnType::kTimestamptz, rest::FormatTimestampMillis(info.created_at_millis));
+  sql.TypedParam(ColumnType::kTimestamptz, store::FormatTimestampMillis(info.created_at_millis));
   sql << ") ON CONFLICT (bucket_id, name) ";
   sql << (mode == WriteMode::kCreate
               ? "DO NOTHING"
               : "DO UPDATE SET id = excluded.id, owner_id = excluded.owner_id, content_type = "
                 "excluded.content_type, cache_max_age = excluded.cache_max_age, size = "
                 "excluded.size, content = excluded.content, created_at = excluded.created_at");
-  const rest::SqlStatement statement = std::move(sql).Finish();
+  const store::SqlStatement statement = std::move(sql).Finish();
   Status outcome;
   auto committed = database_.InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
     auto inserted = tx.Execute(statement.text, statement.params);
@@ -129,10 +129,10 @@ Status DatabaseObjectStore::Put(std::string_view bucket, std::string_view path,
 }
 
 Result<StoredObject> DatabaseObjectStore::Get(std::string_view bucket, std::string_view path) {
-  rest::SqlWriter sql(database_.engine());
+  store::SqlWriter sql(database_.engine());
   sql << "SELECT " << InfoColumns(database_.engine()) << ", content FROM storage_objects";
   WhereObject(sql, bucket, path);
-  const rest::SqlStatement statement = std::move(sql).Finish();
+  const store::SqlStatement statement = std::move(sql).Finish();
   Result<StoredObject> found = Status(StatusCode::kNotFound, "no such object");
   auto done = database_.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
     auto rows = tx.Execute(statement.text, statement.params);
@@ -155,11 +155,11 @@ Result<StoredObject> DatabaseObjectStore::Get(std::string_view bucket, std::stri
 
 Result<std::optional<ObjectInfo>> DatabaseObjectStore::Remove(std::string_view bucket,
                                                               std::string_view path) {
-  rest::SqlWriter sql(database_.engine());
+  store::SqlWriter sql(database_.engine());
   sql << "DELETE FROM storage_objects";
   WhereObject(sql, bucket, path);
   sql << " RETURNING " << InfoColumns(database_.engine());
-  const rest::SqlStatement statement = std::move(sql).Finish();
+  const store::SqlStatement statement = std::move(sql).Finish();
   Result<std::optional<ObjectInfo>> removed = std::optional<ObjectInfo>();
   auto committed = database_.InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
     auto rows = tx.Execute(statement.text, statement.params);

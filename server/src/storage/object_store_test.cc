@@ -12,7 +12,6 @@
 
 #include "common/testing/temp_directory.h"
 #include "db/testing/test_database.h"
-#include "rest/write_hooks.h"
 #include "schema/migrations.h"
 #include "storage/database_object_store.h"
 #include "storage/file_object_store.h"

@@ -9,9 +9,9 @@
 #include <cctype>
 #include <charconv>
 
-#include "rest/timestamps.h"
 #include "storage/multipart.h"
 #include "storage/object_path.h"
+#include "store/timestamps.h"
 
 namespace lumeric::storage {
 
@@ -86,7 +86,7 @@ std::optional<std::string> DownloadName(std::string_view query) {
 }
 
 json::object ObjectJson(std::string_view bucket, const RemovedObject& object) {
-  const std::string created = rest::FormatTimestampMillis(object.info.created_at_millis);
+  const std::string created = store::FormatTimestampMillis(object.info.created_at_millis);
   return {
       {"name", object.path},
       {"bucket_id", bucket},

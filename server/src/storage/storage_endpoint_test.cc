@@ -61,7 +61,7 @@ class StorageEndpointTest : public rest::testing::BookWorldTest {
     } else {
       objects_ = std::make_unique<DatabaseObjectStore>(db());
     }
-    service_ = std::make_unique<StorageService>(db(), *objects_, rest::ProcessClock());
+    service_ = std::make_unique<StorageService>(db(), *objects_, clock());
     endpoint_ = std::make_unique<StorageEndpoint>(*service_);
   }
 

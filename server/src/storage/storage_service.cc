@@ -1,9 +1,9 @@
 #include "storage/storage_service.h"
 
-#include "rest/sql_writer.h"
 #include "storage/image_type.h"
 #include "storage/object_path.h"
 #include "store/ids.h"
+#include "store/sql_writer.h"
 
 namespace lumeric::storage {
 
@@ -19,8 +19,7 @@ StorageError Internal(const Status& status) {
 
 }  // namespace
 
-StorageService::StorageService(db::Database& database, ObjectStore& objects,
-                               rest::ServiceClock& clock)
+StorageService::StorageService(db::Database& database, ObjectStore& objects, const Clock& clock)
     : database_(database), objects_(objects), clock_(clock) {}
 
 Result<bool, StorageError> StorageService::Admits(const AccessDecision& decision,
@@ -30,7 +29,7 @@ Result<bool, StorageError> StorageService::Admits(const AccessDecision& decision
     return decision.kind == Kind::kAllow;
   }
   using schema::ColumnType;
-  rest::SqlWriter sql(database_.engine());
+  store::SqlWriter sql(database_.engine());
   if (decision.kind == Kind::kIfAdmin) {
     sql << "SELECT 1 FROM user_roles WHERE user_id = ";
     sql.TypedParam(ColumnType::kUuid, caller.user_id) << " AND role = 'admin'";
@@ -44,7 +43,7 @@ Result<bool, StorageError> StorageService::Admits(const AccessDecision& decision
         << " UNION ALL SELECT 1 FROM book_collaborators WHERE book_id = " << book
         << " AND user_id = " << user << " AND role = 'co_author'";
   }
-  const rest::SqlStatement statement = std::move(sql).Finish();
+  const store::SqlStatement statement = std::move(sql).Finish();
   Result<bool, StorageError> admitted = false;
   auto done = database_.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
     auto rows = tx.Execute(statement.text, statement.params);
@@ -76,7 +75,7 @@ Result<UploadResult, StorageError> StorageService::Upload(const UploadRequest& r
                                .owner_id = request.caller.user_id,
                                .content_type = std::string(*type),
                                .cache_max_age_seconds = request.cache_max_age_seconds,
-                               .created_at_millis = clock_.NextMillis()},
+                               .created_at_millis = clock_.NowMillis()},
                       .bytes = std::string(request.bytes)};
   const Status stored = objects_.Put(bucket->id, request.path, object, request.mode);
   if (stored.code() == StatusCode::kAlreadyExists) return Error(StorageErrorCode::kAlreadyExists);

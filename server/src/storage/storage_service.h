@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "auth/caller.h"
+#include "common/clock.h"
 #include "db/database.h"
-#include "rest/timestamps.h"
 #include "storage/buckets.h"
 #include "storage/object_store.h"
 #include "storage/storage_error.h"
@@ -41,7 +41,7 @@ inline constexpr size_t kMaxPathsPerRemove = 1000;
 class StorageService {
  public:
   // All three must outlive the service.
-  StorageService(db::Database& database, ObjectStore& objects, rest::ServiceClock& clock);
+  StorageService(db::Database& database, ObjectStore& objects, const Clock& clock);
 
   // Stores the bytes of `request`. Errors, checked in this order: kBucketNotFound,
   // kInvalidPath, kAccessDenied (the bucket's rule), kTooLarge, kUnsupportedType (not PNG,
@@ -67,7 +67,7 @@ class StorageService {
 
   db::Database& database_;
   ObjectStore& objects_;
-  rest::ServiceClock& clock_;
+  const Clock& clock_;
 };
 
 }  // namespace lumeric::storage

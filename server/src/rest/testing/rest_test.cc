@@ -46,7 +46,7 @@ void RestTest::SetUp() {
   if (IsSkipped()) return;
   const Status migrated = schema::Migrate(db());
   ASSERT_TRUE(migrated.ok()) << migrated.message();
-  engine_ = std::make_unique<RestEngine>(db(), schema::Catalogue::Current(), procedures_);
+  engine_ = std::make_unique<RestEngine>(db(), schema::Catalogue::Current(), procedures_, clock_);
 }
 
 RestCall MakeCall(const Caller& caller, const Request& request) {

@@ -66,9 +66,11 @@ class RestTest : public db::testing::EngineTest {
   Caller As(const BookWorld& world, Role role) const;
 
   ProcedureRegistry& procedures() { return procedures_; }
+  const Clock& clock() const { return clock_; }
   RestEngine& engine() { return *engine_; }
 
  private:
+  SystemClock clock_;
   ProcedureRegistry procedures_;
   std::unique_ptr<RestEngine> engine_;
 };

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lumeric::rest {
+namespace lumeric::store {
 
 // Parses JSON text. Nothing for malformed JSON, invalid UTF-8, or a number outside the range
 // of a double.
@@ -32,4 +32,4 @@ std::string JsonStringArray(const std::vector<std::string>& values);
 // Re-serialises JSON text in canonical form; nothing when the text is not valid JSON.
 std::optional<std::string> CanonicalJson(std::string_view text);
 
-}  // namespace lumeric::rest
+}  // namespace lumeric::store

@@ -19,7 +19,7 @@
 #include "common/status.h"
 #include "schema/catalogue.h"
 
-namespace lumeric::rest {
+namespace lumeric::store {
 
 // The name of a type as PostgreSQL's input errors spell it (`uuid`, `timestamp with time
 // zone`, `json`, `text[]`, …); casts and operator errors use schema::PostgresType.
@@ -50,4 +50,4 @@ std::optional<boost::json::value> ArrayValue(std::string_view text);
 // <type>: "<text>"`.
 ApiError InvalidInput(schema::ColumnType type, std::string_view text);
 
-}  // namespace lumeric::rest
+}  // namespace lumeric::store

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace lumeric::rest {
+namespace lumeric::store {
 
 class Row {
  public:
@@ -40,4 +40,4 @@ class Row {
   std::map<std::string, Cell, std::less<>> cells_;
 };
 
-}  // namespace lumeric::rest
+}  // namespace lumeric::store

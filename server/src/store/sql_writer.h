@@ -12,7 +12,7 @@
 #include "db/database.h"
 #include "schema/catalogue.h"
 
-namespace lumeric::rest {
+namespace lumeric::store {
 
 // A finished statement: its text and its bound values, ready for db::Transaction.
 using SqlStatement = db::SqlStatement;
@@ -82,4 +82,4 @@ class SqlWriter {
   std::map<std::string, std::string, std::less<>> shared_;  // key → typed expression
 };
 
-}  // namespace lumeric::rest
+}  // namespace lumeric::store

@@ -1,4 +1,4 @@
-#include "rest/value_codec.h"
+#include "store/value_codec.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,11 +7,11 @@
 #include <limits>
 
 #include "db/pg_jsonb.h"
-#include "rest/json_canonical.h"
-#include "rest/timestamps.h"
 #include "schema/ddl.h"
+#include "store/json_canonical.h"
+#include "store/timestamps.h"
 
-namespace lumeric::rest {
+namespace lumeric::store {
 
 using schema::ColumnType;
 
@@ -377,4 +377,4 @@ bool SameValue(ColumnType type, const std::optional<std::string>& a,
   return false;
 }
 
-}  // namespace lumeric::rest
+}  // namespace lumeric::store

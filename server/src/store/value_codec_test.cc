@@ -1,12 +1,12 @@
-#include "rest/value_codec.h"
+#include "store/value_codec.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
 
-#include "rest/timestamps.h"
+#include "store/timestamps.h"
 
-namespace lumeric::rest {
+namespace lumeric::store {
 namespace {
 
 using schema::ColumnType;
@@ -145,14 +145,5 @@ TEST(TimestampsTest, FormatsAndParsesAroundTheEpochAndLeapDays) {
   }
 }
 
-TEST(TimestampsTest, TheProcessClockNeverRepeatsOrGoesBack) {
-  int64_t last = ProcessClock().NextMillis();
-  for (int i = 0; i < 10'000; ++i) {
-    const int64_t next = ProcessClock().NextMillis();
-    ASSERT_GT(next, last);
-    last = next;
-  }
-}
-
 }  // namespace
-}  // namespace lumeric::rest
+}  // namespace lumeric::store

@@ -1,10 +1,8 @@
-#include "rest/timestamps.h"
+#include "store/timestamps.h"
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 
-namespace lumeric::rest {
+namespace lumeric::store {
 namespace {
 
 constexpr int64_t kMillisPerDay = 86'400'000;
@@ -176,31 +174,4 @@ std::optional<std::string> ParseDate(std::string_view text) {
 
 std::string UtcDate(int64_t millis) { return FormatTimestampMillis(millis).substr(0, 10); }
 
-namespace {
-
-class WallClock final : public ServiceClock {
- public:
-  int64_t NextMillis() override {
-    const int64_t wall = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
-    int64_t last = last_.load();
-    int64_t next = 0;
-    do {
-      next = wall > last ? wall : last + 1;
-    } while (!last_.compare_exchange_weak(last, next));
-    return next;
-  }
-
- private:
-  std::atomic<int64_t> last_{0};
-};
-
-}  // namespace
-
-ServiceClock& ProcessClock() {
-  static WallClock clock;
-  return clock;
-}
-
-}  // namespace lumeric::rest
+}  // namespace lumeric::store

@@ -1,4 +1,4 @@
-#include "rest/json_canonical.h"
+#include "store/json_canonical.h"
 
 #include <algorithm>
 #include <boost/json/parse.hpp>
@@ -8,7 +8,7 @@
 
 #include "common/json_text.h"
 
-namespace lumeric::rest {
+namespace lumeric::store {
 
 namespace {
 
@@ -131,4 +131,4 @@ std::optional<std::string> CanonicalJson(std::string_view text) {
   return out;
 }
 
-}  // namespace lumeric::rest
+}  // namespace lumeric::store

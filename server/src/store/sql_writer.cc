@@ -1,10 +1,10 @@
-#include "rest/sql_writer.h"
+#include "store/sql_writer.h"
 
-#include "rest/json_canonical.h"
-#include "rest/value_codec.h"
 #include "schema/ddl.h"
+#include "store/json_canonical.h"
+#include "store/value_codec.h"
 
-namespace lumeric::rest {
+namespace lumeric::store {
 
 SqlWriter& SqlWriter::Name(std::string_view name) {
   text_ += schema::QuoteIdentifier(name);
@@ -75,4 +75,4 @@ SqlWriter& SqlWriter::InList(std::string_view lhs, schema::ColumnType type,
 
 SqlStatement SqlWriter::Finish() && { return {std::move(text_), std::move(params_)}; }
 
-}  // namespace lumeric::rest
+}  // namespace lumeric::store
