@@ -159,6 +159,27 @@ describe('references stay inside the book', () => {
     }
   });
 
+  test('a timeline event names only its book\'s series, whose owner also reads it', async () => {
+    const theirSeries = must(await as('stranger').from('series').insert({ name: 'Theirs' }).select('id').single());
+    assertRefused(await as('owner').from('timeline_events').insert({ book_id: world.book.id, title: 'x', series_id: theirSeries.id }), 'naming a foreign series');
+    const event = await make('timeline_events', { title: 'Day one' });
+    assert.deepEqual(must(await as('stranger').from('timeline_events').select('id').eq('id', event.id)), []);
+    // An event written before its book left the series.
+    server.sql(`UPDATE timeline_events SET series_id = '${theirSeries.id}' WHERE id = '${event.id}'`);
+    assert.equal(must(await as('stranger').from('timeline_events').select('id').eq('id', event.id)).length, 1);
+    assert.deepEqual(must(await as('editor').from('timeline_events').select('id').eq('id', event.id)), []);
+  });
+
+  test('research sources keep web addresses only', async () => {
+    for (const url of ['javascript:alert(1)', 'data:text/html,x', 'ftp://example.org/f']) {
+      const refused = await as('owner').from('book_research_sources').insert({ book_id: world.book.id, title: 's', url });
+      assert.equal(refused.error?.code, '23514', url);
+    }
+    const source = await make('book_research_sources', { title: 's', url: 'HTTPS://example.org/paper' });
+    const changed = await as('owner').from('book_research_sources').update({ url: 'javascript:void(0)' }).eq('id', source.id);
+    assert.equal(changed.error?.code, '23514');
+  });
+
   test('an outline item keeps its type', async () => {
     const item = await make('book_outline_items', { item_type: 'scene', title: 'typed' });
     assertRefused(await as('owner').from('book_outline_items').update({ item_type: 'chapter' }).eq('id', item.id).select(), 'retyping');
