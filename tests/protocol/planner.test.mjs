@@ -180,9 +180,10 @@ describe('references stay inside the book', () => {
     assert.equal(changed.error?.code, '23514');
   });
 
-  test('an outline item keeps its type', async () => {
+  test('an outline item keeps its type and its book', async () => {
     const item = await make('book_outline_items', { item_type: 'scene', title: 'typed' });
     assertRefused(await as('owner').from('book_outline_items').update({ item_type: 'chapter' }).eq('id', item.id).select(), 'retyping');
+    assertRefused(await as('owner').from('book_outline_items').update({ book_id: otherBook.id }).eq('id', item.id).select(), 'moving to another book');
     must(await as('owner').from('book_outline_items').update({ item_type: 'scene', title: 'same type' }).eq('id', item.id).select());
   });
 });
@@ -219,6 +220,15 @@ describe('deleting an outline item', () => {
     }
     assert.deepEqual(must(await as('owner').from('book_research_sources').select('outline_item_ids').eq('id', source.id).single()).outline_item_ids, [kept.id]);
     assert.deepEqual(must(await as('owner').from('book_topics').select('outline_item_ids').eq('id', topic.id).single()).outline_item_ids, []);
+  });
+
+  test('a delete naming an item and its own descendant removes both at once', async () => {
+    const parent = await make('book_outline_items', { item_type: 'chapter', title: 'parent' });
+    const child = await make('book_outline_items', { item_type: 'scene', title: 'child', parent_id: parent.id });
+    const source = await make('book_research_sources', { title: 's', outline_item_ids: [child.id] });
+    must(await as('owner').from('book_outline_items').delete().in('id', [child.id, parent.id]));
+    assert.deepEqual(must(await as('owner').from('book_outline_items').select('id').in('id', [parent.id, child.id])), []);
+    assert.deepEqual(must(await as('owner').from('book_research_sources').select('outline_item_ids').eq('id', source.id).single()).outline_item_ids, []);
   });
 });
 
