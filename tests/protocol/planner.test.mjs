@@ -326,6 +326,26 @@ describe('plan exports', () => {
     });
   }
 
+  test('a non-fiction plan exports its thesis, arguments with claims, chapter plans and sources', async () => {
+    const essay = must(await as('owner').from('books').insert({ title: 'Essay', book_type: 'non-fiction' }).select('id').single());
+    await make('book_thesis', { primary_thesis: 'Tides shape harbours' }, essay.id);
+    const argument = await make('book_arguments', { title: 'Sediment moves', sort_order: 1 }, essay.id);
+    await make('book_claims', { argument_id: argument.id, statement: 'Silt settles at slack water', supports_thesis: false }, essay.id);
+    const chapter = await make('book_outline_items', { item_type: 'chapter', title: 'On Estuaries', chapter_purpose: 'Set the scene' }, essay.id);
+    await make('book_outline_items', { item_type: 'section', title: 'Mudflats', parent_id: chapter.id }, essay.id);
+    await make('book_research_sources', { title: 'Coastal Morphology', tags: ['geology', 'coast'], outline_item_ids: [chapter.id] }, essay.id);
+    await make('book_key_concepts', { term: 'Slack water', related_concepts: ['tide'] }, essay.id);
+    await make('book_milestones', { title: 'First draft', target_date: '2027-03-01' }, essay.id);
+    for (const format of ['docx', 'pdf']) {
+      const response = await exportPlan('export-planner-data', 'owner', format, essay.id);
+      assert.equal(response.status, 200, format);
+      const text = textOf(Buffer.from((await response.json()).content, 'base64'), format).replace(/\s+/g, ' ');
+      for (const expected of ['Tides shape harbours', 'Sediment moves', 'Silt settles at slack water', 'Challenges the thesis', 'On Estuaries', 'Set the scene', 'Mudflats', 'Coastal Morphology', 'geology, coast', 'Slack water', '2027-03-01']) {
+        assert.ok(text.includes(expected), `${expected} in the ${format} plan`);
+      }
+    }
+  });
+
   test('editors and viewers are refused, strangers find no book', async () => {
     for (const name of ['export-outline', 'export-planner-data']) {
       for (const [role, status] of [['editor', 403], ['viewer', 403], ['stranger', 404]]) {
