@@ -188,8 +188,8 @@ describe('references stay inside the book', () => {
   });
 });
 
-describe('deleting an outline item', () => {
-  test('removes its descendants and clears everything that pointed at them', async () => {
+describe('deletes in the plan', () => {
+  test('deleting an outline item removes its descendants and clears everything that pointed at them', async () => {
     const top = await make('book_outline_items', { item_type: 'part', title: 'doomed' });
     const middle = await make('book_outline_items', { item_type: 'chapter', title: 'doomed child', parent_id: top.id });
     const bottom = await make('book_outline_items', { item_type: 'scene', title: 'doomed grandchild', parent_id: middle.id });
@@ -220,6 +220,21 @@ describe('deleting an outline item', () => {
     }
     assert.deepEqual(must(await as('owner').from('book_research_sources').select('outline_item_ids').eq('id', source.id).single()).outline_item_ids, [kept.id]);
     assert.deepEqual(must(await as('owner').from('book_topics').select('outline_item_ids').eq('id', topic.id).single()).outline_item_ids, []);
+  });
+
+  test('deleting a character or a location clears the scenes and records that named them', async () => {
+    const character = await make('book_characters', { name: 'leaving' });
+    const location = await make('book_locations', { name: 'razed' });
+    const scene = await make('book_outline_items', { item_type: 'scene', title: 'met', pov_character_id: character.id, location_id: location.id });
+    const cast = await make('book_scene_characters', { outline_item_id: scene.id, character_id: character.id });
+    const faction = await make('book_factions', { name: 'f', base_location_id: location.id });
+    const event = await make('timeline_events', { title: 'e', location_id: location.id });
+    must(await as('co_author').from('book_characters').delete().eq('id', character.id));
+    must(await as('co_author').from('book_locations').delete().eq('id', location.id));
+    assert.deepEqual(must(await as('owner').from('book_outline_items').select('pov_character_id,location_id').eq('id', scene.id).single()), { pov_character_id: null, location_id: null });
+    assert.deepEqual(must(await as('owner').from('book_scene_characters').select('id').eq('id', cast.id)), []);
+    assert.equal(must(await as('owner').from('book_factions').select('base_location_id').eq('id', faction.id).single()).base_location_id, null);
+    assert.equal(must(await as('owner').from('timeline_events').select('location_id').eq('id', event.id).single()).location_id, null);
   });
 
   test('a delete naming an item and its own descendant removes both at once', async () => {
