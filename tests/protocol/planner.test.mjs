@@ -247,6 +247,36 @@ describe('deletes in the plan', () => {
   });
 });
 
+describe('search', () => {
+  // A user's term as a pattern that matches it literally anywhere in a column, inside an
+  // or=(…) list: like-pattern escapes first, then the list's double quotes.
+  const contains = (column, term) => {
+    const pattern = `*${term.replace(/[\\%_*]/g, (c) => `\\${c}`)}*`;
+    return `${column}.ilike."${pattern.replace(/[\\"]/g, (c) => `\\${c}`)}"`;
+  };
+
+  test('terms with %, _, *, commas, parentheses and quotes match only literally', async () => {
+    const book = must(await as('owner').from('books').insert({ title: 'Searched' }).select('id').single());
+    const names = ['Anna_Lee', 'AnnaXLee', '50% Off', '500 Off', 'Star*', 'Starling', 'Smith, (Jr)', 'Smith Jr', 'The "Ace"', 'Back\\slash'];
+    must(await as('owner').from('book_characters').insert(names.map((name) => ({ book_id: book.id, name }))));
+    const cases = [
+      ['_', ['Anna_Lee']],
+      ['0%', ['50% Off']],
+      ['r*', ['Star*']],
+      [', (', ['Smith, (Jr)']],
+      ['"ace"', ['The "Ace"']],
+      ['k\\s', ['Back\\slash']],
+      ['anna', ['AnnaXLee', 'Anna_Lee']],
+    ];
+    for (const [term, expected] of cases) {
+      const found = must(
+        await as('owner').from('book_characters').select('name').eq('book_id', book.id).or(`${contains('name', term)},${contains('occupation', term)}`).order('name'),
+      );
+      assert.deepEqual(found.map((row) => row.name), expected, term);
+    }
+  });
+});
+
 describe('planner counts', () => {
   const MEMBERS = [
     'arcs', 'arguments', 'caseStudies', 'chapters', 'characters', 'claims', 'concepts', 'factions', 'locations',
