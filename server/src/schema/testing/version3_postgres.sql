@@ -422,9 +422,9 @@ CREATE TABLE writing_sessions (
     created_at timestamp(3) with time zone NOT NULL
 );
 INSERT INTO email_flow_settings VALUES ('6b1f8a52-3c0e-4d7a-9b25-0f4e1c7d2a91', 'welcome', true, '2026-12-14 00:00:00+00');
-INSERT INTO schema_migrations VALUES (1, '2026-12-14 21:48:51.928114+00');
-INSERT INTO schema_migrations VALUES (2, '2026-12-14 21:48:52.134678+00');
-INSERT INTO schema_migrations VALUES (3, '2026-12-14 23:32:56.79811+00');
+INSERT INTO schema_migrations VALUES (1, '2026-12-14 23:41:09.722914+00');
+INSERT INTO schema_migrations VALUES (2, '2026-12-14 23:41:09.897803+00');
+INSERT INTO schema_migrations VALUES (3, '2026-12-14 23:41:09.903588+00');
 ALTER TABLE ONLY auth_one_time_tokens
     ADD CONSTRAINT auth_one_time_tokens_pkey PRIMARY KEY (id);
 ALTER TABLE ONLY auth_rate_limits

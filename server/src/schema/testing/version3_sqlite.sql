@@ -1,7 +1,7 @@
 CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, applied_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%f+00:00', 'now')));
-INSERT INTO schema_migrations VALUES(1,'2026-12-14T21:48:51.875+00:00');
-INSERT INTO schema_migrations VALUES(2,'2026-12-14T21:48:51.883+00:00');
-INSERT INTO schema_migrations VALUES(3,'2026-12-14T23:32:49.378+00:00');
+INSERT INTO schema_migrations VALUES(1,'2026-12-14T23:41:09.596+00:00');
+INSERT INTO schema_migrations VALUES(2,'2026-12-14T23:41:09.602+00:00');
+INSERT INTO schema_migrations VALUES(3,'2026-12-14T23:41:09.628+00:00');
 CREATE TABLE IF NOT EXISTS "users" (
   "id" TEXT NOT NULL,
   "email" TEXT,
@@ -138,7 +138,8 @@ CREATE TABLE IF NOT EXISTS "sections" (
   "target_word_count" INTEGER NOT NULL DEFAULT 0,
   "status" TEXT DEFAULT 'draft',
   "created_at" TEXT NOT NULL,
-  "updated_at" TEXT NOT NULL, "content" TEXT NOT NULL DEFAULT '{}',
+  "updated_at" TEXT NOT NULL,
+  "content" TEXT NOT NULL DEFAULT '{}',
   CONSTRAINT "sections_pkey" PRIMARY KEY ("id")
 ) STRICT;
 CREATE TABLE IF NOT EXISTS "section_versions" (
