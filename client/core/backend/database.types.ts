@@ -5,6 +5,140 @@ export type Json = string | number | boolean | null | { [key: string]: Json | un
 export type Database = {
   public: {
     Tables: {
+      book_arc_beats: {
+        Row: {
+          arc_id: string;
+          book_id: string;
+          created_at: string;
+          description: string | null;
+          id: string;
+          importance: number;
+          order_index: number;
+          outline_item_id: string | null;
+          title: string;
+        };
+        Insert: {
+          arc_id: string;
+          book_id: string;
+          created_at?: string;
+          description?: string | null;
+          id?: string;
+          importance?: number;
+          order_index?: number;
+          outline_item_id?: string | null;
+          title: string;
+        };
+        Update: {
+          arc_id?: string;
+          book_id?: string;
+          created_at?: string;
+          description?: string | null;
+          id?: string;
+          importance?: number;
+          order_index?: number;
+          outline_item_id?: string | null;
+          title?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_arc_beats_arc_id_fkey';
+            columns: ['arc_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_plot_arcs';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_arc_beats_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_arc_beats_outline_item_id_fkey';
+            columns: ['outline_item_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_outline_items';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_arguments: {
+        Row: {
+          book_id: string;
+          created_at: string;
+          id: string;
+          importance: string | null;
+          sort_order: number | null;
+          summary: string | null;
+          title: string;
+        };
+        Insert: {
+          book_id: string;
+          created_at?: string;
+          id?: string;
+          importance?: string | null;
+          sort_order?: number | null;
+          summary?: string | null;
+          title: string;
+        };
+        Update: {
+          book_id?: string;
+          created_at?: string;
+          id?: string;
+          importance?: string | null;
+          sort_order?: number | null;
+          summary?: string | null;
+          title?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_arguments_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_case_studies: {
+        Row: {
+          book_id: string;
+          created_at: string;
+          id: string;
+          key_lesson: string | null;
+          narrative: string | null;
+          notes: string | null;
+          title: string;
+        };
+        Insert: {
+          book_id: string;
+          created_at?: string;
+          id?: string;
+          key_lesson?: string | null;
+          narrative?: string | null;
+          notes?: string | null;
+          title: string;
+        };
+        Update: {
+          book_id?: string;
+          created_at?: string;
+          id?: string;
+          key_lesson?: string | null;
+          narrative?: string | null;
+          notes?: string | null;
+          title?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_case_studies_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
       book_characters: {
         Row: {
           age: string | null;
@@ -101,6 +235,51 @@ export type Database = {
           },
         ];
       };
+      book_claims: {
+        Row: {
+          argument_id: string;
+          book_id: string;
+          created_at: string;
+          id: string;
+          sort_order: number | null;
+          statement: string;
+          supports_thesis: boolean;
+        };
+        Insert: {
+          argument_id: string;
+          book_id: string;
+          created_at?: string;
+          id?: string;
+          sort_order?: number | null;
+          statement: string;
+          supports_thesis?: boolean;
+        };
+        Update: {
+          argument_id?: string;
+          book_id?: string;
+          created_at?: string;
+          id?: string;
+          sort_order?: number | null;
+          statement?: string;
+          supports_thesis?: boolean;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_claims_argument_id_fkey';
+            columns: ['argument_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_arguments';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_claims_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
       book_collaborators: {
         Row: {
           book_id: string;
@@ -126,6 +305,60 @@ export type Database = {
         Relationships: [
           {
             foreignKeyName: 'book_collaborators_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_factions: {
+        Row: {
+          allies: string | null;
+          base_location_id: string | null;
+          book_id: string;
+          created_at: string;
+          description: string | null;
+          faction_type: string | null;
+          id: string;
+          name: string;
+          purpose: string | null;
+          rivals: string | null;
+        };
+        Insert: {
+          allies?: string | null;
+          base_location_id?: string | null;
+          book_id: string;
+          created_at?: string;
+          description?: string | null;
+          faction_type?: string | null;
+          id?: string;
+          name: string;
+          purpose?: string | null;
+          rivals?: string | null;
+        };
+        Update: {
+          allies?: string | null;
+          base_location_id?: string | null;
+          book_id?: string;
+          created_at?: string;
+          description?: string | null;
+          faction_type?: string | null;
+          id?: string;
+          name?: string;
+          purpose?: string | null;
+          rivals?: string | null;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_factions_base_location_id_fkey';
+            columns: ['base_location_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_locations';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_factions_book_id_fkey';
             columns: ['book_id'];
             isOneToOne: false;
             referencedRelation: 'books';
@@ -167,6 +400,57 @@ export type Database = {
             columns: ['book_id'];
             isOneToOne: false;
             referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_key_concepts: {
+        Row: {
+          book_id: string;
+          category: string | null;
+          created_at: string;
+          definition: string | null;
+          examples: string | null;
+          id: string;
+          outline_item_id: string | null;
+          related_concepts: string[];
+          term: string;
+        };
+        Insert: {
+          book_id: string;
+          category?: string | null;
+          created_at?: string;
+          definition?: string | null;
+          examples?: string | null;
+          id?: string;
+          outline_item_id?: string | null;
+          related_concepts?: string[];
+          term: string;
+        };
+        Update: {
+          book_id?: string;
+          category?: string | null;
+          created_at?: string;
+          definition?: string | null;
+          examples?: string | null;
+          id?: string;
+          outline_item_id?: string | null;
+          related_concepts?: string[];
+          term?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_key_concepts_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_key_concepts_outline_item_id_fkey';
+            columns: ['outline_item_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_outline_items';
             referencedColumns: ['id'];
           },
         ];
@@ -231,6 +515,196 @@ export type Database = {
           },
         ];
       };
+      book_milestones: {
+        Row: {
+          book_id: string;
+          created_at: string;
+          description: string | null;
+          id: string;
+          status: string;
+          target_date: string | null;
+          title: string;
+        };
+        Insert: {
+          book_id: string;
+          created_at?: string;
+          description?: string | null;
+          id?: string;
+          status?: string;
+          target_date?: string | null;
+          title: string;
+        };
+        Update: {
+          book_id?: string;
+          created_at?: string;
+          description?: string | null;
+          id?: string;
+          status?: string;
+          target_date?: string | null;
+          title?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_milestones_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_notes: {
+        Row: {
+          body: string | null;
+          book_id: string;
+          category: string | null;
+          created_at: string;
+          id: string;
+          outline_item_id: string | null;
+          pinned: boolean;
+          tags: string[] | null;
+          title: string;
+        };
+        Insert: {
+          body?: string | null;
+          book_id: string;
+          category?: string | null;
+          created_at?: string;
+          id?: string;
+          outline_item_id?: string | null;
+          pinned?: boolean;
+          tags?: string[] | null;
+          title: string;
+        };
+        Update: {
+          body?: string | null;
+          book_id?: string;
+          category?: string | null;
+          created_at?: string;
+          id?: string;
+          outline_item_id?: string | null;
+          pinned?: boolean;
+          tags?: string[] | null;
+          title?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_notes_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_notes_outline_item_id_fkey';
+            columns: ['outline_item_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_outline_items';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_outline_items: {
+        Row: {
+          book_id: string;
+          chapter_key_points: string | null;
+          chapter_outcome: string | null;
+          chapter_purpose: string | null;
+          created_at: string;
+          editor_node_id: string | null;
+          emotional_shift_from: string | null;
+          emotional_shift_to: string | null;
+          id: string;
+          item_type: string;
+          location_id: string | null;
+          order_index: number;
+          parent_id: string | null;
+          pov_character_id: string | null;
+          scene_conflict: string | null;
+          scene_goal: string | null;
+          scene_outcome: string | null;
+          scene_status: string | null;
+          summary: string | null;
+          title: string;
+          updated_at: string;
+        };
+        Insert: {
+          book_id: string;
+          chapter_key_points?: string | null;
+          chapter_outcome?: string | null;
+          chapter_purpose?: string | null;
+          created_at?: string;
+          editor_node_id?: string | null;
+          emotional_shift_from?: string | null;
+          emotional_shift_to?: string | null;
+          id?: string;
+          item_type: string;
+          location_id?: string | null;
+          order_index?: number;
+          parent_id?: string | null;
+          pov_character_id?: string | null;
+          scene_conflict?: string | null;
+          scene_goal?: string | null;
+          scene_outcome?: string | null;
+          scene_status?: string | null;
+          summary?: string | null;
+          title: string;
+          updated_at?: string;
+        };
+        Update: {
+          book_id?: string;
+          chapter_key_points?: string | null;
+          chapter_outcome?: string | null;
+          chapter_purpose?: string | null;
+          created_at?: string;
+          editor_node_id?: string | null;
+          emotional_shift_from?: string | null;
+          emotional_shift_to?: string | null;
+          id?: string;
+          item_type?: string;
+          location_id?: string | null;
+          order_index?: number;
+          parent_id?: string | null;
+          pov_character_id?: string | null;
+          scene_conflict?: string | null;
+          scene_goal?: string | null;
+          scene_outcome?: string | null;
+          scene_status?: string | null;
+          summary?: string | null;
+          title?: string;
+          updated_at?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_outline_items_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_outline_items_location_id_fkey';
+            columns: ['location_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_locations';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_outline_items_parent_id_fkey';
+            columns: ['parent_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_outline_items';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_outline_items_pov_character_id_fkey';
+            columns: ['pov_character_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_characters';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
       book_plot_arcs: {
         Row: {
           arc_type: string | null;
@@ -271,6 +745,360 @@ export type Database = {
         Relationships: [
           {
             foreignKeyName: 'book_plot_arcs_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_promises: {
+        Row: {
+          book_id: string;
+          created_at: string;
+          description: string;
+          id: string;
+          introduced_outline_id: string | null;
+          notes: string | null;
+          payoff_outline_id: string | null;
+          payoff_plan: string | null;
+          promise_type: string | null;
+          status: string;
+        };
+        Insert: {
+          book_id: string;
+          created_at?: string;
+          description: string;
+          id?: string;
+          introduced_outline_id?: string | null;
+          notes?: string | null;
+          payoff_outline_id?: string | null;
+          payoff_plan?: string | null;
+          promise_type?: string | null;
+          status?: string;
+        };
+        Update: {
+          book_id?: string;
+          created_at?: string;
+          description?: string;
+          id?: string;
+          introduced_outline_id?: string | null;
+          notes?: string | null;
+          payoff_outline_id?: string | null;
+          payoff_plan?: string | null;
+          promise_type?: string | null;
+          status?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_promises_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_promises_introduced_outline_id_fkey';
+            columns: ['introduced_outline_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_outline_items';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_promises_payoff_outline_id_fkey';
+            columns: ['payoff_outline_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_outline_items';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_research_sources: {
+        Row: {
+          author: string | null;
+          book_id: string;
+          citation_data: Json | null;
+          citation_format: string | null;
+          created_at: string;
+          id: string;
+          notes: string | null;
+          outline_item_ids: string[];
+          source_type: string | null;
+          tags: string[];
+          title: string;
+          url: string | null;
+        };
+        Insert: {
+          author?: string | null;
+          book_id: string;
+          citation_data?: Json | null;
+          citation_format?: string | null;
+          created_at?: string;
+          id?: string;
+          notes?: string | null;
+          outline_item_ids?: string[];
+          source_type?: string | null;
+          tags?: string[];
+          title: string;
+          url?: string | null;
+        };
+        Update: {
+          author?: string | null;
+          book_id?: string;
+          citation_data?: Json | null;
+          citation_format?: string | null;
+          created_at?: string;
+          id?: string;
+          notes?: string | null;
+          outline_item_ids?: string[];
+          source_type?: string | null;
+          tags?: string[];
+          title?: string;
+          url?: string | null;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_research_sources_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_scene_characters: {
+        Row: {
+          character_id: string;
+          created_at: string;
+          id: string;
+          outline_item_id: string;
+        };
+        Insert: {
+          character_id: string;
+          created_at?: string;
+          id?: string;
+          outline_item_id: string;
+        };
+        Update: {
+          character_id?: string;
+          created_at?: string;
+          id?: string;
+          outline_item_id?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_scene_characters_character_id_fkey';
+            columns: ['character_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_characters';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_scene_characters_outline_item_id_fkey';
+            columns: ['outline_item_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_outline_items';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_scene_factions: {
+        Row: {
+          created_at: string;
+          faction_id: string;
+          id: string;
+          outline_item_id: string;
+        };
+        Insert: {
+          created_at?: string;
+          faction_id: string;
+          id?: string;
+          outline_item_id: string;
+        };
+        Update: {
+          created_at?: string;
+          faction_id?: string;
+          id?: string;
+          outline_item_id?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_scene_factions_faction_id_fkey';
+            columns: ['faction_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_factions';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_scene_factions_outline_item_id_fkey';
+            columns: ['outline_item_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_outline_items';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_scene_systems: {
+        Row: {
+          created_at: string;
+          id: string;
+          outline_item_id: string;
+          system_id: string;
+        };
+        Insert: {
+          created_at?: string;
+          id?: string;
+          outline_item_id: string;
+          system_id: string;
+        };
+        Update: {
+          created_at?: string;
+          id?: string;
+          outline_item_id?: string;
+          system_id?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_scene_systems_outline_item_id_fkey';
+            columns: ['outline_item_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_outline_items';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_scene_systems_system_id_fkey';
+            columns: ['system_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_systems';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_systems: {
+        Row: {
+          book_id: string;
+          core_rules: string | null;
+          costs_and_limitations: string | null;
+          created_at: string;
+          examples: string | null;
+          id: string;
+          metadata: Json;
+          name: string;
+          related_notes: string | null;
+          system_type: string | null;
+        };
+        Insert: {
+          book_id: string;
+          core_rules?: string | null;
+          costs_and_limitations?: string | null;
+          created_at?: string;
+          examples?: string | null;
+          id?: string;
+          metadata?: Json;
+          name: string;
+          related_notes?: string | null;
+          system_type?: string | null;
+        };
+        Update: {
+          book_id?: string;
+          core_rules?: string | null;
+          costs_and_limitations?: string | null;
+          created_at?: string;
+          examples?: string | null;
+          id?: string;
+          metadata?: Json;
+          name?: string;
+          related_notes?: string | null;
+          system_type?: string | null;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_systems_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_thesis: {
+        Row: {
+          book_id: string;
+          created_at: string;
+          id: string;
+          primary_thesis: string;
+          problem_statement: string | null;
+          promise_or_outcome: string | null;
+          secondary_theses: string | null;
+          target_reader: string | null;
+          updated_at: string;
+        };
+        Insert: {
+          book_id: string;
+          created_at?: string;
+          id?: string;
+          primary_thesis: string;
+          problem_statement?: string | null;
+          promise_or_outcome?: string | null;
+          secondary_theses?: string | null;
+          target_reader?: string | null;
+          updated_at?: string;
+        };
+        Update: {
+          book_id?: string;
+          created_at?: string;
+          id?: string;
+          primary_thesis?: string;
+          problem_statement?: string | null;
+          promise_or_outcome?: string | null;
+          secondary_theses?: string | null;
+          target_reader?: string | null;
+          updated_at?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_thesis_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: true;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      book_topics: {
+        Row: {
+          book_id: string;
+          created_at: string;
+          description: string | null;
+          id: string;
+          name: string;
+          outline_item_ids: string[];
+          related_chapters: string[];
+          topic_type: string | null;
+        };
+        Insert: {
+          book_id: string;
+          created_at?: string;
+          description?: string | null;
+          id?: string;
+          name: string;
+          outline_item_ids?: string[];
+          related_chapters?: string[];
+          topic_type?: string | null;
+        };
+        Update: {
+          book_id?: string;
+          created_at?: string;
+          description?: string | null;
+          id?: string;
+          name?: string;
+          outline_item_ids?: string[];
+          related_chapters?: string[];
+          topic_type?: string | null;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_topics_book_id_fkey';
             columns: ['book_id'];
             isOneToOne: false;
             referencedRelation: 'books';
@@ -618,6 +1446,44 @@ export type Database = {
         Relationships: [
           {
             foreignKeyName: 'parts_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      planner_filter_presets: {
+        Row: {
+          book_id: string | null;
+          created_at: string;
+          filters: Json;
+          id: string;
+          name: string;
+          section: string;
+          user_id: string;
+        };
+        Insert: {
+          book_id?: string | null;
+          created_at?: string;
+          filters?: Json;
+          id?: string;
+          name: string;
+          section: string;
+          user_id?: string;
+        };
+        Update: {
+          book_id?: string | null;
+          created_at?: string;
+          filters?: Json;
+          id?: string;
+          name?: string;
+          section?: string;
+          user_id?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'planner_filter_presets_book_id_fkey';
             columns: ['book_id'];
             isOneToOne: false;
             referencedRelation: 'books';
@@ -1009,6 +1875,77 @@ export type Database = {
           },
         ];
       };
+      timeline_events: {
+        Row: {
+          book_id: string;
+          created_at: string;
+          description: string | null;
+          event_date: string | null;
+          id: string;
+          location_id: string | null;
+          outline_item_id: string | null;
+          scope: string;
+          series_id: string | null;
+          sort_key: number | null;
+          title: string;
+        };
+        Insert: {
+          book_id: string;
+          created_at?: string;
+          description?: string | null;
+          event_date?: string | null;
+          id?: string;
+          location_id?: string | null;
+          outline_item_id?: string | null;
+          scope?: string;
+          series_id?: string | null;
+          sort_key?: number | null;
+          title: string;
+        };
+        Update: {
+          book_id?: string;
+          created_at?: string;
+          description?: string | null;
+          event_date?: string | null;
+          id?: string;
+          location_id?: string | null;
+          outline_item_id?: string | null;
+          scope?: string;
+          series_id?: string | null;
+          sort_key?: number | null;
+          title?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'timeline_events_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'timeline_events_location_id_fkey';
+            columns: ['location_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_locations';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'timeline_events_outline_item_id_fkey';
+            columns: ['outline_item_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_outline_items';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'timeline_events_series_id_fkey';
+            columns: ['series_id'];
+            isOneToOne: false;
+            referencedRelation: 'series';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
       user_challenge_participants: {
         Row: {
           baseline_word_count: number;
@@ -1234,6 +2171,12 @@ export type Database = {
       accept_book_invitation: {
         Args: {
           p_invitation_id: string;
+        };
+        Returns: Json;
+      };
+      get_planner_counts: {
+        Args: {
+          _book_id: string;
         };
         Returns: Json;
       };

@@ -1,7 +1,5 @@
 #include "functions/export_manuscript.h"
 
-#include <sodium.h>
-
 #include <boost/json/parse.hpp>
 #include <boost/url/decode_view.hpp>
 #include <boost/url/pct_string_view.hpp>
@@ -12,6 +10,7 @@
 #include "documents/docx_writer.h"
 #include "documents/manuscript.h"
 #include "documents/pdf_writer.h"
+#include "functions/export_request.h"
 #include "rest/access_policy.h"
 #include "rest/sql_writer.h"
 #include "rest/value_codec.h"
@@ -30,25 +29,6 @@ constexpr std::string_view kPublicObjectMarker = "/storage/v1/object/public/";
 
 FunctionError BookNotFound() { return {404, "Book not found"}; }
 FunctionError ReadFailure() { return {500, "The manuscript could not be read"}; }
-
-struct ExportRequest {
-  std::string book_id;  // canonical uuid
-  bool pdf = false;
-};
-
-Result<ExportRequest, FunctionError> ReadRequest(const FunctionRequest& request) {
-  auto body = JsonObjectBody(request);
-  if (!body.ok()) return body.error();
-  const std::optional<std::string_view> book_id = StringMember(*body, "bookId");
-  if (!book_id || book_id->empty()) return FunctionError{400, "bookId is required"};
-  const std::optional<std::string_view> format = StringMember(*body, "format");
-  if (format != "docx" && format != "pdf") {
-    return FunctionError{400, "format must be docx or pdf"};
-  }
-  auto canonical = rest::CanonicalFromText(ColumnType::kUuid, *book_id);
-  if (!canonical.ok()) return BookNotFound();
-  return ExportRequest{.book_id = std::move(canonical).value(), .pdf = format == "pdf"};
-}
 
 std::string Cell(const std::vector<std::optional<std::string>>& row, size_t column) {
   return row.at(column).value_or("");
@@ -168,16 +148,6 @@ std::optional<documents::Image> Cover(storage::ObjectStore& objects, std::string
   return std::move(image).value();
 }
 
-std::string Base64(std::string_view bytes) {
-  std::string encoded(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL),
-                      '\0');
-  sodium_bin2base64(encoded.data(), encoded.size(),
-                    reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
-  encoded.resize(encoded.size() - 1);  // the terminating NUL
-  return encoded;
-}
-
 // The book title as a file name: letters, digits, spaces, dots, dashes and underscores kept
 // (other UTF-8 letters too), everything else dropped.
 std::string PdfFilename(std::string_view title) {
@@ -213,7 +183,7 @@ class ExportManuscript {
       : database_(database), objects_(objects) {}
 
   FunctionResult operator()(const FunctionRequest& request) const {
-    auto export_request = ReadRequest(request);
+    auto export_request = ReadExportRequest(request);
     if (!export_request.ok()) return export_request.error();
     auto rows = ReadBook(database_, export_request->book_id, request.caller.user_id);
     if (!rows.ok()) return rows.error();

@@ -6,6 +6,7 @@
 
 #include "auth/secrets.h"
 #include "functions/export_manuscript.h"
+#include "functions/export_plan.h"
 #include "functions/feedback.h"
 #include "functions/platform_heartbeat.h"
 #include "functions/welcome_email.h"
@@ -13,6 +14,7 @@
 #include "mail/outbox_mailer.h"
 #include "mail/smtp_mailer.h"
 #include "rest/book_procedures.h"
+#include "rest/planner_procedures.h"
 #include "schema/catalogue.h"
 #include "schema/migrations.h"
 #include "storage/database_object_store.h"
@@ -104,6 +106,7 @@ accounts::AccountsSettings AccountsSettingsFor(const Settings& settings,
 
 std::vector<rest::Procedure> ServiceProcedures() {
   std::vector<rest::Procedure> procedures = rest::BookProcedures();
+  for (rest::Procedure& planner : rest::PlannerProcedures()) procedures.push_back(planner);
   procedures.push_back(functions::PlatformHeartbeatProcedure());
   return procedures;
 }
@@ -182,6 +185,8 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
       functions::SendFeedbackFunction(*service->database_, service->clock_));
   service->functions_->Register(
       functions::ExportManuscriptFunction(*service->database_, *service->objects_));
+  service->functions_->Register(functions::ExportOutlineFunction(*service->database_));
+  service->functions_->Register(functions::ExportPlannerDataFunction(*service->database_));
   if (!settings.client_dir.empty()) {
     service->client_files_ = std::make_unique<ClientFiles>(settings.client_dir);
   }

@@ -20,6 +20,7 @@ const TableHooksRegistry& TableHooksRegistry::Default() {
     AddProgressHooks(built);
     AddCollaborationHooks(built);
     AddSeriesHooks(built);
+    AddPlannerHooks(built);
     return built;
   }();
   return registry;

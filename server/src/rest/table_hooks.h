@@ -72,5 +72,6 @@ void AddManuscriptHooks(TableHooksRegistry& registry);
 void AddProgressHooks(TableHooksRegistry& registry);
 void AddCollaborationHooks(TableHooksRegistry& registry);
 void AddSeriesHooks(TableHooksRegistry& registry);
+void AddPlannerHooks(TableHooksRegistry& registry);
 
 }  // namespace lumeric::rest

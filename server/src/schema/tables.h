@@ -134,11 +134,31 @@ Table SeriesLocations();
 std::vector<Column> CharacterColumns(const std::string& owner);
 std::vector<Column> LocationColumns(const std::string& owner);
 
-// Planner: a book's characters, locations and arcs, and an author's ideas.
+// Planner: a book's characters, locations and arcs, and an author's ideas; then (version 4) the
+// outline and everything else a book's plan holds, and saved planner filters.
 Table BookCharacters();
 Table BookLocations();
 Table BookPlotArcs();
 Table SparkjarIdeas();
+Table BookSystems();
+Table BookFactions();
+Table BookOutlineItems();
+Table BookSceneCharacters();
+Table BookSceneFactions();
+Table BookSceneSystems();
+Table BookArcBeats();
+Table BookPromises();
+Table BookThesis();
+Table BookArguments();
+Table BookClaims();
+Table BookResearchSources();
+Table BookKeyConcepts();
+Table BookTopics();
+Table BookCaseStudies();
+Table BookMilestones();
+Table BookNotes();
+Table TimelineEvents();
+Table PlannerFilterPresets();
 
 // Progress: daily counts, writing sessions, challenges.
 Table DailyWordCounts();

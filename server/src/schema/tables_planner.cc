@@ -23,6 +23,53 @@ Table BookCopyOf(const std::string& t, std::vector<Column> columns, const std::s
   };
 }
 
+// A table of a book's plan: `columns` after its id and book_id, then its creation time; deleting
+// the book deletes its rows.
+Table BookPlanTable(const std::string& t, std::vector<Column> columns,
+                    std::vector<ForeignKey> references = {}, std::vector<Index> indexes = {},
+                    std::vector<Check> checks = {}) {
+  std::vector<Column> all = {Id(), Col("book_id", kUuid, kNotNull)};
+  for (Column& column : columns) all.push_back(std::move(column));
+  all.push_back(CreatedAt());
+  references.insert(references.begin(), References(t, "book_id", "books", kCascade));
+  indexes.insert(indexes.begin(), IndexOn(t, {"book_id"}));
+  return Table{
+      .name = t,
+      .columns = std::move(all),
+      .foreign_keys = std::move(references),
+      .indexes = std::move(indexes),
+      .checks = std::move(checks),
+  };
+}
+
+// One of the planner tables version 4 adds.
+Table PlanTable(const std::string& t, std::vector<Column> columns,
+                std::vector<ForeignKey> references = {}, std::vector<Index> indexes = {},
+                std::vector<Check> checks = {}) {
+  return AddedIn(4, BookPlanTable(t, std::move(columns), std::move(references),
+                                  std::move(indexes), std::move(checks)));
+}
+
+// A link of a scene to what appears in it, reaching its book through the outline item; deleting
+// either end deletes the link.
+Table SceneLink(const std::string& t, const std::string& column, const std::string& linked) {
+  return AddedIn(4, Table{
+                        .name = t,
+                        .columns = {Id(), Col("outline_item_id", kUuid, kNotNull),
+                                    Col(column, kUuid, kNotNull), CreatedAt()},
+                        .foreign_keys = {References(t, "outline_item_id", "book_outline_items",
+                                                    kCascade),
+                                         References(t, column, linked, kCascade)},
+                        .unique_keys = {Unique(t, {"outline_item_id", column})},
+                        .indexes = {IndexOn(t, {column})},
+                    });
+}
+
+// A text column that holds at least one character when set.
+Check NotEmpty(const std::string& table, const std::string& column) {
+  return CheckOn(table, column, column + " <> ''");
+}
+
 }  // namespace
 
 Table BookCharacters() {
@@ -64,6 +111,201 @@ Table SparkjarIdeas() {
       .checks = {CheckOn(t, "title", "title <> ''")},
       .owner_column = "user_id",
   };
+}
+
+Table BookSystems() {
+  const std::string t = "book_systems";
+  return PlanTable(t, {Col("name", kText, kNotNull), Col("system_type", kText),
+                       Col("core_rules", kText), Col("costs_and_limitations", kText),
+                       Col("examples", kText), Col("related_notes", kText),
+                       Col("metadata", kJsonb, kNotNull, EmptyObject())});
+}
+
+Table BookFactions() {
+  const std::string t = "book_factions";
+  return PlanTable(t,
+                   {Col("name", kText, kNotNull), Col("faction_type", kText), Col("purpose", kText),
+                    Col("description", kText), Col("allies", kText), Col("rivals", kText),
+                    Col("base_location_id", kUuid)},
+                   {References(t, "base_location_id", "book_locations", kSetNull)},
+                   {IndexOn(t, {"base_location_id"})});
+}
+
+// Nodes of a book's outline. Deleting one deletes its subtree; the places that name a deleted
+// node by foreign key are nulled or go with it, those naming it in id arrays are cleaned by the
+// service (rest/write_hooks_planner.cc). `editor_node_id` names a manuscript part, chapter or
+// section and may dangle.
+Table BookOutlineItems() {
+  const std::string t = "book_outline_items";
+  return PlanTable(
+      t,
+      {OneOf(Col("item_type", kText, kNotNull), {"part", "chapter", "scene", "section"}),
+       Col("title", kText, kNotNull), Col("summary", kText), Col("parent_id", kUuid),
+       Col("order_index", kInteger, kNotNull, Number("0")), Col("editor_node_id", kUuid),
+       Col("pov_character_id", kUuid), Col("location_id", kUuid), Col("scene_goal", kText),
+       Col("scene_conflict", kText), Col("scene_outcome", kText),
+       Col("emotional_shift_from", kText), Col("emotional_shift_to", kText),
+       OneOf(Col("scene_status", kText), {"idea", "outlined", "drafting", "revised", "final"}),
+       Col("chapter_purpose", kText), Col("chapter_key_points", kText),
+       Col("chapter_outcome", kText), UpdatedAt()},
+      {References(t, "parent_id", t, kCascade),
+       References(t, "pov_character_id", "book_characters", kSetNull),
+       References(t, "location_id", "book_locations", kSetNull)},
+      {IndexOn(t, {"parent_id"}), IndexOn(t, {"editor_node_id"}),
+       IndexOn(t, {"pov_character_id"}), IndexOn(t, {"location_id"})},
+      {NotEmpty(t, "title")});
+}
+
+Table BookSceneCharacters() {
+  return SceneLink("book_scene_characters", "character_id", "book_characters");
+}
+Table BookSceneFactions() {
+  return SceneLink("book_scene_factions", "faction_id", "book_factions");
+}
+Table BookSceneSystems() { return SceneLink("book_scene_systems", "system_id", "book_systems"); }
+
+Table BookArcBeats() {
+  const std::string t = "book_arc_beats";
+  return PlanTable(t,
+                   {Col("arc_id", kUuid, kNotNull), Col("title", kText, kNotNull),
+                    Col("description", kText), Col("importance", kInteger, kNotNull, Number("5")),
+                    Col("outline_item_id", kUuid),
+                    Col("order_index", kInteger, kNotNull, Number("0"))},
+                   {References(t, "arc_id", "book_plot_arcs", kCascade),
+                    References(t, "outline_item_id", "book_outline_items", kSetNull)},
+                   {IndexOn(t, {"arc_id"}), IndexOn(t, {"outline_item_id"})},
+                   {CheckOn(t, "importance", "importance BETWEEN 0 AND 10")});
+}
+
+Table BookPromises() {
+  const std::string t = "book_promises";
+  return PlanTable(
+      t,
+      {Col("promise_type", kText), Col("description", kText, kNotNull),
+       Col("introduced_outline_id", kUuid), Col("payoff_outline_id", kUuid),
+       Col("payoff_plan", kText), Col("notes", kText),
+       OneOf(Col("status", kText, kNotNull, Text("open")), {"open", "planned", "resolved"})},
+      {References(t, "introduced_outline_id", "book_outline_items", kSetNull),
+       References(t, "payoff_outline_id", "book_outline_items", kSetNull)},
+      {IndexOn(t, {"introduced_outline_id"}), IndexOn(t, {"payoff_outline_id"})});
+}
+
+// At most one per book: its unique book_id is the upsert target.
+Table BookThesis() {
+  const std::string t = "book_thesis";
+  Table table = BookPlanTable(t, {Col("primary_thesis", kText, kNotNull),
+                                  Col("secondary_theses", kText), Col("problem_statement", kText),
+                                  Col("promise_or_outcome", kText), Col("target_reader", kText),
+                                  UpdatedAt()});
+  table.indexes.clear();
+  table.unique_keys = {Unique(t, {"book_id"})};
+  return AddedIn(4, std::move(table));
+}
+
+Table BookArguments() {
+  return PlanTable("book_arguments", {Col("title", kText, kNotNull), Col("summary", kText),
+                                      Col("importance", kText), Col("sort_order", kNumeric)});
+}
+
+Table BookClaims() {
+  const std::string t = "book_claims";
+  return PlanTable(t,
+                   {Col("argument_id", kUuid, kNotNull), Col("statement", kText, kNotNull),
+                    Col("supports_thesis", kBoolean, kNotNull, Boolean(true)),
+                    Col("sort_order", kNumeric)},
+                   {References(t, "argument_id", "book_arguments", kCascade)},
+                   {IndexOn(t, {"argument_id"})});
+}
+
+// Source links are followed by readers, so only web addresses are kept (checked by the service,
+// rest/write_hooks_planner.cc).
+Table BookResearchSources() {
+  const std::string t = "book_research_sources";
+  return PlanTable(
+      t,
+      {Col("title", kText, kNotNull), Col("author", kText),
+       OneOf(Col("source_type", kText), {"book", "article", "website", "video", "podcast",
+                                         "interview", "document", "study", "other"}),
+       Col("url", kText), Col("citation_format", kText), Col("notes", kText),
+       Col("tags", kTextArray, kNotNull, EmptyArray()),
+       Col("outline_item_ids", kUuidArray, kNotNull, EmptyArray()),
+       Col("citation_data", kJsonb)});
+}
+
+Table BookKeyConcepts() {
+  const std::string t = "book_key_concepts";
+  return PlanTable(t,
+                   {Col("term", kText, kNotNull), Col("definition", kText), Col("category", kText),
+                    Col("examples", kText),
+                    Col("related_concepts", kTextArray, kNotNull, EmptyArray()),
+                    Col("outline_item_id", kUuid)},
+                   {References(t, "outline_item_id", "book_outline_items", kSetNull)},
+                   {IndexOn(t, {"outline_item_id"})});
+}
+
+Table BookTopics() {
+  return PlanTable("book_topics",
+                   {Col("name", kText, kNotNull), Col("topic_type", kText),
+                    Col("description", kText),
+                    Col("outline_item_ids", kUuidArray, kNotNull, EmptyArray()),
+                    Col("related_chapters", kTextArray, kNotNull, EmptyArray())});
+}
+
+Table BookCaseStudies() {
+  return PlanTable("book_case_studies", {Col("title", kText, kNotNull), Col("narrative", kText),
+                                         Col("key_lesson", kText), Col("notes", kText)});
+}
+
+Table BookMilestones() {
+  return PlanTable(
+      "book_milestones",
+      {Col("title", kText, kNotNull), Col("description", kText), Col("target_date", kDate),
+       OneOf(Col("status", kText, kNotNull, Text("planned")),
+             {"planned", "in-progress", "done", "blocked"})});
+}
+
+Table BookNotes() {
+  const std::string t = "book_notes";
+  return PlanTable(t,
+                   {Col("title", kText, kNotNull), Col("body", kText), Col("category", kText),
+                    Col("tags", kTextArray), Col("pinned", kBoolean, kNotNull, Boolean(false)),
+                    Col("outline_item_id", kUuid)},
+                   {References(t, "outline_item_id", "book_outline_items", kSetNull)},
+                   {IndexOn(t, {"outline_item_id"})});
+}
+
+Table TimelineEvents() {
+  const std::string t = "timeline_events";
+  Table table = BookPlanTable(
+      t,
+      {Col("scope", kText, kNotNull, Text("book")), Col("series_id", kUuid),
+       Col("title", kText, kNotNull), Col("description", kText), Col("event_date", kText),
+       Col("sort_key", kNumeric), Col("location_id", kUuid), Col("outline_item_id", kUuid)},
+      {References(t, "series_id", "series", kSetNull),
+       References(t, "location_id", "book_locations", kSetNull),
+       References(t, "outline_item_id", "book_outline_items", kSetNull)},
+      {IndexOn(t, {"series_id"}), IndexOn(t, {"location_id"}), IndexOn(t, {"outline_item_id"})});
+  // The book's timeline is read in order.
+  table.indexes.front() = IndexOn(t, {"book_id", "sort_key"});
+  return AddedIn(4, std::move(table));
+}
+
+// Saved filters of one user, for one book or (book_id null) for all.
+Table PlannerFilterPresets() {
+  const std::string t = "planner_filter_presets";
+  return AddedIn(
+      4, Table{
+             .name = t,
+             .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("book_id", kUuid),
+                         OneOf(Col("section", kText, kNotNull), {"characters", "arcs", "world"}),
+                         Trimmed(Col("name", kText, kNotNull)),
+                         Col("filters", kJsonb, kNotNull, EmptyObject()), CreatedAt()},
+             .foreign_keys = {References(t, "user_id", "users", kCascade),
+                              References(t, "book_id", "books", kCascade)},
+             .indexes = {IndexOn(t, {"user_id"}), IndexOn(t, {"book_id"})},
+             .checks = {NotEmpty(t, "name")},
+             .owner_column = "user_id",
+         });
 }
 
 }  // namespace lumeric::schema::tables
