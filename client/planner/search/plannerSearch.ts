@@ -65,7 +65,7 @@ export const lookups: Lookup[] = [
   {
     kind: 'beat',
     heading: 'Beats',
-    table: 'book_arc_beats' as TableName,
+    table: 'book_arc_beats',
     matched: ['title', 'description'],
     title: 'title',
     subtitle: null,
@@ -74,7 +74,7 @@ export const lookups: Lookup[] = [
   {
     kind: 'timeline',
     heading: 'Timeline Events',
-    table: 'timeline_events' as TableName,
+    table: 'timeline_events',
     matched: ['title', 'description'],
     title: 'title',
     subtitle: null,
@@ -84,7 +84,7 @@ export const lookups: Lookup[] = [
   {
     kind: 'note',
     heading: 'Notes',
-    table: 'book_notes' as TableName,
+    table: 'book_notes',
     matched: ['title', 'body'],
     title: 'title',
     subtitle: 'category',
@@ -102,7 +102,7 @@ export const lookups: Lookup[] = [
   {
     kind: 'research',
     heading: 'Research Sources',
-    table: 'book_research_sources' as TableName,
+    table: 'book_research_sources',
     matched: ['title', 'author'],
     title: 'title',
     subtitle: 'author',
@@ -111,7 +111,7 @@ export const lookups: Lookup[] = [
   {
     kind: 'concept',
     heading: 'Key Concepts',
-    table: 'book_key_concepts' as TableName,
+    table: 'book_key_concepts',
     matched: ['term', 'definition'],
     title: 'term',
     subtitle: 'category',
@@ -120,7 +120,7 @@ export const lookups: Lookup[] = [
   {
     kind: 'topic',
     heading: 'Topics',
-    table: 'book_topics' as TableName,
+    table: 'book_topics',
     matched: ['name', 'description'],
     title: 'name',
     subtitle: 'topic_type',
