@@ -289,7 +289,7 @@ describe('the planner', () => {
     await dialog.getByText('No saved presets yet.', { exact: false }).waitFor();
     await dialog.getByLabel('Preset name').fill('  Heroes  ');
     await dialog.getByLabel('Preset name').press('Enter');
-    await dialog.getByRole('button', { name: /Heroes/ }).waitFor();
+    await dialog.getByRole('button', { name: /^Heroes/ }).waitFor();
     await dialog.getByText('Book-specific').waitFor();
     const stored = must(await client.from('planner_filter_presets').select('*'));
     assert.deepEqual(
@@ -316,7 +316,7 @@ describe('the planner', () => {
     await page.getByRole('button', { name: 'Presets' }).click();
     await page
       .getByRole('dialog', { name: 'Filter Presets' })
-      .getByRole('button', { name: /Heroes/ })
+      .getByRole('button', { name: /^Heroes/ })
       .click();
     assert.equal(await page.getByLabel('Roles').inputValue(), 'Protagonist');
   });
