@@ -11,6 +11,7 @@ import {
   type Json,
   type Tables,
 } from '../../core';
+import { showFailure } from '../failureNotice';
 import { plannerKeys } from '../plannerKeys';
 import { quotedValue } from '../search/searchFilter';
 
@@ -51,11 +52,6 @@ export function useFilterPresets(bookId: string, section: string) {
   });
 }
 
-function failed(fallback: string) {
-  return (error: Error) =>
-    toast({ title: 'Error', description: error.message || fallback, variant: 'destructive' });
-}
-
 export function usePresetWrites(bookId: string, section: string) {
   const queryClient = useQueryClient();
   const { user } = useAuth();
@@ -82,7 +78,7 @@ export function usePresetWrites(bookId: string, section: string) {
       });
       void refresh();
     },
-    onError: failed('Failed to save filter preset'),
+    onError: (error) => showFailure(error, 'Failed to save filter preset'),
   });
   const remove = useMutation({
     retry: false,
@@ -91,7 +87,7 @@ export function usePresetWrites(bookId: string, section: string) {
       toast({ title: 'Filter preset deleted', description: 'Your filter preset has been deleted' });
       void refresh();
     },
-    onError: failed('Failed to delete filter preset'),
+    onError: (error) => showFailure(error, 'Failed to delete filter preset'),
   });
   return { save, remove };
 }

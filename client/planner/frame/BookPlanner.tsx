@@ -17,6 +17,7 @@ import {
 } from '../../core';
 import { useBook, useBookPermissions, useUpdateBook, type Book } from '../../books';
 import { noCounts, usePlannerCounts, type PlannerCounts } from '../counts/plannerCounts';
+import { showFailure } from '../failureNotice';
 import { OutlineSection } from '../outline/OutlineSection';
 import { OverviewSection } from '../overview/OverviewSection';
 import { BookTitleEditor } from './BookTitleEditor';
@@ -63,12 +64,7 @@ function SectionButton({
 function useStartWriting(book: Book) {
   const navigate = useNavigate();
   const update = useUpdateBook({
-    onFailed: (error) =>
-      toast({
-        title: 'Error',
-        description: error.message || 'Failed to activate book',
-        variant: 'destructive',
-      }),
+    onFailed: (error) => showFailure(error, 'Failed to activate book'),
   });
   return {
     busy: update.isPending,
@@ -165,11 +161,7 @@ export function BookPlanner({ bookId, onSearch }: { bookId: string; onSearch: ()
 
   useEffect(() => {
     if (!counts.isError) return;
-    toast({
-      title: 'Error',
-      description: counts.error.message || 'Failed to fetch planner data',
-      variant: 'destructive',
-    });
+    showFailure(counts.error, 'Failed to fetch planner data');
   }, [counts.isError, counts.error]);
 
   const choose = (id: SectionId) =>

@@ -39,7 +39,7 @@ export function addChoices(type: string, fiction: boolean): OutlineItemType[] {
 }
 
 export const treeKeysHelp =
-  'Keys: ↑ ↓ move between items, → ← open and close, Enter opens a scene, F2 renames, A adds inside, N adds after, Alt+↑ ↓ move, Alt+→ ← indent and outdent, Delete deletes.';
+  'Keys: ↑ ↓ move between items, → ← open and close, Enter opens a scene, F2 renames, E edits, A adds inside, N adds after, Alt+↑ ↓ move, Alt+→ ← indent and outdent, Delete deletes.';
 
 export interface OutlineTreeProps {
   roots: OutlineNode<OutlineItem>[];
@@ -140,6 +140,10 @@ export function OutlineTree(props: OutlineTreeProps) {
           break;
         case 'F2':
           setRenamingId(item.id);
+          break;
+        case 'e':
+        case 'E':
+          props.onEdit(item);
           break;
         case 'Delete':
           props.onDelete(item);

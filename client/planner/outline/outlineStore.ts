@@ -5,6 +5,7 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useCallback, useMemo } from 'react';
 import { toast, useRecords, withMoves, type InsertOf, type UpdateOf } from '../../core';
+import { showFailure } from '../failureNotice';
 import { plannerKeys } from '../plannerKeys';
 import { outlineItemRecord, type OutlineItem } from './outlineRecords';
 import {
@@ -14,14 +15,6 @@ import {
   type InsertPosition,
   type OrderWrite,
 } from './outlineTree';
-
-function failed(error: unknown, fallback: string) {
-  toast({
-    title: 'Error',
-    description: error instanceof Error && error.message !== '' ? error.message : fallback,
-    variant: 'destructive',
-  });
-}
 
 export function useOutline(bookId: string) {
   const list = useRecords(outlineItemRecord, bookId);
@@ -71,7 +64,7 @@ export function useOutlineWrites(bookId: string) {
         });
         return created;
       } catch (error) {
-        failed(error, 'Failed to create outline item');
+        showFailure(error, 'Failed to create outline item');
         return null;
       } finally {
         await refresh();
@@ -92,7 +85,7 @@ export function useOutlineWrites(bookId: string) {
         }
         return saved;
       } catch (error) {
-        failed(error, 'Failed to update outline item');
+        showFailure(error, 'Failed to update outline item');
         return null;
       } finally {
         await refresh();
@@ -108,7 +101,7 @@ export function useOutlineWrites(bookId: string) {
         toast({ title: 'Outline item deleted', description: 'Your outline item has been removed' });
         return true;
       } catch (error) {
-        failed(error, 'Failed to delete outline item');
+        showFailure(error, 'Failed to delete outline item');
         return false;
       } finally {
         await refresh();
@@ -142,7 +135,7 @@ export function useOutlineWrites(bookId: string) {
         ),
       );
       const refused = results.find((result) => result.status === 'rejected');
-      if (refused !== undefined) failed(refused.reason, 'Failed to reorder outline item');
+      if (refused !== undefined) showFailure(refused.reason, 'Failed to reorder outline item');
       await refresh();
     },
     [queryClient, listKey, refresh],

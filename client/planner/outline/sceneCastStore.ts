@@ -5,16 +5,9 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useCallback } from 'react';
 import { answer, fromTable, toast } from '../../core';
+import { showFailure } from '../failureNotice';
 import { plannerKeys } from '../plannerKeys';
 import { sceneCastRecord } from './outlineRecords';
-
-function failed(error: unknown, fallback: string) {
-  toast({
-    title: 'Error',
-    description: error instanceof Error && error.message !== '' ? error.message : fallback,
-    variant: 'destructive',
-  });
-}
 
 export function useSceneCast(sceneId: string) {
   const queryClient = useQueryClient();
@@ -38,7 +31,7 @@ export function useSceneCast(sceneId: string) {
           }
           toast({ title: 'Character added', description: 'Character has been added to the scene' });
         } catch (error) {
-          failed(error, 'Failed to add character to scene');
+          showFailure(error, 'Failed to add character to scene');
         }
       }
       await refresh();
@@ -60,7 +53,7 @@ export function useSceneCast(sceneId: string) {
           description: 'Character has been removed from the scene',
         });
       } catch (error) {
-        failed(error, 'Failed to remove character from scene');
+        showFailure(error, 'Failed to remove character from scene');
       }
       await refresh();
     },

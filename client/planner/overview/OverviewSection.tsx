@@ -273,14 +273,22 @@ export function OverviewSection({
         <div className="grid gap-4 md:grid-cols-2">
           <PromptCard
             title="Character Appearances"
-            text="Once you add characters and link them to scenes, you'll see their appearance tracking here."
-            action="Add Characters"
+            text={
+              counts.characters > 0
+                ? `Which scenes each of your ${formatCount(counts.characters)} characters appears in will show here; this tracking is not available yet in this version of Lumeric.`
+                : "Once you add characters and link them to scenes, you'll see their appearance tracking here."
+            }
+            action={counts.characters > 0 ? 'Open Characters' : 'Add Characters'}
             onAction={() => onChoose('characters')}
           />
           <PromptCard
             title="Location Appearances"
-            text="Add locations to your world and link them to scenes to track where your story takes place."
-            action="Add Locations"
+            text={
+              counts.locations > 0
+                ? `Which scenes take place in each of your ${formatCount(counts.locations)} locations will show here; this tracking is not available yet in this version of Lumeric.`
+                : 'Add locations to your world and link them to scenes to track where your story takes place.'
+            }
+            action={counts.locations > 0 ? 'Open World' : 'Add Locations'}
             onAction={() => onChoose('world')}
           />
         </div>
@@ -288,8 +296,12 @@ export function OverviewSection({
       {fiction && (
         <PromptCard
           title="Timeline"
-          text="Build a timeline of important events to keep your story's chronology clear and consistent."
-          action="Add Timeline Events"
+          text={
+            counts.timeline > 0
+              ? `Your ${formatCount(counts.timeline)} timeline events will be listed here; the timeline is not available yet in this version of Lumeric.`
+              : "Build a timeline of important events to keep your story's chronology clear and consistent."
+          }
+          action={counts.timeline > 0 ? 'Open Timeline' : 'Add Timeline Events'}
           onAction={() => onChoose('timeline')}
         />
       )}

@@ -12,6 +12,7 @@ import {
   toast,
 } from '../../core';
 import { useUpdateBook, type Book } from '../../books';
+import { showFailure } from '../failureNotice';
 
 interface Goals {
   target_word_count: number;
@@ -40,12 +41,7 @@ export function WritingGoals({ book, actualWords }: { book: Book; actualWords: n
   const actual = actualWords ?? book.current_word_count;
   const [draft, setDraft] = useState<{ target: string; daily: string; date: string } | null>(null);
   const update = useUpdateBook({
-    onFailed: (error) =>
-      toast({
-        title: 'Error',
-        description: error.message || 'Failed to update writing goals',
-        variant: 'destructive',
-      }),
+    onFailed: (error) => showFailure(error, 'Failed to update writing goals'),
   });
 
   if (draft !== null) {
