@@ -217,6 +217,25 @@ describe('the outline', () => {
     assert.equal(stored.scene_goal, 'Find the ferryman');
     assert.equal(stored.scene_status, 'idea');
 
+    // The cast dialog offers everyone but the point of view; the added one is stored once.
+    await panel.getByRole('button', { name: 'Add', exact: true }).click();
+    const cast = page.getByRole('dialog', { name: 'Add Characters to Scene' });
+    await cast.getByRole('checkbox', { name: 'Tobias' }).check();
+    assert.equal(await cast.getByRole('checkbox', { name: 'Mira' }).count(), 0);
+    await cast.getByRole('button', { name: 'Add Selected (1)' }).click();
+    await cast.waitFor({ state: 'detached' });
+    await panel.getByRole('button', { name: 'Remove Tobias' }).waitFor();
+    const castRows = must(
+      await client
+        .from('book_scene_characters')
+        .select('character_id')
+        .eq('outline_item_id', scene.id),
+    );
+    assert.deepEqual(
+      castRows.map((castRow) => castRow.character_id),
+      [characters.find((character) => character.name === 'Tobias').id],
+    );
+
     await page.reload();
     await panel.getByRole('heading', { name: 'The harbour' }).waitFor();
     await waitUntil(
