@@ -13,10 +13,12 @@ import {
   useSensor,
   useSensors,
   type CollisionDetection,
+  type DraggableAttributes,
+  type DraggableSyntheticListeners,
   type DragEndEvent,
 } from '@dnd-kit/core';
 import { ChevronDown, ChevronRight, GripVertical, Pencil, Plus, Trash2 } from 'lucide-react';
-import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { memo, useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { Button } from '../../core';
 import type { OutlineItem } from './outlineRecords';
 import { typeLabels } from './OutlineItemDialog';
@@ -198,7 +200,7 @@ export function OutlineTree(props: OutlineTreeProps) {
   );
 }
 
-function OutlineRow(props: {
+interface RowProps {
   node: OutlineNode<OutlineItem>;
   fiction: boolean;
   open: boolean;
@@ -213,14 +215,17 @@ function OutlineRow(props: {
   onEdit: () => void;
   onDelete: () => void;
   onRenamed: (title: string | null) => Promise<void>;
-}) {
+}
+
+/**
+ * A row's frame: drag source and drop target. Every move of a drag renders each row's frame
+ * again (the drag's state reaches the rows through context), so what is inside the frame is
+ * its own memoised body, drawn again only when the row itself changes.
+ */
+function OutlineRow(props: RowProps) {
   const { item, depth, children } = props.node;
   const drag = useDraggable({ id: item.id });
   const drop = useDroppable({ id: item.id });
-  const [menuOpen, setMenuOpen] = useState(false);
-  const choices = addChoices(item.item_type, props.fiction);
-  const scene = item.item_type === 'scene';
-  const status = sceneStatusOf(item.scene_status);
   const outlined = drop.isOver && drop.active?.id !== item.id;
 
   return (
@@ -241,121 +246,156 @@ function OutlineRow(props: {
       style={{ marginInlineStart: `${depth * 1.5}rem` }}
       className={`group rounded-md border p-2 outline-none focus-visible:ring-2 focus-visible:ring-primary ${props.selected ? 'border-primary bg-primary/5' : 'border-border bg-card'} ${outlined ? 'ring-2 ring-primary' : ''} ${drag.isDragging ? 'opacity-50' : ''}`}
     >
-      <div className="flex items-start gap-1">
-        {children.length > 0 ? (
-          <button
-            type="button"
-            tabIndex={-1}
-            aria-label={props.open ? `Collapse ${item.title}` : `Expand ${item.title}`}
-            className="mt-0.5 w-5 text-muted-foreground"
-            onClick={props.onToggle}
-          >
-            {props.open ? (
-              <ChevronDown aria-hidden className="size-4" />
-            ) : (
-              <ChevronRight aria-hidden className="size-4 rtl:rotate-180" />
-            )}
-          </button>
-        ) : (
-          <span className="w-5" />
-        )}
-        <button
-          type="button"
-          ref={drag.setActivatorNodeRef}
-          aria-label={`Drag ${item.title}`}
-          className="mt-0.5 cursor-grab text-muted-foreground"
-          {...drag.attributes}
-          tabIndex={-1}
-          {...drag.listeners}
-        >
-          <GripVertical aria-hidden className="size-4" />
-        </button>
-        <div className="min-w-0 flex-1">
-          {props.renaming ? (
-            <RenameField title={item.title} onDone={props.onRenamed} />
-          ) : (
-            <div className="flex flex-wrap items-center gap-2">
-              <button
-                type="button"
-                tabIndex={-1}
-                className={`text-left font-medium ${scene ? 'hover:underline' : 'cursor-default'}`}
-                onClick={props.onSelect}
-              >
-                {item.title}
-              </button>
-              <span className="rounded border border-border px-1.5 text-xs text-muted-foreground">
-                {typeLabels[item.item_type as OutlineItemType] ?? item.item_type}
-              </span>
-              {scene && item.scene_status !== null && item.scene_status !== '' && (
-                <span className={`rounded-full px-2 text-xs ${status.badge}`}>{status.label}</span>
-              )}
-            </div>
-          )}
-          {item.summary && (
-            <p className="line-clamp-3 text-sm whitespace-pre-line text-muted-foreground">
-              {item.summary}
-            </p>
-          )}
-        </div>
-        <div className="relative flex shrink-0 gap-0.5 opacity-0 group-focus-within:opacity-100 group-hover:opacity-100">
-          {choices.length > 0 && (
-            <Button
-              variant="ghost"
-              size="icon"
-              tabIndex={-1}
-              aria-label="Add child item"
-              aria-haspopup="menu"
-              aria-expanded={menuOpen}
-              onClick={() => setMenuOpen((current) => !current)}
-            >
-              <Plus aria-hidden className="size-4" />
-            </Button>
-          )}
-          <Button
-            variant="ghost"
-            size="icon"
-            tabIndex={-1}
-            aria-label="Edit"
-            onClick={props.onEdit}
-          >
-            <Pencil aria-hidden className="size-4" />
-          </Button>
-          <Button
-            variant="ghost"
-            size="icon"
-            tabIndex={-1}
-            aria-label="Delete"
-            onClick={props.onDelete}
-          >
-            <Trash2 aria-hidden className="size-4" />
-          </Button>
-          {menuOpen && (
-            <ul
-              role="menu"
-              className="absolute top-9 right-0 z-10 w-40 rounded-md border border-border bg-card p-1 shadow-md"
-            >
-              {choices.map((type) => (
-                <li key={type} role="none">
-                  <button
-                    type="button"
-                    role="menuitem"
-                    className="w-full rounded px-2 py-1 text-left text-sm hover:bg-muted"
-                    onClick={() => {
-                      setMenuOpen(false);
-                      props.onAdd(type);
-                    }}
-                  >
-                    Add {typeLabels[type]}
-                  </button>
-                </li>
-              ))}
-            </ul>
-          )}
-        </div>
-      </div>
+      <RowBody
+        item={item}
+        hasChildren={children.length > 0}
+        fiction={props.fiction}
+        open={props.open}
+        renaming={props.renaming}
+        handleRef={drag.setActivatorNodeRef}
+        handleAttributes={drag.attributes}
+        handleListeners={drag.listeners}
+        onToggle={props.onToggle}
+        onSelect={props.onSelect}
+        onAdd={props.onAdd}
+        onEdit={props.onEdit}
+        onDelete={props.onDelete}
+        onRenamed={props.onRenamed}
+      />
     </li>
   );
 }
+
+const RowBody = memo(function RowBody(props: {
+  item: OutlineItem;
+  hasChildren: boolean;
+  fiction: boolean;
+  open: boolean;
+  renaming: boolean;
+  handleRef: (element: HTMLElement | null) => void;
+  handleAttributes: DraggableAttributes;
+  handleListeners: DraggableSyntheticListeners;
+  onToggle: () => void;
+  onSelect: () => void;
+  onAdd: (type: OutlineItemType) => void;
+  onEdit: () => void;
+  onDelete: () => void;
+  onRenamed: (title: string | null) => Promise<void>;
+}) {
+  const { item } = props;
+  const [menuOpen, setMenuOpen] = useState(false);
+  const choices = addChoices(item.item_type, props.fiction);
+  const scene = item.item_type === 'scene';
+  const status = sceneStatusOf(item.scene_status);
+  return (
+    <div className="flex items-start gap-1">
+      {props.hasChildren ? (
+        <button
+          type="button"
+          tabIndex={-1}
+          aria-label={props.open ? `Collapse ${item.title}` : `Expand ${item.title}`}
+          className="mt-0.5 w-5 text-muted-foreground"
+          onClick={props.onToggle}
+        >
+          {props.open ? (
+            <ChevronDown aria-hidden className="size-4" />
+          ) : (
+            <ChevronRight aria-hidden className="size-4 rtl:rotate-180" />
+          )}
+        </button>
+      ) : (
+        <span className="w-5" />
+      )}
+      <button
+        type="button"
+        ref={props.handleRef}
+        aria-label={`Drag ${item.title}`}
+        className="mt-0.5 cursor-grab text-muted-foreground"
+        {...props.handleAttributes}
+        tabIndex={-1}
+        {...props.handleListeners}
+      >
+        <GripVertical aria-hidden className="size-4" />
+      </button>
+      <div className="min-w-0 flex-1">
+        {props.renaming ? (
+          <RenameField title={item.title} onDone={props.onRenamed} />
+        ) : (
+          <div className="flex flex-wrap items-center gap-2">
+            <button
+              type="button"
+              tabIndex={-1}
+              className={`text-left font-medium ${scene ? 'hover:underline' : 'cursor-default'}`}
+              onClick={props.onSelect}
+            >
+              {item.title}
+            </button>
+            <span className="rounded border border-border px-1.5 text-xs text-muted-foreground">
+              {typeLabels[item.item_type as OutlineItemType] ?? item.item_type}
+            </span>
+            {scene && item.scene_status !== null && item.scene_status !== '' && (
+              <span className={`rounded-full px-2 text-xs ${status.badge}`}>{status.label}</span>
+            )}
+          </div>
+        )}
+        {item.summary && (
+          <p className="line-clamp-3 text-sm whitespace-pre-line text-muted-foreground">
+            {item.summary}
+          </p>
+        )}
+      </div>
+      <div className="relative flex shrink-0 gap-0.5 opacity-0 group-focus-within:opacity-100 group-hover:opacity-100">
+        {choices.length > 0 && (
+          <Button
+            variant="ghost"
+            size="icon"
+            tabIndex={-1}
+            aria-label="Add child item"
+            aria-haspopup="menu"
+            aria-expanded={menuOpen}
+            onClick={() => setMenuOpen((current) => !current)}
+          >
+            <Plus aria-hidden className="size-4" />
+          </Button>
+        )}
+        <Button variant="ghost" size="icon" tabIndex={-1} aria-label="Edit" onClick={props.onEdit}>
+          <Pencil aria-hidden className="size-4" />
+        </Button>
+        <Button
+          variant="ghost"
+          size="icon"
+          tabIndex={-1}
+          aria-label="Delete"
+          onClick={props.onDelete}
+        >
+          <Trash2 aria-hidden className="size-4" />
+        </Button>
+        {menuOpen && (
+          <ul
+            role="menu"
+            className="absolute top-9 right-0 z-10 w-40 rounded-md border border-border bg-card p-1 shadow-md"
+          >
+            {choices.map((type) => (
+              <li key={type} role="none">
+                <button
+                  type="button"
+                  role="menuitem"
+                  className="w-full rounded px-2 py-1 text-left text-sm hover:bg-muted"
+                  onClick={() => {
+                    setMenuOpen(false);
+                    props.onAdd(type);
+                  }}
+                >
+                  Add {typeLabels[type]}
+                </button>
+              </li>
+            ))}
+          </ul>
+        )}
+      </div>
+    </div>
+  );
+});
 
 function RenameField({
   title,
