@@ -180,15 +180,16 @@ describe('references stay inside the book', () => {
     assert.equal(changed.error?.code, '23514');
   });
 
-  test('an outline item keeps its type', async () => {
+  test('an outline item keeps its type and its book', async () => {
     const item = await make('book_outline_items', { item_type: 'scene', title: 'typed' });
     assertRefused(await as('owner').from('book_outline_items').update({ item_type: 'chapter' }).eq('id', item.id).select(), 'retyping');
+    assertRefused(await as('owner').from('book_outline_items').update({ book_id: otherBook.id }).eq('id', item.id).select(), 'moving to another book');
     must(await as('owner').from('book_outline_items').update({ item_type: 'scene', title: 'same type' }).eq('id', item.id).select());
   });
 });
 
-describe('deleting an outline item', () => {
-  test('removes its descendants and clears everything that pointed at them', async () => {
+describe('deletes in the plan', () => {
+  test('deleting an outline item removes its descendants and clears everything that pointed at them', async () => {
     const top = await make('book_outline_items', { item_type: 'part', title: 'doomed' });
     const middle = await make('book_outline_items', { item_type: 'chapter', title: 'doomed child', parent_id: top.id });
     const bottom = await make('book_outline_items', { item_type: 'scene', title: 'doomed grandchild', parent_id: middle.id });
@@ -219,6 +220,60 @@ describe('deleting an outline item', () => {
     }
     assert.deepEqual(must(await as('owner').from('book_research_sources').select('outline_item_ids').eq('id', source.id).single()).outline_item_ids, [kept.id]);
     assert.deepEqual(must(await as('owner').from('book_topics').select('outline_item_ids').eq('id', topic.id).single()).outline_item_ids, []);
+  });
+
+  test('deleting a character or a location clears the scenes and records that named them', async () => {
+    const character = await make('book_characters', { name: 'leaving' });
+    const location = await make('book_locations', { name: 'razed' });
+    const scene = await make('book_outline_items', { item_type: 'scene', title: 'met', pov_character_id: character.id, location_id: location.id });
+    const cast = await make('book_scene_characters', { outline_item_id: scene.id, character_id: character.id });
+    const faction = await make('book_factions', { name: 'f', base_location_id: location.id });
+    const event = await make('timeline_events', { title: 'e', location_id: location.id });
+    must(await as('co_author').from('book_characters').delete().eq('id', character.id));
+    must(await as('co_author').from('book_locations').delete().eq('id', location.id));
+    assert.deepEqual(must(await as('owner').from('book_outline_items').select('pov_character_id,location_id').eq('id', scene.id).single()), { pov_character_id: null, location_id: null });
+    assert.deepEqual(must(await as('owner').from('book_scene_characters').select('id').eq('id', cast.id)), []);
+    assert.equal(must(await as('owner').from('book_factions').select('base_location_id').eq('id', faction.id).single()).base_location_id, null);
+    assert.equal(must(await as('owner').from('timeline_events').select('location_id').eq('id', event.id).single()).location_id, null);
+  });
+
+  test('a delete naming an item and its own descendant removes both at once', async () => {
+    const parent = await make('book_outline_items', { item_type: 'chapter', title: 'parent' });
+    const child = await make('book_outline_items', { item_type: 'scene', title: 'child', parent_id: parent.id });
+    const source = await make('book_research_sources', { title: 's', outline_item_ids: [child.id] });
+    must(await as('owner').from('book_outline_items').delete().in('id', [child.id, parent.id]));
+    assert.deepEqual(must(await as('owner').from('book_outline_items').select('id').in('id', [parent.id, child.id])), []);
+    assert.deepEqual(must(await as('owner').from('book_research_sources').select('outline_item_ids').eq('id', source.id).single()).outline_item_ids, []);
+  });
+});
+
+describe('search', () => {
+  // A user's term as a pattern that matches it literally anywhere in a column, inside an
+  // or=(…) list: like-pattern escapes first, then the list's double quotes.
+  const contains = (column, term) => {
+    const pattern = `*${term.replace(/[\\%_*]/g, (c) => `\\${c}`)}*`;
+    return `${column}.ilike."${pattern.replace(/[\\"]/g, (c) => `\\${c}`)}"`;
+  };
+
+  test('terms with %, _, *, commas, parentheses and quotes match only literally', async () => {
+    const book = must(await as('owner').from('books').insert({ title: 'Searched' }).select('id').single());
+    const names = ['Anna_Lee', 'AnnaXLee', '50% Off', '500 Off', 'Star*', 'Starling', 'Smith, (Jr)', 'Smith Jr', 'The "Ace"', 'Back\\slash'];
+    must(await as('owner').from('book_characters').insert(names.map((name) => ({ book_id: book.id, name }))));
+    const cases = [
+      ['_', ['Anna_Lee']],
+      ['0%', ['50% Off']],
+      ['r*', ['Star*']],
+      [', (', ['Smith, (Jr)']],
+      ['"ace"', ['The "Ace"']],
+      ['k\\s', ['Back\\slash']],
+      ['anna', ['AnnaXLee', 'Anna_Lee']],
+    ];
+    for (const [term, expected] of cases) {
+      const found = must(
+        await as('owner').from('book_characters').select('name').eq('book_id', book.id).or(`${contains('name', term)},${contains('occupation', term)}`).order('name'),
+      );
+      assert.deepEqual(found.map((row) => row.name), expected, term);
+    }
   });
 });
 
@@ -315,6 +370,26 @@ describe('plan exports', () => {
       for (const title of ['Fog Bank', 'Marigold Vance', 'Remember the tide tables']) assert.ok(all.includes(title), `${title} in the ${format} plan`);
     });
   }
+
+  test('a non-fiction plan exports its thesis, arguments with claims, chapter plans and sources', async () => {
+    const essay = must(await as('owner').from('books').insert({ title: 'Essay', book_type: 'non-fiction' }).select('id').single());
+    await make('book_thesis', { primary_thesis: 'Tides shape harbours' }, essay.id);
+    const argument = await make('book_arguments', { title: 'Sediment moves', sort_order: 1 }, essay.id);
+    await make('book_claims', { argument_id: argument.id, statement: 'Silt settles at slack water', supports_thesis: false }, essay.id);
+    const chapter = await make('book_outline_items', { item_type: 'chapter', title: 'On Estuaries', chapter_purpose: 'Set the scene' }, essay.id);
+    await make('book_outline_items', { item_type: 'section', title: 'Mudflats', parent_id: chapter.id }, essay.id);
+    await make('book_research_sources', { title: 'Coastal Morphology', tags: ['geology', 'coast'], outline_item_ids: [chapter.id] }, essay.id);
+    await make('book_key_concepts', { term: 'Slack water', related_concepts: ['tide'] }, essay.id);
+    await make('book_milestones', { title: 'First draft', target_date: '2027-03-01' }, essay.id);
+    for (const format of ['docx', 'pdf']) {
+      const response = await exportPlan('export-planner-data', 'owner', format, essay.id);
+      assert.equal(response.status, 200, format);
+      const text = textOf(Buffer.from((await response.json()).content, 'base64'), format).replace(/\s+/g, ' ');
+      for (const expected of ['Tides shape harbours', 'Sediment moves', 'Silt settles at slack water', 'Challenges the thesis', 'On Estuaries', 'Set the scene', 'Mudflats', 'Coastal Morphology', 'geology, coast', 'Slack water', '2027-03-01']) {
+        assert.ok(text.includes(expected), `${expected} in the ${format} plan`);
+      }
+    }
+  });
 
   test('editors and viewers are refused, strangers find no book', async () => {
     for (const name of ['export-outline', 'export-planner-data']) {

@@ -90,7 +90,8 @@ class PlannerPolicy : public BookTablePolicy {
   std::vector<SameBookReference> references_;
 };
 
-// Outline items keep their type; their parent is in their book.
+// Outline items keep their type and their book (a moved item would leave its subtree behind,
+// parented across books); their parent is in their book.
 class OutlineItemsPolicy final : public PlannerPolicy {
  public:
   OutlineItemsPolicy()
@@ -102,7 +103,9 @@ class OutlineItemsPolicy final : public PlannerPolicy {
  protected:
   ApiStatus Update(AccessLookups& lookups, const Row& before, const Row& after,
                    const std::vector<std::string>& changed) const override {
-    if (Changed(changed, "item_type")) return ColumnRefused("item_type");
+    for (const char* fixed : {"item_type", "book_id"}) {
+      if (Changed(changed, fixed)) return ColumnRefused(fixed);
+    }
     return PlannerPolicy::Update(lookups, before, after, changed);
   }
 };

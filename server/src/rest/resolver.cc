@@ -147,10 +147,19 @@ Result<std::vector<std::string>, ApiError> CanonicalList(ColumnType type,
   return out;
 }
 
-// PostgREST's `*` wildcard of like patterns.
+// PostgREST's `*` wildcard of like patterns; `\*` is a literal asterisk, so that a search can
+// match every character a user types (`\%`, `\_` and `\\` stay the pattern's own escapes).
 std::string LikePattern(std::string_view pattern) {
-  std::string out(pattern);
-  std::replace(out.begin(), out.end(), '*', '%');
+  std::string out;
+  out.reserve(pattern.size());
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '\\' && i + 1 < pattern.size()) {
+      if (pattern[i + 1] != '*') out += '\\';
+      out += pattern[++i];
+    } else {
+      out += pattern[i] == '*' ? '%' : pattern[i];
+    }
+  }
   return out;
 }
 
