@@ -247,13 +247,15 @@ describe('the outline', () => {
 });
 
 describe('the planner', () => {
-  it('finds commas and underscores in the search only as typed, and opens the section', async () => {
+  it('finds commas, underscores and asterisks in the search only as typed, and opens the section', async () => {
     const { account, client, book } = await authorWithBook();
     await insertItems(client, [
       { book_id: book.id, item_type: 'chapter', title: 'Smith, John', order_index: 0 },
       { book_id: book.id, item_type: 'chapter', title: 'Smith John', order_index: 1 },
       { book_id: book.id, item_type: 'chapter', title: 'file_name', order_index: 2 },
       { book_id: book.id, item_type: 'chapter', title: 'fileXname', order_index: 3 },
+      { book_id: book.id, item_type: 'chapter', title: 'Star*', order_index: 4 },
+      { book_id: book.id, item_type: 'chapter', title: 'Starling', order_index: 5 },
     ]);
     const page = await app.newPage();
     await signIn(page, account);
@@ -277,6 +279,7 @@ describe('the planner', () => {
     };
     assert.deepEqual(await resultsFor('h, J'), ['Smith, John']);
     assert.deepEqual(await resultsFor('e_n'), ['file_name']);
+    assert.deepEqual(await resultsFor('r*'), ['Star*']);
     await input.fill('(none)');
     await dialog.getByText('No results found for "(none)"').waitFor();
 

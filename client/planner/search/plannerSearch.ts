@@ -7,7 +7,7 @@ import { answer, fromTable, logger, type TableName } from '../../core';
 import { bookRecord } from '../../books';
 import type { SectionId } from '../frame/plannerSections';
 import { plannerKeys } from '../plannerKeys';
-import { anyColumnContains, literalMatch } from './searchFilter';
+import { anyColumnContains } from './searchFilter';
 
 export type HitKind =
   | 'character'
@@ -153,25 +153,16 @@ type Row = Record<string, unknown> & { id: string; book_id: string };
 
 async function lookUp(lookup: Lookup, term: string, bookId: string | null): Promise<Row[]> {
   const columns = [
-    ...new Set([
-      'id',
-      'book_id',
-      lookup.title,
-      ...lookup.matched,
-      ...(lookup.subtitle === null ? [] : [lookup.subtitle]),
-    ]),
+    'id',
+    'book_id',
+    lookup.title,
+    ...(lookup.subtitle === null ? [] : [lookup.subtitle]),
   ];
   let query = fromTable(lookup.table).select(columns.join(','));
   if (bookId !== null) query = query.eq('book_id', bookId);
   for (const [column, value] of Object.entries(lookup.only ?? {})) query = query.eq(column, value);
-  const rows = ((await answer(query.or(anyColumnContains(lookup.matched, term)).limit(10))) ??
+  return ((await answer(query.or(anyColumnContains(lookup.matched, term)).limit(10))) ??
     []) as Row[];
-  return rows.filter((row) =>
-    literalMatch(
-      lookup.matched.map((column) => row[column] as string | null),
-      term,
-    ),
-  );
 }
 
 export async function searchPlanner(term: string, bookId: string | null): Promise<SearchAnswer> {

@@ -1,12 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { anyColumnContains, containsPattern, literalMatch } from './searchFilter';
+import { anyColumnContains, containsPattern } from './searchFilter';
 
 describe('the search filter', () => {
   it.each([
     { typed: 'plain', filter: 'title.ilike."*plain*"' },
     { typed: '50%', filter: 'title.ilike."*50\\\\%*"' },
     { typed: 'a_b', filter: 'title.ilike."*a\\\\_b*"' },
-    { typed: 'x*y', filter: 'title.ilike."*x_y*"' },
+    { typed: 'x*y', filter: 'title.ilike."*x\\\\*y*"' },
     { typed: 'Smith, John', filter: 'title.ilike."*Smith, John*"' },
     { typed: 'f(x)', filter: 'title.ilike."*f(x)*"' },
     { typed: 'say "hi"', filter: 'title.ilike."*say \\"hi\\"*"' },
@@ -39,16 +39,13 @@ describe('the search filter', () => {
       { typed: 'a_b', holds: 'xa_by', lacks: 'xaXby' },
       { typed: '50%', holds: 'only 50% left', lacks: '500 left' },
       { typed: 'a,b', holds: 'a,b', lacks: 'a b' },
+      { typed: 'r*', holds: 'Star*', lacks: 'Starling' },
+      { typed: 'k\\s', holds: 'Back\\slash', lacks: 'Backslash' },
     ];
     for (const { typed, holds, lacks } of cases) {
       const pattern = asRegExp(containsPattern(typed));
       expect(pattern.test(holds), `${typed} in ${holds}`).toBe(true);
       expect(pattern.test(lacks), `${typed} in ${lacks}`).toBe(false);
     }
-  });
-
-  it('keeps only rows that hold the typed text itself', () => {
-    expect(literalMatch(['Star*Gate'], 'r*g')).toBe(true);
-    expect(literalMatch(['StarXGate', null], 'r*g')).toBe(false);
   });
 });

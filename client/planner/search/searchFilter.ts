@@ -1,22 +1,12 @@
 // The text filter of the planner search, written so that what the author types is matched as
-// text and never read as filter syntax: the like wildcards `%` and `_` are escaped, the value is
-// double-quoted inside the `or=(...)` list so that commas and parentheses stay in it, and its
-// quotes and backslashes are escaped for that quoting.
-//
-// The service reads every `*` of a like pattern as "any text", with no escape for it, so a typed
-// `*` goes out as `_` (any one character) and `literalMatch` then keeps only the rows that hold
-// the typed text itself.
+// text and never read as filter syntax: the like wildcards `%`, `_` and `*` (the service's
+// spelling of `%`) and the backslash are escaped, the value is double-quoted inside the
+// `or=(...)` list so that commas and parentheses stay in it, and its quotes and backslashes are
+// escaped for that quoting.
 
 /** The like pattern that matches `term` anywhere in a text, every character literally. */
 export function containsPattern(term: string): string {
-  const escaped = [...term]
-    .map((c) => {
-      if (c === '\\' || c === '%' || c === '_') return `\\${c}`;
-      if (c === '*') return '_';
-      return c;
-    })
-    .join('');
-  return `*${escaped}*`;
+  return `*${term.replace(/[\\%_*]/g, (c) => `\\${c}`)}*`;
 }
 
 /** A value inside the `or=(...)` list, quoted so that `,` `(` `)` `.` and `"` stay in it. */
@@ -28,10 +18,4 @@ export function quotedValue(value: string): string {
 export function anyColumnContains(columns: readonly string[], term: string): string {
   const value = quotedValue(containsPattern(term));
   return columns.map((column) => `${column}.ilike.${value}`).join(',');
-}
-
-/** True when one of the texts holds `term`, ignoring case. */
-export function literalMatch(texts: readonly (string | null | undefined)[], term: string): boolean {
-  const wanted = term.toLowerCase();
-  return texts.some((text) => text != null && text.toLowerCase().includes(wanted));
 }
