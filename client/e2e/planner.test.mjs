@@ -199,6 +199,17 @@ describe('the outline', () => {
         order_index: 0,
       },
     ]);
+    must(
+      await client
+        .from('timeline_events')
+        .insert({
+          book_id: book.id,
+          scope: 'book',
+          title: 'The ferry sinks',
+          outline_item_id: scene.id,
+        })
+        .select(),
+    );
     const page = await app.newPage();
     await signIn(page, account);
 
@@ -207,6 +218,8 @@ describe('the outline', () => {
     const panel = page.getByRole('complementary', { name: 'Scene Details' });
     await panel.getByRole('heading', { name: 'The harbour' }).waitFor();
     assert.equal(await panel.getByLabel('Status').inputValue(), 'idea');
+    await panel.getByRole('heading', { name: 'Linked Timeline Events' }).waitFor();
+    await panel.getByText('The ferry sinks').waitFor();
     await panel.getByLabel('POV Character').selectOption({ label: 'Mira' });
     await panel.getByLabel('Scene Goal').fill('Find the ferryman');
     await panel.getByRole('button', { name: 'Save Changes' }).click();

@@ -20,6 +20,8 @@ import {
   sceneCastRecord,
   type OutlineItem,
 } from './outlineRecords';
+import { EventList } from '../timeline/EventList';
+import { useSceneEvents } from '../timeline/timelineEvents';
 import { SceneCastDialog } from './SceneCastDialog';
 import { useSceneCast } from './sceneCastStore';
 import { sceneStatusOf, sceneStatuses } from './sceneStatus';
@@ -216,7 +218,31 @@ export function ScenePanel({
         </div>
       </form>
       <SceneCast sceneId={scene.id} bookId={bookId} povId={scene.pov_character_id} />
+      <SceneEvents sceneId={scene.id} />
     </aside>
+  );
+}
+
+/** The book's events tied to the scene; nothing when there are none. */
+function SceneEvents({ sceneId }: { sceneId: string }) {
+  const { query, events } = useSceneEvents(sceneId);
+  if (query.isError) {
+    return (
+      <LoadFailure
+        compact
+        what="The scene's timeline events could not be loaded."
+        error={query.error}
+        onRetry={() => void query.refetch()}
+        retrying={query.isFetching}
+      />
+    );
+  }
+  if (events.length === 0) return null;
+  return (
+    <section className="space-y-2 border-t border-border pt-3">
+      <h4 className="font-medium">Linked Timeline Events</h4>
+      <EventList events={events} />
+    </section>
   );
 }
 

@@ -4,12 +4,14 @@
 import { Pencil } from 'lucide-react';
 import { useState } from 'react';
 import { useNavigate } from 'react-router-dom';
-import { Button, Card, formatCount, useScreenWidth } from '../../core';
+import { Button, Card, LoadFailure, formatCount, useScreenWidth } from '../../core';
 import { BookSettingsDialog, useBookWordCount, useUpdateBook, type Book } from '../../books';
 import type { PlannerCounts } from '../counts/plannerCounts';
 import { PlannerExportDialog } from '../export/PlannerExportDialog';
 import { bookKindOf, type PlannerSection, type SectionId } from '../frame/plannerSections';
 import { BookStatusBadge } from '../frame/BookStatusBadge';
+import { EventList } from '../timeline/EventList';
+import { useBookEvents } from '../timeline/timelineEvents';
 import { WritingGoals } from './WritingGoals';
 
 /** Whether the book holds any planning, by the members its type plans with. */
@@ -99,6 +101,38 @@ function BookOverviewText({ book }: { book: Book }) {
           </div>
         </div>
       )}
+    </Card>
+  );
+}
+
+/** The book's first ten events, or the way to start its timeline. */
+function RecentEvents({ bookId, onOpen }: { bookId: string; onOpen: () => void }) {
+  const { query, events } = useBookEvents(bookId);
+  if (query.isError) {
+    return (
+      <LoadFailure
+        what="The timeline events could not be loaded."
+        error={query.error}
+        onRetry={() => void query.refetch()}
+        retrying={query.isFetching}
+      />
+    );
+  }
+  if (query.isPending) return null;
+  if (events.length === 0) {
+    return (
+      <PromptCard
+        title="Timeline"
+        text="Build a timeline of important events to keep your story's chronology clear and consistent."
+        action="Add Timeline Events"
+        onAction={onOpen}
+      />
+    );
+  }
+  return (
+    <Card className="space-y-3">
+      <h3 className="font-semibold">Recent Timeline Events</h3>
+      <EventList events={events.slice(0, 10)} />
     </Card>
   );
 }
@@ -293,18 +327,7 @@ export function OverviewSection({
           />
         </div>
       )}
-      {fiction && (
-        <PromptCard
-          title="Timeline"
-          text={
-            counts.timeline > 0
-              ? `Your ${formatCount(counts.timeline)} timeline events will be listed here; the timeline is not available yet in this version of Lumeric.`
-              : "Build a timeline of important events to keep your story's chronology clear and consistent."
-          }
-          action={counts.timeline > 0 ? 'Open Timeline' : 'Add Timeline Events'}
-          onAction={() => onChoose('timeline')}
-        />
-      )}
+      <RecentEvents bookId={book.id} onOpen={() => onChoose('timeline')} />
 
       <BookSettingsDialog book={book} open={settingsOpen} onOpenChange={setSettingsOpen} />
       <PlannerExportDialog
