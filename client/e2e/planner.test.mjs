@@ -260,6 +260,32 @@ describe('the outline', () => {
 });
 
 describe('the planner', () => {
+  it('lists the plans with their item counts and opens a new plan’s planner', async () => {
+    const { account, client, book } = await authorWithBook();
+    await insertItems(client, [
+      { book_id: book.id, item_type: 'chapter', title: 'One', order_index: 0 },
+      { book_id: book.id, item_type: 'chapter', title: 'Two', order_index: 1 },
+    ]);
+    const page = await app.newPage();
+    await signIn(page, account);
+    await page.goto('/app/planner');
+    const card = page.getByRole('link', { name: 'The Glass Orchard' });
+    await card.getByText('2 items').waitFor();
+    await card.getByRole('button', { name: 'Open Plotweave' }).waitFor();
+
+    await page.getByRole('button', { name: 'Create Plan' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Create New Plan' });
+    await dialog.getByLabel('Title *').fill('Salt and Cedar');
+    await dialog.getByRole('button', { name: 'Create Book' }).click();
+    await page.getByRole('heading', { name: 'Quick Actions' }).waitFor();
+    const created = must(
+      await client.from('books').select('id').eq('title', 'Salt and Cedar').single(),
+    );
+    assert.equal(new URL(page.url()).searchParams.get('bookId'), created.id);
+    await page.getByRole('button', { name: 'Start Planning' }).click();
+    await page.getByRole('heading', { name: 'Outline', exact: true }).waitFor();
+  });
+
   it('finds commas, underscores and asterisks in the search only as typed, and opens the section', async () => {
     const { account, client, book } = await authorWithBook();
     await insertItems(client, [
