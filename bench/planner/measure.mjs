@@ -14,6 +14,13 @@ import { fileURLToPath, URL } from "node:url";
 import { signIn } from "../../client/e2e/accountSteps.mjs";
 import { launchChromium } from "../../client/e2e/harness.mjs";
 import { TestServer } from "../../tests/protocol/lib/server.js";
+import {
+  loadStatic as loadStaticCopy,
+  median,
+  must,
+  shownAfter,
+  staticMarkup,
+} from "../browser/screenClock.mjs";
 
 const runs = Number(process.argv[2] ?? 5);
 const clientDir = fileURLToPath(new URL("../../client/dist/", import.meta.url));
@@ -21,11 +28,6 @@ const parts = 10;
 const chaptersPerPart = 10;
 const scenesPerChapter = 9;
 const characterCount = 200;
-
-function must({ data, error }) {
-  if (error) throw new Error(JSON.stringify(error));
-  return data;
-}
 
 async function insertItems(client, rows) {
   return must(
@@ -126,22 +128,6 @@ function installClock({ screen, sceneTitle }) {
   }).observe(document, { childList: true, subtree: true, characterData: true });
 }
 
-async function shownAfter(page) {
-  const handle = await page.waitForFunction(
-    () => window.benchClock.shownAt,
-    null,
-    {
-      polling: 50,
-    },
-  );
-  return handle.jsonValue();
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
 function percentile(values, share) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * share))];
@@ -190,28 +176,11 @@ async function main() {
       await page.addInitScript(installClock, clockFor(screen));
       await page.goto(path);
       const ms = await shownAfter(page);
-      const markup = await page.evaluate(() => {
-        const copy = document.documentElement.cloneNode(true);
-        for (const script of copy.querySelectorAll(
-          'script, link[rel="modulepreload"]',
-        )) {
-          script.remove();
-        }
-        return `<!doctype html>${copy.outerHTML}`;
-      });
+      const markup = await staticMarkup(page);
       return { page, ms, markup };
     };
-    const loadStatic = async (markup, screen) => {
-      const page = await context.newPage();
-      await page.addInitScript(installClock, clockFor(screen));
-      await page.route("**/bench-static", (route) =>
-        route.fulfill({ contentType: "text/html", body: markup }),
-      );
-      await page.goto("/bench-static");
-      const ms = await shownAfter(page);
-      await page.close();
-      return ms;
-    };
+    const loadStatic = (markup, screen) =>
+      loadStaticCopy(context, markup, installClock, clockFor(screen));
 
     const figures = {
       overview: [],
