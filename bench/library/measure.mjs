@@ -16,9 +16,10 @@ import {
   loadStatic as loadStaticCopy,
   median,
   must,
+  onboardedAuthor,
   shownAfter,
   staticMarkup,
-} from "../browser/screenClock.mjs";
+} from "../browser/browserBench.mjs";
 
 const runs = Number(process.argv[2] ?? 9);
 const clientDir = fileURLToPath(new URL("../../client/dist/", import.meta.url));
@@ -28,14 +29,7 @@ const libraryBooks = 12;
 
 /** An onboarded author owning `libraryBooks` books, the first with the large manuscript. */
 async function seed(server) {
-  const { client, user, email, password } = await server.signUp();
-  must(
-    await client
-      .from("user_onboarding")
-      .update({ onboarding_complete: true })
-      .eq("user_id", user.id)
-      .select("user_id"),
-  );
+  const { client, account } = await onboardedAuthor(server);
   const books = must(
     await client
       .from("books")
@@ -76,7 +70,7 @@ async function seed(server) {
       .select("id"),
   );
   await client.auth.signOut();
-  return { account: { email, password }, bookId: book.id };
+  return { account, bookId: book.id };
 }
 
 /**

@@ -18,9 +18,10 @@ import {
   loadStatic as loadStaticCopy,
   median,
   must,
+  onboardedAuthor,
   shownAfter,
   staticMarkup,
-} from "../browser/screenClock.mjs";
+} from "../browser/browserBench.mjs";
 
 const runs = Number(process.argv[2] ?? 5);
 const clientDir = fileURLToPath(new URL("../../client/dist/", import.meta.url));
@@ -37,14 +38,7 @@ async function insertItems(client, rows) {
 
 /** An onboarded author with the large plan; the deep scene is the last scene of the last part. */
 async function seed(server) {
-  const { client, user, email, password } = await server.signUp();
-  must(
-    await client
-      .from("user_onboarding")
-      .update({ onboarding_complete: true })
-      .eq("user_id", user.id)
-      .select("user_id"),
-  );
+  const { client, account } = await onboardedAuthor(server);
   const book = must(
     await client
       .from("books")
@@ -100,7 +94,7 @@ async function seed(server) {
   );
   await client.auth.signOut();
   return {
-    account: { email, password },
+    account,
     bookId: book.id,
     deepScene: sceneRows.at(-1),
     items: partRows.length + chapterRows.length + sceneRows.length,

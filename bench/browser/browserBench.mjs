@@ -1,10 +1,24 @@
-// What the browser benchmarks share: the page's own clock of when a screen is complete (set by
-// a clock the benchmark installs before the page's scripts, read here), the screen's markup as a
-// static copy, and that copy loaded from the server's own address as the baseline.
+// What the browser benchmarks share: their author, the page's own clock of when a screen is
+// complete (set by a clock the benchmark installs before the page's scripts, read here), the
+// screen's markup as a static copy, and that copy loaded from the server's own address as the
+// baseline.
 
 export function must({ data, error }) {
   if (error) throw new Error(JSON.stringify(error));
   return data;
+}
+
+/** A new account past onboarding, signed in as `client`, with what signs it in again. */
+export async function onboardedAuthor(server) {
+  const { client, user, email, password } = await server.signUp();
+  must(
+    await client
+      .from("user_onboarding")
+      .update({ onboarding_complete: true })
+      .eq("user_id", user.id)
+      .select("user_id"),
+  );
+  return { client, account: { email, password } };
 }
 
 /** The milliseconds the installed clock noted in `window.benchClock.shownAt`, once it has. */
