@@ -12,6 +12,14 @@ import { fileURLToPath, URL } from "node:url";
 import { signIn } from "../../client/e2e/accountSteps.mjs";
 import { launchChromium } from "../../client/e2e/harness.mjs";
 import { TestServer } from "../../tests/protocol/lib/server.js";
+import {
+  loadStatic as loadStaticCopy,
+  median,
+  must,
+  onboardedAuthor,
+  shownAfter,
+  staticMarkup,
+} from "../browser/browserBench.mjs";
 
 const runs = Number(process.argv[2] ?? 9);
 const clientDir = fileURLToPath(new URL("../../client/dist/", import.meta.url));
@@ -19,21 +27,9 @@ const chapterCount = 40;
 const sectionsPerChapter = 5;
 const libraryBooks = 12;
 
-function must({ data, error }) {
-  if (error) throw new Error(JSON.stringify(error));
-  return data;
-}
-
 /** An onboarded author owning `libraryBooks` books, the first with the large manuscript. */
 async function seed(server) {
-  const { client, user, email, password } = await server.signUp();
-  must(
-    await client
-      .from("user_onboarding")
-      .update({ onboarding_complete: true })
-      .eq("user_id", user.id)
-      .select("user_id"),
-  );
+  const { client, account } = await onboardedAuthor(server);
   const books = must(
     await client
       .from("books")
@@ -74,7 +70,7 @@ async function seed(server) {
       .select("id"),
   );
   await client.auth.signOut();
-  return { account: { email, password }, bookId: book.id };
+  return { account, bookId: book.id };
 }
 
 /**
@@ -109,25 +105,6 @@ function installClock({ screen, chapters, books }) {
   }).observe(document, { childList: true, subtree: true, attributes: true });
 }
 
-async function shownAfter(page) {
-  const handle = await page.waitForFunction(
-    () => window.benchClock.shownAt,
-    null,
-    {
-      polling: 50,
-    },
-  );
-  return handle.jsonValue();
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2
-    ? sorted[middle]
-    : (sorted[middle - 1] + sorted[middle]) / 2;
-}
-
 async function main() {
   const server = await TestServer.start({
     env: { LUMERIC_CLIENT_DIR: clientDir },
@@ -158,31 +135,14 @@ async function main() {
       await page.addInitScript(installClock, clockFor(screen));
       await page.goto(path);
       const ms = await shownAfter(page);
-      const markup = await page.evaluate(() => {
-        const copy = document.documentElement.cloneNode(true);
-        for (const script of copy.querySelectorAll(
-          'script, link[rel="modulepreload"]',
-        )) {
-          script.remove();
-        }
-        return `<!doctype html>${copy.outerHTML}`;
-      });
+      const markup = await staticMarkup(page);
       await page.close();
       return { ms, markup };
     };
 
     /** The same markup served as a static page from the server's own address. */
-    const loadStatic = async (markup, screen) => {
-      const page = await context.newPage();
-      await page.addInitScript(installClock, clockFor(screen));
-      await page.route("**/bench-static", (route) =>
-        route.fulfill({ contentType: "text/html", body: markup }),
-      );
-      await page.goto("/bench-static");
-      const ms = await shownAfter(page);
-      await page.close();
-      return ms;
-    };
+    const loadStatic = (markup, screen) =>
+      loadStaticCopy(context, markup, installClock, clockFor(screen));
 
     const figures = {
       library: [],

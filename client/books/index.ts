@@ -19,7 +19,17 @@ export type { SectionStatus } from './structure/sectionStatus';
 export { bookKeys } from './service/bookKeys';
 export { useBook, useBookPermissions, useUpdateBook } from './service/bookQueries';
 export type { BookAccess } from './service/bookQueries';
-export type { Book, BookType, BookUpdate, Chapter, Part, SectionListing } from './service/bookRows';
+export type {
+  Book,
+  BookType,
+  BookUpdate,
+  Chapter,
+  OwnedBook,
+  Part,
+  SectionListing,
+  SharedBook,
+} from './service/bookRows';
+export { useOwnedBooks, useSharedBooks, useUserSeries } from './library/libraryQueries';
 export { permissionsOf, noPermissions } from './permissions/bookPermissions';
 export type { BookPermissions, BookRole } from './permissions/bookPermissions';
 export { default as BooksDashboard } from './library/BooksDashboard';

@@ -6,3 +6,8 @@ export { default as BookEditorScreen, BookReaderScreen } from './BookEditorScree
 export { countWords, isEmptyDocument } from './wordCount';
 export { htmlFromStoredContent } from './storedContent';
 export { deliverLeftSectionText } from './sectionSaves';
+export { ExportDialog } from './export/ExportDialog';
+export type { ExportDialogProps } from './export/ExportDialog';
+export type { ManuscriptExport as DocumentExport } from './export/useManuscriptExport';
+export { base64Bytes, type ExportedFile, type ExportFormat } from './export/exportedFile';
+export { saveDownload } from './export/exportService';

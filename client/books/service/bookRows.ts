@@ -85,19 +85,6 @@ export type SectionListing = Pick<
 export const sectionListingColumns =
   'id,chapter_id,title,order_index,word_count,target_word_count,status';
 
-export type PlannerCounts = Record<
-  | 'outline'
-  | 'characters'
-  | 'arcs'
-  | 'locations'
-  | 'timeline'
-  | 'notes'
-  | 'research'
-  | 'concepts'
-  | 'topics',
-  number
->;
-
 /** The author's display name: pen name, else full name, else "Unknown". */
 export function displayName(
   profile: { pen_name?: string | null; full_name?: string | null } | undefined,

@@ -1,31 +1,13 @@
 // The book feature's reads that are more than one record call: a book with the user's role on
-// it, the books shared with the user, pending invitations, planner counts, and the invitation
+// it, the books shared with the user, pending invitations, and the invitation
 // answers. Stateless; each operation throws the backend service's error unless its comment says
 // otherwise. Plain record reads and writes are the definitions of bookRecords.ts; creating a
 // book is createBook.ts; the manuscript tree reads its sections through structureService.ts.
 
-import { backendClient, logger } from '../../core';
+import { backendClient } from '../../core';
 import { bookRoleOf, type BookRole } from '../permissions/bookPermissions';
 import { bookRecord } from './bookRecords';
-import {
-  displayName,
-  type Book,
-  type PendingInvitation,
-  type PlannerCounts,
-  type SharedBook,
-} from './bookRows';
-
-const plannerCountNames: (keyof PlannerCounts)[] = [
-  'outline',
-  'characters',
-  'arcs',
-  'locations',
-  'timeline',
-  'notes',
-  'research',
-  'concepts',
-  'topics',
-];
+import { displayName, type Book, type PendingInvitation, type SharedBook } from './bookRows';
 
 async function ownerNames(ownerIds: string[]): Promise<Map<string, string>> {
   const names = new Map<string, string>();
@@ -72,26 +54,6 @@ export const bookService = {
     }
     const role = bookRoleOf(userId, book.user_id, collaboratorRole);
     return { book, role, isOwner: role === 'owner' };
-  },
-
-  /** Never throws: the counts are decoration, so a failure gives an empty map. */
-  async getPlannerCounts(bookIds: string[]): Promise<Map<string, PlannerCounts>> {
-    const counts = new Map<string, PlannerCounts>();
-    if (bookIds.length === 0) return counts;
-    const { data, error } = await backendClient().rpc('get_planner_counts_batch', {
-      _book_ids: bookIds,
-    });
-    if (error) {
-      logger.error('Error fetching batch planner counts:', error);
-      return counts;
-    }
-    const byBook = (data ?? {}) as Record<string, Partial<Record<keyof PlannerCounts, number>>>;
-    for (const [bookId, stored] of Object.entries(byBook)) {
-      const entry = {} as PlannerCounts;
-      for (const name of plannerCountNames) entry[name] = stored[name] ?? 0;
-      counts.set(bookId, entry);
-    }
-    return counts;
   },
 
   async getSharedBooks(userId: string): Promise<SharedBook[]> {

@@ -66,6 +66,9 @@ export interface UntypedQuery extends PromiseLike<{
   select(columns?: string): UntypedQuery;
   eq(column: string, value: unknown): UntypedQuery;
   in(column: string, values: readonly unknown[]): UntypedQuery;
+  /** Any of the filters, in the wire protocol's `or=(...)` syntax. */
+  or(filters: string): UntypedQuery;
+  limit(count: number): UntypedQuery;
   order(column: string, options: { ascending: boolean }): UntypedQuery;
   maybeSingle(): UntypedQuery;
   single(): UntypedQuery;

@@ -12,11 +12,6 @@ const comingScreens: Record<string, ComingScreen> = {
     purpose:
       'Your writing at a glance: today’s words, your goals and streaks, and the books you worked on last.',
   },
-  BookPlanner: {
-    title: 'Plotweave',
-    purpose:
-      'The planner of a book: its outline, characters, places, plot arcs, timeline, notes and research, next to the manuscript.',
-  },
   Series: {
     title: 'Series',
     purpose: 'Your series: the books in each, with the characters, places and timeline they share.',

@@ -22,6 +22,9 @@ export const appScreenModules: Partial<Record<string, LazyExoticComponent<Compon
   BookReader: lazy(() =>
     import('../../editor').then((editor) => ({ default: editor.BookReaderScreen })),
   ),
+  BookPlanner: lazy(() =>
+    import('../../planner').then((planner) => ({ default: planner.PlannerScreen })),
+  ),
   Analytics: lazy(() =>
     import('../../progress').then((progress) => ({ default: progress.BookAnalyticsScreen })),
   ),

@@ -1,5 +1,6 @@
-// The manuscript export dialog: the format choice and the button that runs the export. The
-// dialog closes when the export ends, whatever the outcome; the notices come from the hook.
+// An export dialog: the format choice and the button that runs the export, for the manuscript
+// by default and for any other document the texts name. The dialog closes when the export ends,
+// whatever the outcome; the notices come from the export's hook.
 
 import * as Dialog from '@radix-ui/react-dialog';
 import { useState } from 'react';
@@ -11,14 +12,27 @@ export interface ExportDialogProps {
   open: boolean;
   onOpenChange: (open: boolean) => void;
   manuscriptExport: ManuscriptExport;
+  /** The dialog's texts; the manuscript's when left out. */
+  texts?: { title: string; description: string; action: string };
 }
+
+const manuscriptTexts = {
+  title: 'Export Manuscript',
+  description: 'Choose export format for your manuscript.',
+  action: 'Export Manuscript',
+};
 
 const formatChoices: { value: ExportFormat; label: string }[] = [
   { value: 'docx', label: 'DOCX (Microsoft Word)' },
   { value: 'pdf', label: 'PDF (Portable Document Format)' },
 ];
 
-export function ExportDialog({ open, onOpenChange, manuscriptExport }: ExportDialogProps) {
+export function ExportDialog({
+  open,
+  onOpenChange,
+  manuscriptExport,
+  texts = manuscriptTexts,
+}: ExportDialogProps) {
   const [format, setFormat] = useState<ExportFormat>('docx');
   const { running, run } = manuscriptExport;
 
@@ -38,9 +52,9 @@ export function ExportDialog({ open, onOpenChange, manuscriptExport }: ExportDia
       <Dialog.Portal>
         <Dialog.Overlay className="fixed inset-0 z-50 bg-black/50" />
         <Dialog.Content className="fixed top-1/2 left-1/2 z-50 w-[95vw] max-w-md -translate-x-1/2 -translate-y-1/2 space-y-4 rounded-xl border border-border bg-card p-6 text-card-foreground shadow-lg">
-          <Dialog.Title className="text-lg font-semibold">Export Manuscript</Dialog.Title>
+          <Dialog.Title className="text-lg font-semibold">{texts.title}</Dialog.Title>
           <Dialog.Description className="text-sm text-muted-foreground">
-            Choose export format for your manuscript.
+            {texts.description}
           </Dialog.Description>
           <fieldset className="space-y-2">
             <legend className="mb-2 text-sm font-medium">Export Format</legend>
@@ -69,7 +83,7 @@ export function ExportDialog({ open, onOpenChange, manuscriptExport }: ExportDia
                   className="h-4 w-4 animate-spin rounded-full border-2 border-current border-t-transparent"
                 />
               )}
-              {running ? 'Exporting...' : 'Export Manuscript'}
+              {running ? 'Exporting...' : texts.action}
             </Button>
           </div>
         </Dialog.Content>

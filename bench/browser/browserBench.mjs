@@ -1,0 +1,68 @@
+// What the browser benchmarks share: their author, the page's own clock of when a screen is
+// complete (set by a clock the benchmark installs before the page's scripts, read here), the
+// screen's markup as a static copy, and that copy loaded from the server's own address as the
+// baseline.
+
+export function must({ data, error }) {
+  if (error) throw new Error(JSON.stringify(error));
+  return data;
+}
+
+/** A new account past onboarding, signed in as `client`, with what signs it in again. */
+export async function onboardedAuthor(server) {
+  const { client, user, email, password } = await server.signUp();
+  must(
+    await client
+      .from("user_onboarding")
+      .update({ onboarding_complete: true })
+      .eq("user_id", user.id)
+      .select("user_id"),
+  );
+  return { client, account: { email, password } };
+}
+
+/** The milliseconds the installed clock noted in `window.benchClock.shownAt`, once it has. */
+export async function shownAfter(page) {
+  const handle = await page.waitForFunction(
+    () => window.benchClock.shownAt,
+    null,
+    {
+      polling: 50,
+    },
+  );
+  return handle.jsonValue();
+}
+
+export function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2
+    ? sorted[middle]
+    : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+/** The page as it stands, without its scripts: what drawing that markup costs at all. */
+export function staticMarkup(page) {
+  return page.evaluate(() => {
+    const copy = document.documentElement.cloneNode(true);
+    for (const script of copy.querySelectorAll(
+      'script, link[rel="modulepreload"]',
+    )) {
+      script.remove();
+    }
+    return `<!doctype html>${copy.outerHTML}`;
+  });
+}
+
+/** Loads `markup` as a page of the server's own address and times it with the same clock. */
+export async function loadStatic(context, markup, installClock, clockArgs) {
+  const page = await context.newPage();
+  await page.addInitScript(installClock, clockArgs);
+  await page.route("**/bench-static", (route) =>
+    route.fulfill({ contentType: "text/html", body: markup }),
+  );
+  await page.goto("/bench-static");
+  const ms = await shownAfter(page);
+  await page.close();
+  return ms;
+}

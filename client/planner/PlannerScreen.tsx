@@ -1,0 +1,36 @@
+// The planner at /app/planner: the home without a book, a book's planner with `bookId`. The
+// search dialog belongs to both; Cmd/Ctrl+K anywhere on them, in the dialog too, toggles it.
+
+import { useEffect, useState } from 'react';
+import { useSearchParams } from 'react-router-dom';
+import { BookPlanner } from './frame/BookPlanner';
+import { PlannerHome } from './home/PlannerHome';
+import { SearchDialog } from './search/SearchDialog';
+
+export default function PlannerScreen() {
+  const [params] = useSearchParams();
+  const bookId = params.get('bookId');
+  const [searching, setSearching] = useState(false);
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if ((event.metaKey || event.ctrlKey) && event.key.toLowerCase() === 'k') {
+        event.preventDefault();
+        setSearching((open) => !open);
+      }
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
+
+  return (
+    <>
+      {bookId === null || bookId === '' ? (
+        <PlannerHome onSearch={() => setSearching(true)} />
+      ) : (
+        <BookPlanner key={bookId} bookId={bookId} onSearch={() => setSearching(true)} />
+      )}
+      {searching && <SearchDialog open onOpenChange={setSearching} bookId={bookId || null} />}
+    </>
+  );
+}
