@@ -62,7 +62,7 @@ class PlannerPolicy : public BookTablePolicy {
       }
       std::vector<std::string> ids;
       if (reference.many) {
-        const auto members = ArrayValue(row.Text(reference.column));
+        const auto members = store::ArrayValue(row.Text(reference.column));
         if (members) {
           for (const auto& member : members->as_array()) {
             if (member.is_string()) ids.emplace_back(member.get_string());
