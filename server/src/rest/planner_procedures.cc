@@ -67,7 +67,7 @@ Result<ProcedureResult, ApiError> PlannerCounts(ProcedureCall& call) {
     counts[kCounts[i].member] = std::stoll(row.at(i).value_or("0"));
   }
   std::string json;
-  AppendCanonicalJson(counts, json);
+  store::AppendCanonicalJson(counts, json);
   return ProcedureResult{.kind = ProcedureResult::Kind::kJson, .json = std::move(json)};
 }
 
