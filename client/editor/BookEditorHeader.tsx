@@ -6,7 +6,7 @@ import { ArrowLeft, Settings } from 'lucide-react';
 import { useState, type KeyboardEvent } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { useUpdateBook, type Book, type BookAccess } from '../books';
-import { Button, logger, ThemeToggle, toast, wordFigure } from '../core';
+import { Button, logger, ThemeToggle, toast, toastFailure, wordFigure } from '../core';
 import { DropdownMenu } from './DropdownMenu';
 import { ExportDialog } from './export/ExportDialog';
 import { useManuscriptExport } from './export/useManuscriptExport';
@@ -30,11 +30,7 @@ function BookTitle({ book, editable }: { book: Book; editable: boolean }) {
   const update = useUpdateBook({
     onFailed: (error) => {
       logger.error('Failed to save title:', error);
-      toast({
-        title: 'Error',
-        description: 'Failed to update book title.',
-        variant: 'destructive',
-      });
+      toastFailure('The book title was not saved', error);
     },
   });
   const [editing, setEditing] = useState(false);

@@ -11,7 +11,7 @@ import {
   useSectionWordCount,
   useSetSectionWordCount,
 } from '../books';
-import { Button, toast } from '../core';
+import { Button, toast, toastFailure } from '../core';
 import { ChapterPurposeLine } from './ChapterPurposeLine';
 import { documentExtensions } from './documentExtensions';
 import { DraftOffer } from './DraftOffer';
@@ -116,11 +116,7 @@ export function SectionSurface({
       await sectionService.saveTitle(sectionId, value);
       savedTitle.current = value;
     } catch (error) {
-      toast({
-        title: 'Error saving title',
-        description: error instanceof Error ? error.message : 'Failed to save title',
-        variant: 'destructive',
-      });
+      toastFailure('Error saving title', error);
     }
   };
   const saveTitleRef = useRef(saveTitle);
@@ -155,11 +151,7 @@ export function SectionSurface({
       toast({ title: 'Status updated', description: 'Section status changed successfully' });
       onBookChanged();
     } catch (error) {
-      toast({
-        title: 'Error updating status',
-        description: error instanceof Error ? error.message : 'Failed to update status',
-        variant: 'destructive',
-      });
+      toastFailure('Error updating status', error);
     }
   };
 
