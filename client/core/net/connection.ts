@@ -69,7 +69,7 @@ export function createConnectionTrackingFetch(send: Fetch, monitor: ConnectionMo
       monitor.answered();
       return response;
     } catch (error) {
-      if (!(error instanceof Error && error.name === 'AbortError')) monitor.unreachable();
+      if ((error as { name?: unknown } | null)?.name !== 'AbortError') monitor.unreachable();
       throw error;
     }
   };
