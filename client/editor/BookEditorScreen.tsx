@@ -187,7 +187,7 @@ function BookEditor({ bookId, reading }: { bookId: string; reading: boolean }) {
   );
 
   return (
-    <div className="flex h-screen flex-col">
+    <div className="flex min-h-0 flex-1 flex-col">
       <BookEditorHeader
         book={book.data}
         words={liveWords ?? book.data.current_word_count}

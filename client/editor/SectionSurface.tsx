@@ -11,10 +11,12 @@ import {
   useSectionWordCount,
   useSetSectionWordCount,
 } from '../books';
-import { Button, toast, toastFailure } from '../core';
+import { Ellipsis } from 'lucide-react';
+import { Button, toast, toastFailure, useScreenWidth } from '../core';
 import { ChapterPurposeLine } from './ChapterPurposeLine';
 import { documentExtensions } from './documentExtensions';
 import { DraftOffer } from './DraftOffer';
+import { DropdownMenu } from './DropdownMenu';
 import { EditorToolbar } from './EditorToolbar';
 import { FirstProjectGuide } from './FirstProjectGuide';
 import type { OpenedSection } from './pendingSaves';
@@ -55,6 +57,7 @@ export function SectionSurface({
   onBookChanged,
 }: SectionSurfaceProps) {
   const saves = sectionSaves();
+  const narrow = useScreenWidth() === 'narrow';
   const sectionId = section.id;
   const saveState = useSyncExternalStore(saves.subscribe, () => saves.stateOf(sectionId));
   const [offer, setOffer] = useState(opened.offeredDraft);
@@ -171,24 +174,44 @@ export function SectionSurface({
   return (
     <div className="flex min-h-full flex-col">
       {!focusMode && (
-        <header className="flex flex-wrap items-center gap-3 border-b border-border px-6 py-3">
+        <header
+          className={`flex flex-wrap items-center gap-x-3 gap-y-1 border-b border-border ${narrow ? 'px-3 py-2' : 'px-6 py-3'}`}
+        >
           <input
             aria-label="Section title"
+            dir="auto"
             value={title}
             placeholder="Section Title"
             readOnly={!canWrite}
             onChange={(event) => changeTitle(event.target.value)}
-            className="min-w-0 flex-1 border-none bg-transparent text-2xl font-semibold outline-none"
+            className={`min-w-0 flex-1 truncate border-none bg-transparent font-semibold outline-none ${narrow ? 'text-lg' : 'text-2xl'}`}
           />
-          <StatusBadge status={status} />
-          <span className="text-sm text-muted-foreground">
-            {(listedCount ?? wordCount).toLocaleString()} words
+          <span className="flex shrink-0 items-center gap-3">
+            <StatusBadge status={status} />
+            <span className="text-sm whitespace-nowrap text-muted-foreground">
+              {(listedCount ?? wordCount).toLocaleString()} words
+            </span>
+            {!narrow && <SaveStateLabel state={saveState} />}
           </span>
-          <SaveStateLabel state={saveState} />
-          {canWrite && (
-            <Button size="sm" variant="outline" onClick={() => void stepStatus()}>
-              {nextStatusStep(status).actionLabel}
-            </Button>
+          {canWrite &&
+            (narrow ? (
+              <DropdownMenu
+                label={<Ellipsis aria-hidden className="size-4" />}
+                title="Section actions"
+                align="end"
+                items={[
+                  { label: nextStatusStep(status).actionLabel, run: () => void stepStatus() },
+                ]}
+              />
+            ) : (
+              <Button size="sm" variant="outline" onClick={() => void stepStatus()}>
+                {nextStatusStep(status).actionLabel}
+              </Button>
+            ))}
+          {narrow && saveState !== 'idle' && (
+            <span className="basis-full">
+              <SaveStateLabel state={saveState} />
+            </span>
           )}
         </header>
       )}
