@@ -67,7 +67,7 @@ describe('the editor screen layout', () => {
       const footer = page.getByText(/^Today: /);
 
       const heights = await page.evaluate(() => ({
-        page: document.scrollingElement.scrollHeight,
+        page: globalThis.document.scrollingElement.scrollHeight,
         window: globalThis.innerHeight,
       }));
       assert.ok(heights.page <= heights.window, `page ${heights.page} > window ${heights.window}`);
@@ -75,13 +75,13 @@ describe('the editor screen layout', () => {
       await page.getByLabel('Section text').hover();
       await page.mouse.wheel(0, 3000);
       await page.waitForFunction(() => {
-        let pane = document.querySelector('.section-text');
-        while (pane !== null && getComputedStyle(pane).overflowY !== 'auto') {
+        let pane = globalThis.document.querySelector('.section-text');
+        while (pane !== null && globalThis.getComputedStyle(pane).overflowY !== 'auto') {
           pane = pane.parentElement;
         }
         return pane !== null && pane.scrollTop > 0;
       });
-      assert.equal(await page.evaluate(() => document.scrollingElement.scrollTop), 0);
+      assert.equal(await page.evaluate(() => globalThis.document.scrollingElement.scrollTop), 0);
       for (const kept of [header, footer, page.getByRole('toolbar', { name: 'Formatting' })]) {
         const box = await kept.boundingBox();
         assert.ok(box !== null && box.y >= 0 && box.y + box.height <= size.height);
