@@ -6,6 +6,7 @@ import { ACTIONS, Joyride, STATUS, type EventData, type Step } from 'react-joyri
 import { useEffect, useState } from 'react';
 import { localStore, logger } from '../core';
 import { sectionService } from './sectionService';
+import { placementFor } from './tourPlacement';
 
 export const tourCompletedKey = 'lumeric_tour_completed_editor';
 const startDelayMs = 1_500;
@@ -117,10 +118,17 @@ export function EditorTour({ userId, dialogOpen }: EditorTourProps) {
       window.setTimeout(() => {
         if (document.getElementById('tour-structure-panel') !== null) {
           // Panes of features this screen does not show yet have nothing to point at.
+          const direction = document.documentElement.dir === 'rtl' ? 'rtl' : 'ltr';
           setShownSteps(
-            steps.filter(
-              (step) => typeof step.target === 'string' && document.querySelector(step.target),
-            ),
+            steps
+              .filter(
+                (step) => typeof step.target === 'string' && document.querySelector(step.target),
+              )
+              .map((step) =>
+                step.placement === undefined
+                  ? step
+                  : { ...step, placement: placementFor(step.placement, direction) },
+              ),
           );
           setRun(true);
           return;
