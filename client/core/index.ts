@@ -41,6 +41,7 @@ export { useScreenWidth } from './platform/screenWidth';
 export type { ScreenWidth } from './platform/screenWidth';
 export { useAuth } from './session/AuthProvider';
 export { useSignOutAndLeave } from './session/signOut';
+export { signInWithTokens } from './session/tokenSignIn';
 export { useTheme } from './theme/theme';
 export { ThemeToggle } from './theme/ThemeToggle';
 export { Button } from './ui/Button';
