@@ -13,17 +13,10 @@ function fitsWindow(pathname: string): boolean {
  * window gets exactly the height the footer leaves; the others grow and the page scrolls.
  */
 export function AppLayout() {
-  const { pathname } = useLocation();
-  return fitsWindow(pathname) ? (
-    <div className="flex h-dvh flex-col">
-      <div className="flex min-h-0 flex-1 flex-col overflow-y-auto">
-        <Outlet />
-      </div>
-      <AppFooter />
-    </div>
-  ) : (
-    <div className="flex min-h-screen flex-col">
-      <div className="flex-1">
+  const fits = fitsWindow(useLocation().pathname);
+  return (
+    <div className={`flex flex-col ${fits ? 'h-dvh' : 'min-h-screen'}`}>
+      <div className={fits ? 'flex min-h-0 flex-1 flex-col overflow-y-auto' : 'flex-1'}>
         <Outlet />
       </div>
       <AppFooter />
