@@ -21,7 +21,7 @@ import {
   LoadFailure,
   localStore,
   logger,
-  toast,
+  toastFailure,
   useAuth,
 } from '../core';
 import { useDailyWordCount, type SavedSubscription } from '../progress';
@@ -105,11 +105,7 @@ function BookEditor({ bookId, reading }: { bookId: string; reading: boolean }) {
     if (book.error === null) return;
     if (isTransientError(book.error)) logger.warn('Transient error fetching book', book.error);
     else logger.error('Error fetching book', book.error);
-    toast({
-      title: 'Error',
-      description: book.error.message || 'Failed to fetch book',
-      variant: 'destructive',
-    });
+    toastFailure('The book could not be loaded', book.error);
   }, [book.error]);
 
   // The tab's (and the desktop window's) title names the open book.
