@@ -160,6 +160,24 @@ export function SectionEditor({
     };
   }, [bookId, sectionId, saves, attempt]);
 
+  // The read that finds the service gone keeps trying for seconds; what this device holds (or
+  // the word that there is nothing) shows as soon as the connection is known to be down.
+  const loading = view.kind === 'loading';
+  useEffect(() => {
+    if (connection === 'online' || !loading || sectionId === null) return;
+    setView(
+      localView(
+        saves,
+        sectionId,
+        listingNow.current?.find((row) => row.id === sectionId),
+      ) ?? {
+        kind: 'failed',
+        sectionId,
+        error: connectionSentence(connection),
+      },
+    );
+  }, [connection, loading, sectionId, saves]);
+
   // A section that could not be read is read again now and then, and at once when the browser
   // is back online; so is a local copy nothing was typed into (typed text goes out by itself
   // and stays shown).
