@@ -13,6 +13,12 @@ export {
 export { callFunctionDirect, functionErrorText, requestFunction } from './backend/serverFunctions';
 export { ConfirmDialog, deleteConfirmationText } from './dialogs/ConfirmDialog';
 export { FeatureErrorBoundary } from './errors/FeatureErrorBoundary';
+export {
+  connectionProblem,
+  connectionSentence,
+  failureSentence,
+  isUnreachableError,
+} from './errors/failureSentence';
 export { useIsAdmin, useAdminStatus, hasRole } from './guards/adminStatus';
 export { useMarkOnboardingComplete } from './guards/onboardingStatus';
 export { LanguagePicker } from './i18n/LanguagePicker';
@@ -23,6 +29,9 @@ export type { AppHeaderProps } from './layout/AppHeader';
 export { logger } from './logging/logger';
 export { notifier } from './notify/notifier';
 export { toast, useToast } from './notify/toast';
+export { toastFailure } from './notify/failureToast';
+export { currentConnection, useConnection } from './net/connection';
+export type { Connection } from './net/connection';
 export { runtimeConfig } from './config/runtimeConfig';
 export { currentPlatform, operatingSystemOf } from './platform/platform';
 export type { OperatingSystem, Platform, PlatformCode } from './platform/platform';
@@ -32,13 +41,18 @@ export { useScreenWidth } from './platform/screenWidth';
 export type { ScreenWidth } from './platform/screenWidth';
 export { useAuth } from './session/AuthProvider';
 export { useSignOutAndLeave } from './session/signOut';
+export { signInWithTokens } from './session/tokenSignIn';
 export { useTheme } from './theme/theme';
 export { ThemeToggle } from './theme/ThemeToggle';
 export { Button } from './ui/Button';
 export { Card } from './ui/Card';
+export { Checkbox } from './ui/Checkbox';
+export { RadioGroup } from './ui/RadioGroup';
+export type { RadioChoice } from './ui/RadioGroup';
 export { FieldFrame } from './ui/FieldFrame';
 export { FullWindowMessage } from './ui/FullWindowMessage';
 export { LoadFailure } from './ui/LoadFailure';
+export { StaleNotice } from './ui/StaleNotice';
 export { TextField } from './ui/TextField';
 export type { Profile } from './profile/profile';
 export type { ProfileUpdate } from './profile/profileUpdate';

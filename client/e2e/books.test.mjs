@@ -127,9 +127,12 @@ function assertPrintedInOrder(text, titles) {
 }
 
 describe('the book library and the structure panel', () => {
-  it('creates a fiction book with the Fantasy template and stores its planner rows', async () => {
+  it('creates a fiction book with the Fantasy template, its genre and its planner rows', async () => {
     const { account, client } = await author();
     const page = await app.newPage();
+    await page.addInitScript(() =>
+      globalThis.localStorage.setItem('lumeric_tour_completed_editor', '1'),
+    );
     await signIn(page, account);
     await page.goto('/app/books');
     await page.getByRole('button', { name: 'Create Your First Book' }).click();
@@ -151,8 +154,8 @@ describe('the book library and the structure panel', () => {
     const bookId = new URL(page.url()).pathname.split('/').at(-1);
     const book = must(await client.from('books').select('*').eq('id', bookId).single());
     assert.deepEqual(
-      [book.title, book.book_type, book.status, book.user_id],
-      ['The Ember Crown', 'fiction', 'planning', account.id],
+      [book.title, book.book_type, book.genre, book.status, book.user_id],
+      ['The Ember Crown', 'fiction', 'Fantasy', 'planning', account.id],
     );
     const counts = must(await client.rpc('get_planner_counts_batch', { _book_ids: [bookId] }));
     assert.deepEqual(
@@ -166,6 +169,9 @@ describe('the book library and the structure panel', () => {
       characters.map((character) => character.name),
       ['Antagonist (Template)', 'Mentor (Template)', 'Protagonist (Template)'],
     );
+    await page.getByRole('button', { name: 'Settings' }).click();
+    const settings = page.getByRole('dialog', { name: 'Book Settings' });
+    assert.equal(await settings.getByLabel('Genre').inputValue(), 'Fantasy');
   });
 
   it('adds a part, a chapter with its first section selected, and a second section', async () => {

@@ -109,7 +109,9 @@ describe('daily word counts and analytics', () => {
     await page.getByText('Based on 30 words/day average').waitFor();
     await page.getByText('Draft: 100%').waitFor();
 
-    await page.getByRole('button', { name: 'Back', exact: true }).click();
+    // The screen has the app's header, as every screen under /app does.
+    await page.getByRole('banner').getByRole('button', { name: 'Open menu' }).waitFor();
+    await page.getByRole('button', { name: 'Back to Editor' }).click();
     await page.waitForURL((url) => url.pathname === `/app/book/${book.id}`);
   });
 });

@@ -1,12 +1,14 @@
 // The editor screen's header: back to the library, the book's title (renamed in place by its
 // owner), the book's word figures, the book-level actions the user's role allows, and focus
-// mode. In focus mode only the way back, the title and the focus switch stay.
+// mode. In focus mode only the way back, the title and the focus switch stay. It is one row at
+// every width: the title gives way (cut with an ellipsis), and on a phone the actions and the
+// theme switch are in one menu.
 
-import { ArrowLeft, Settings } from 'lucide-react';
+import { ArrowLeft, Ellipsis, Maximize2, Minimize2, Settings } from 'lucide-react';
 import { useState, type KeyboardEvent } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { useUpdateBook, type Book, type BookAccess } from '../books';
-import { Button, logger, ThemeToggle, toast, wordFigure } from '../core';
+import { Button, logger, ThemeToggle, toast, toastFailure, useTheme, wordFigure } from '../core';
 import { DropdownMenu } from './DropdownMenu';
 import { ExportDialog } from './export/ExportDialog';
 import { useManuscriptExport } from './export/useManuscriptExport';
@@ -30,11 +32,7 @@ function BookTitle({ book, editable }: { book: Book; editable: boolean }) {
   const update = useUpdateBook({
     onFailed: (error) => {
       logger.error('Failed to save title:', error);
-      toast({
-        title: 'Error',
-        description: 'Failed to update book title.',
-        variant: 'destructive',
-      });
+      toastFailure('The book title was not saved', error);
     },
   });
   const [editing, setEditing] = useState(false);
@@ -83,16 +81,19 @@ function BookTitle({ book, editable }: { book: Book; editable: boolean }) {
     <button
       type="button"
       title="Rename book"
+      dir="auto"
       onClick={() => {
         setDraft(book.title);
         setEditing(true);
       }}
-      className="truncate text-left text-lg font-semibold hover:underline"
+      className="block max-w-full truncate text-start text-lg font-semibold hover:underline"
     >
       {title}
     </button>
   ) : (
-    <span className="truncate text-lg font-semibold">{title}</span>
+    <span dir="auto" className="block truncate text-lg font-semibold">
+      {title}
+    </span>
   );
 }
 
@@ -107,6 +108,7 @@ export function BookEditorHeader({
   onOpenSettings,
 }: BookEditorHeaderProps) {
   const navigate = useNavigate();
+  const { theme, setTheme } = useTheme();
   const narrow = width === 'narrow';
   const manuscriptExport = useManuscriptExport(book.id, book.title);
   const [exportOpen, setExportOpen] = useState(false);
@@ -119,18 +121,27 @@ export function BookEditorHeader({
       : []),
     { label: 'Analytics', go: () => navigate(`/app/book/${book.id}/analytics`) },
   ];
+  const dark = theme === 'dark';
   const menuItems = [
     ...actions,
     ...(access.isOwner ? [{ label: 'Settings', go: onOpenSettings }] : []),
+    {
+      label: dark ? 'Switch to light mode' : 'Switch to dark mode',
+      go: () => setTheme(dark ? 'light' : 'dark'),
+    },
   ];
+  const focusLabel = focusMode
+    ? 'Exit focus mode (Ctrl+Shift+F)'
+    : 'Enter focus mode (Ctrl+Shift+F)';
 
   return (
-    <header className="flex items-center gap-3 border-b border-border px-3 py-2">
+    <header className="flex items-center gap-2 border-b border-border px-2 py-2 sm:gap-3 sm:px-3">
       <Button
         variant="ghost"
         size="sm"
         aria-label="Back to books"
         onClick={() => navigate('/app/books')}
+        className="shrink-0"
       >
         <ArrowLeft aria-hidden className="size-4 rtl:rotate-180" />
       </Button>
@@ -141,20 +152,20 @@ export function BookEditorHeader({
         )}
       </div>
       {!access.loading && !access.permissions.canWrite && (
-        <span className="rounded-full bg-muted px-2 py-0.5 text-xs whitespace-nowrap">
+        <span className="shrink-0 rounded-full bg-muted px-2 py-0.5 text-xs whitespace-nowrap">
           Read only
         </span>
       )}
       {!focusMode && (
         <>
-          <span className="whitespace-nowrap text-sm text-muted-foreground">
+          <span className="shrink-0 text-sm whitespace-nowrap text-muted-foreground">
             {wordFigure(words, book.target_word_count, narrow)}
           </span>
           {narrow ? (
             <DropdownMenu
-              label="⋯"
+              label={<Ellipsis aria-hidden className="size-4" />}
               title="Book actions"
-              align="right"
+              align="end"
               items={menuItems.map((action) => ({ label: action.label, run: action.go }))}
             />
           ) : (
@@ -181,22 +192,24 @@ export function BookEditorHeader({
                   <Settings aria-hidden className="size-4" />
                 </Button>
               )}
+              <ThemeToggle />
             </>
           )}
-          <ThemeToggle />
         </>
       )}
       {sectionOpen && !narrow && (
         <Button
           variant="ghost"
           size="sm"
-          title={focusMode ? 'Exit focus mode (Ctrl+Shift+F)' : 'Enter focus mode (Ctrl+Shift+F)'}
-          aria-label={
-            focusMode ? 'Exit focus mode (Ctrl+Shift+F)' : 'Enter focus mode (Ctrl+Shift+F)'
-          }
+          title={focusLabel}
+          aria-label={focusLabel}
           onClick={onToggleFocus}
         >
-          {focusMode ? '⤡' : '⤢'}
+          {focusMode ? (
+            <Minimize2 aria-hidden className="size-4" />
+          ) : (
+            <Maximize2 aria-hidden className="size-4" />
+          )}
         </Button>
       )}
       <ExportDialog

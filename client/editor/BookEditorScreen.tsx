@@ -22,7 +22,7 @@ import {
   LoadFailure,
   localStore,
   logger,
-  toast,
+  toastFailure,
   useAuth,
 } from '../core';
 import { useDailyWordCount, type SavedSubscription } from '../progress';
@@ -107,11 +107,7 @@ function BookEditor({ bookId, reading }: { bookId: string; reading: boolean }) {
     if (book.error === null) return;
     if (isTransientError(book.error)) logger.warn('Transient error fetching book', book.error);
     else logger.error('Error fetching book', book.error);
-    toast({
-      title: 'Error',
-      description: book.error.message || 'Failed to fetch book',
-      variant: 'destructive',
-    });
+    toastFailure('The book could not be loaded', book.error);
   }, [book.error]);
 
   // The tab's (and the desktop window's) title names the open book.
@@ -190,7 +186,7 @@ function BookEditor({ bookId, reading }: { bookId: string; reading: boolean }) {
   );
 
   return (
-    <div className="flex h-screen flex-col">
+    <div className="flex min-h-0 flex-1 flex-col">
       <BookEditorHeader
         book={book.data}
         words={liveWords ?? book.data.current_word_count}

@@ -3,7 +3,7 @@
 
 import * as Dialog from '@radix-ui/react-dialog';
 import { useState } from 'react';
-import { Button, logger, toast } from '../core';
+import { Button, logger, toast, toastFailure } from '../core';
 import { PurposeSaveError, sectionService } from './sectionService';
 
 export const purposeMaxLength = 500;
@@ -51,14 +51,7 @@ export function ChapterPurposeLine({
     } catch (error) {
       const code = error instanceof PurposeSaveError ? error.code : null;
       logger.error('Error saving chapter purpose', error, { chapterId, code });
-      toast({
-        title: 'Error',
-        description:
-          error instanceof Error && error.message !== ''
-            ? error.message
-            : 'Failed to save chapter purpose. Please try again.',
-        variant: 'destructive',
-      });
+      toastFailure('The chapter purpose was not saved', error);
     } finally {
       setSaving(false);
     }

@@ -1,11 +1,13 @@
 // The formatting toolbar over the section text. Buttons show whether their format is active
-// and never take the focus from the text.
+// and never take the focus from the text. One row at every width, kept in view while the text
+// scrolls; a row wider than the pane scrolls sideways.
 
 import {
   AlignCenter,
   AlignJustify,
   AlignLeft,
   AlignRight,
+  Ellipsis,
   List,
   ListOrdered,
   Redo2,
@@ -35,14 +37,14 @@ function ToolButton({ label, active = false, disabled = false, onRun, children }
       disabled={disabled}
       onMouseDown={keepTextFocus}
       onClick={onRun}
-      className={`h-8 min-w-8 rounded px-2 text-sm disabled:opacity-40 ${active ? 'bg-muted font-semibold' : 'hover:bg-muted'}`}
+      className={`h-8 min-w-8 shrink-0 rounded px-2 text-sm disabled:opacity-40 ${active ? 'bg-muted font-semibold' : 'hover:bg-muted'}`}
     >
       {children}
     </button>
   );
 }
 
-const Separator = () => <span aria-hidden className="mx-1 h-6 w-px bg-border" />;
+const Separator = () => <span aria-hidden className="mx-1 h-6 w-px shrink-0 bg-border" />;
 
 export function EditorToolbar({ editor }: { editor: Editor }) {
   const narrow = useScreenWidth() === 'narrow';
@@ -76,7 +78,7 @@ export function EditorToolbar({ editor }: { editor: Editor }) {
     <div
       role="toolbar"
       aria-label="Formatting"
-      className="flex flex-wrap items-center gap-0.5 border-b border-border px-2 py-1"
+      className="sticky top-0 z-10 flex items-center gap-0.5 overflow-x-auto border-b border-border bg-background px-2 py-1"
     >
       <ToolButton label="Undo" disabled={!active.canUndo} onRun={() => chain().undo().run()}>
         <Undo2 aria-hidden className="size-4" />
@@ -157,7 +159,7 @@ export function EditorToolbar({ editor }: { editor: Editor }) {
       </ToolButton>
       <Separator />
       <DropdownMenu
-        label="⋯"
+        label={<Ellipsis aria-hidden className="size-4" />}
         title="More Formatting"
         items={[
           {

@@ -7,6 +7,7 @@ import { useEffect, useState } from 'react';
 import type { BookShape } from '../books';
 import { localStore, logger } from '../core';
 import { sectionService } from './sectionService';
+import { placementFor } from './tourPlacement';
 
 export const tourCompletedKey = 'lumeric_tour_completed_editor';
 const startDelayMs = 1_500;
@@ -140,10 +141,17 @@ export function EditorTour({ userId, shape, dialogOpen }: EditorTourProps) {
       window.setTimeout(() => {
         if (document.getElementById('tour-structure-panel') !== null) {
           // Panes of features this screen does not show yet have nothing to point at.
+          const direction = document.documentElement.dir === 'rtl' ? 'rtl' : 'ltr';
           setShownSteps(
-            tourSteps({ parts, chapters }).filter(
-              (step) => typeof step.target === 'string' && document.querySelector(step.target),
-            ),
+            tourSteps({ parts, chapters })
+              .filter(
+                (step) => typeof step.target === 'string' && document.querySelector(step.target),
+              )
+              .map((step) =>
+                step.placement === undefined
+                  ? step
+                  : { ...step, placement: placementFor(step.placement, direction) },
+              ),
           );
           setRun(true);
           return;

@@ -3,7 +3,7 @@
 // the title belong to that section alone; unmounting sends what is unsent.
 
 import { EditorContent, useEditor } from '@tiptap/react';
-import { ArrowRight } from 'lucide-react';
+import { ArrowRight, Ellipsis } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import {
   nextStatusStep,
@@ -13,10 +13,11 @@ import {
   useSectionWordCount,
   useSetSectionWordCount,
 } from '../books';
-import { Button, toast } from '../core';
+import { Button, toast, toastFailure, useScreenWidth } from '../core';
 import { ChapterPurposeLine } from './ChapterPurposeLine';
 import { documentExtensions } from './documentExtensions';
 import { DraftOffer } from './DraftOffer';
+import { DropdownMenu } from './DropdownMenu';
 import { EditorToolbar } from './EditorToolbar';
 import { FirstProjectGuide } from './FirstProjectGuide';
 import { opensTheBook } from './firstRunHelp';
@@ -58,6 +59,7 @@ export function SectionSurface({
   onBookChanged,
 }: SectionSurfaceProps) {
   const saves = sectionSaves();
+  const narrow = useScreenWidth() === 'narrow';
   const sectionId = section.id;
   const saveState = useSyncExternalStore(saves.subscribe, () => saves.stateOf(sectionId));
   const [offer, setOffer] = useState(opened.offeredDraft);
@@ -120,11 +122,7 @@ export function SectionSurface({
       await sectionService.saveTitle(sectionId, value);
       savedTitle.current = value;
     } catch (error) {
-      toast({
-        title: 'Error saving title',
-        description: error instanceof Error ? error.message : 'Failed to save title',
-        variant: 'destructive',
-      });
+      toastFailure('Error saving title', error);
     }
   };
   const saveTitleRef = useRef(saveTitle);
@@ -159,11 +157,7 @@ export function SectionSurface({
       toast({ title: 'Status updated', description: 'Section status changed successfully' });
       onBookChanged();
     } catch (error) {
-      toast({
-        title: 'Error updating status',
-        description: error instanceof Error ? error.message : 'Failed to update status',
-        variant: 'destructive',
-      });
+      toastFailure('Error updating status', error);
     }
   };
 
@@ -183,30 +177,50 @@ export function SectionSurface({
   return (
     <div className="flex min-h-full flex-col">
       {!focusMode && (
-        <header className="flex flex-wrap items-center gap-3 border-b border-border px-6 py-3">
+        <header
+          className={`flex flex-wrap items-center gap-x-3 gap-y-1 border-b border-border ${narrow ? 'px-3 py-2' : 'px-6 py-3'}`}
+        >
           <input
             aria-label="Section title"
+            dir="auto"
             value={title}
             placeholder="Section Title"
             readOnly={!canWrite}
             onChange={(event) => changeTitle(event.target.value)}
-            className="min-w-0 flex-1 border-none bg-transparent text-2xl font-semibold outline-none"
+            className={`min-w-0 flex-1 truncate border-none bg-transparent font-semibold outline-none ${narrow ? 'text-lg' : 'text-2xl'}`}
           />
-          <StatusBadge status={status} />
-          <span className="text-sm text-muted-foreground">
-            {(listedCount ?? wordCount).toLocaleString()} words
+          <span className="flex shrink-0 items-center gap-3">
+            <StatusBadge status={status} />
+            <span className="text-sm whitespace-nowrap text-muted-foreground">
+              {(listedCount ?? wordCount).toLocaleString()} words
+            </span>
+            {!narrow && <SaveStateLabel state={saveState} />}
           </span>
-          <SaveStateLabel state={saveState} />
-          {canWrite && (
-            // An action, not a second badge: it names the status it moves the section to.
-            <Button
-              size="sm"
-              title={`Move this section to the next status: ${nextStatusStep(status).actionLabel}`}
-              onClick={() => void stepStatus()}
-            >
-              <ArrowRight aria-hidden className="size-4 rtl:rotate-180" />
-              {nextStatusStep(status).actionLabel}
-            </Button>
+          {canWrite &&
+            (narrow ? (
+              <DropdownMenu
+                label={<Ellipsis aria-hidden className="size-4" />}
+                title="Section actions"
+                align="end"
+                items={[
+                  { label: nextStatusStep(status).actionLabel, run: () => void stepStatus() },
+                ]}
+              />
+            ) : (
+              // An action, not a second badge: it names the status it moves the section to.
+              <Button
+                size="sm"
+                title={`Move this section to the next status: ${nextStatusStep(status).actionLabel}`}
+                onClick={() => void stepStatus()}
+              >
+                <ArrowRight aria-hidden className="size-4 rtl:rotate-180" />
+                {nextStatusStep(status).actionLabel}
+              </Button>
+            ))}
+          {narrow && saveState !== 'idle' && (
+            <span className="basis-full">
+              <SaveStateLabel state={saveState} />
+            </span>
           )}
         </header>
       )}

@@ -385,3 +385,62 @@ describe('opening a section', () => {
     expect(backend.writes).toEqual([]);
   });
 });
+
+describe('opening a section while the service cannot be read', () => {
+  it.each([
+    {
+      case: 'unsent text of this run',
+      prepare: async () => {
+        openSection('s1', '<p>read</p>');
+        online = false;
+        saves.change('s1', text('<p>typed offline</p>'));
+        await saves.leave('s1');
+      },
+      shown: '<p>typed offline</p>',
+    },
+    {
+      case: 'a draft left on this device',
+      prepare: async () => {
+        drafts.write('s1', { content: '<p>left</p>', timestamp: 1, baseUpdatedAt: 'base' });
+      },
+      shown: '<p>left</p>',
+    },
+    {
+      case: 'text read earlier in this run',
+      prepare: async () => {
+        openSection('s1', '<p>read</p>');
+      },
+      shown: '<p>read</p>',
+    },
+    { case: 'nothing', prepare: async () => undefined, shown: null },
+  ])('shows $case', async ({ prepare, shown }) => {
+    await prepare();
+    expect(saves.openLocal('s1')?.html ?? null).toBe(shown);
+  });
+
+  it('sends text typed over a draft over the text the draft was written on, keeping what came between', async () => {
+    const base = backend.put('s1', '<p>mine</p>');
+    backend.put('s1', '<p>theirs, later</p>');
+    drafts.write('s1', { content: '<p>mine, unsent</p>', timestamp: 1, baseUpdatedAt: base });
+    online = false;
+
+    saves.openLocal('s1');
+    saves.change('s1', text('<p>mine, unsent, more</p>'));
+    await vi.advanceTimersByTimeAsync(3_000);
+    expect(saves.stateOf('s1')).toBe('offline');
+    online = true;
+    await saves.retryPending();
+
+    expect(backend.versions).toEqual([{ sectionId: 's1', html: '<p>theirs, later</p>' }]);
+    expect(backend.rows.get('s1')?.html).toBe('<p>mine, unsent, more</p>');
+    expect(drafts.read('s1')).toBeNull();
+  });
+
+  it('leaves an untouched draft for the next opening to weigh', async () => {
+    drafts.write('s1', { content: '<p>left</p>', timestamp: 1, baseUpdatedAt: 'base' });
+    saves.openLocal('s1');
+    await saves.retryPending();
+    expect(backend.writes).toEqual([]);
+    expect(drafts.read('s1')?.content).toBe('<p>left</p>');
+  });
+});

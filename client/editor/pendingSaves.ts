@@ -182,6 +182,29 @@ export class PendingSaves {
   }
 
   /**
+   * The section while the backend service cannot be read: the copy this device holds, which is
+   * its unsent text, else its draft, else the text this page last read of it. Null when there is
+   * none. Text typed over a draft goes out over the text the draft was written on, so text saved
+   * there in between is kept as a version, as for a restored draft; an untouched draft stays for
+   * the next opening to weigh against the stored text.
+   */
+  openLocal(sectionId: string): OpenedSection | null {
+    const known = this.entries.get(sectionId);
+    if (known?.state === 'missing') return null;
+    const unsent = known === undefined ? null : this.readEntryText(known);
+    if (unsent !== null) return { html: unsent.html, offeredDraft: null };
+    const draft = this.options.drafts.read(sectionId);
+    if (draft !== null) {
+      const entry = this.entry(sectionId);
+      entry.serverHtml = null;
+      entry.serverUpdatedAt = draft.baseUpdatedAt;
+      return { html: draft.content, offeredDraft: null };
+    }
+    if (known?.serverHtml != null) return { html: known.serverHtml, offeredDraft: null };
+    return null;
+  }
+
+  /**
    * The author restores an offered draft over the stored text. Text stored since the draft was
    * written is someone else's, so it is kept as a version before the draft replaces it.
    */

@@ -3,7 +3,7 @@
 // signed in, or when an editor opens first; from then on it outlives every editor so that no
 // unsent text is left behind.
 
-import { toast } from '../core';
+import { toast, toastFailure } from '../core';
 import { beforeQuit } from '../desktop';
 import { createDraftStore } from './localDrafts';
 import { PendingSaves } from './pendingSaves';
@@ -24,7 +24,7 @@ function start(): PendingSaves {
   });
   saves.onEvent((event) => {
     if (event.type === 'failed') {
-      toast({ title: 'Error saving', description: event.message, variant: 'destructive' });
+      toastFailure('Error saving', event.message);
     } else if (event.type === 'missing') {
       toast({
         title: 'This section no longer exists',

@@ -5,9 +5,11 @@
 import {
   backendClient,
   defineRecord,
+  failureSentence,
   type Tables,
   isNetworkFailure,
   isNetworkErrorMessage,
+  currentConnection,
 } from '../core';
 import type {
   Failed,
@@ -30,7 +32,8 @@ export interface LoadedSection {
   updatedAt: string;
 }
 
-export type LoadResult = { kind: 'found'; section: LoadedSection } | { kind: 'missing' } | Failed;
+export type LoadResult =
+  { kind: 'found'; section: LoadedSection } | { kind: 'missing' } | Unreachable | Failed;
 
 type SectionRow = Pick<
   Tables<'sections'>,
@@ -56,13 +59,6 @@ function failureOf(answer: BackendAnswer, fallback: string): Unreachable | Faile
   return { kind: 'failed', message: message || fallback };
 }
 
-/** The open section, with its text; read afresh each time, never from the cache. */
-const sectionRecord = defineRecord<'sections', SectionRow>({
-  table: 'sections',
-  parentKey: 'chapter_id',
-  select: 'id,chapter_id,title,content,word_count,status,updated_at',
-});
-
 /** The purpose line of the open section's chapter. */
 export const chapterPurposeRecord = defineRecord<'chapters', { purpose: string | null }>({
   table: 'chapters',
@@ -71,13 +67,25 @@ export const chapterPurposeRecord = defineRecord<'chapters', { purpose: string |
   rowKey: (chapterId) => ['chapter-purpose', chapterId],
 });
 
+/**
+ * The open section, with its text; read afresh each time, never from the cache. While the
+ * service is known to be out of reach it is tried once, not for seconds more, so that the copy
+ * on this device shows at once.
+ */
 async function loadSection(sectionId: string): Promise<LoadResult> {
-  let row: SectionRow | null;
-  try {
-    row = await sectionRecord.find(sectionId);
-  } catch (error) {
-    return { kind: 'failed', message: (error as Error).message || 'Failed to fetch section' };
+  const answer = await backendClient()
+    .from('sections')
+    .select('id,chapter_id,title,content,word_count,status,updated_at')
+    .eq('id', sectionId)
+    .maybeSingle()
+    .retry(currentConnection() === 'online');
+  if (answer.error !== null) {
+    const failure = failureOf(answer, 'Failed to fetch section');
+    return failure.kind === 'failed'
+      ? { kind: 'failed', message: failureSentence(answer.error, failure.message) }
+      : failure;
   }
+  const row: SectionRow | null = answer.data;
   if (row === null) return { kind: 'missing' };
   return {
     kind: 'found',

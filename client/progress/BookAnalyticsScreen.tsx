@@ -2,7 +2,7 @@
 // author writes, a finishing date at the recent pace and where its sections stand.
 
 import type { ReactNode } from 'react';
-import { useNavigate, useParams } from 'react-router-dom';
+import { useParams } from 'react-router-dom';
 import {
   Bar,
   BarChart,
@@ -15,7 +15,7 @@ import {
   YAxis,
 } from 'recharts';
 import { useBook } from '../books';
-import { Button, Card, FullWindowMessage } from '../core';
+import { AppHeader, Card, FullWindowMessage } from '../core';
 import {
   chartPalette,
   completionEstimate,
@@ -39,7 +39,6 @@ function AnalyticsCard({ title, children }: { title: string; children: ReactNode
 
 export default function BookAnalyticsScreen() {
   const { bookId = '' } = useParams();
-  const navigate = useNavigate();
   const book = useBook(bookId);
   const sessions = useBookSessions(bookId);
   const statuses = useBookSectionStatuses(bookId);
@@ -55,110 +54,114 @@ export default function BookAnalyticsScreen() {
   const slices = statusSlices(statuses.data ?? []);
 
   return (
-    <div className="mx-auto max-w-6xl space-y-6 p-6">
-      <header className="flex items-center gap-4">
-        <Button variant="outline" size="sm" onClick={() => navigate(`/app/book/${bookId}`)}>
-          Back
-        </Button>
-        <div>
-          <h1 className="text-2xl font-bold">{title}</h1>
-          <p className="text-muted-foreground">Writing Analytics</p>
+    <>
+      <AppHeader
+        title={title}
+        subtitle="Writing Analytics"
+        showBackButton
+        backPath={`/app/book/${bookId}`}
+        backButtonText="Back to Editor"
+      />
+      <main className="mx-auto max-w-6xl space-y-6 p-6">
+        <div className="grid gap-6 md:grid-cols-3">
+          <AnalyticsCard title="Overall Progress">
+            <p className="text-2xl font-bold">{current.toLocaleString()} words</p>
+            {target > 0 ? (
+              <>
+                <p className="text-sm text-muted-foreground">{target.toLocaleString()} target</p>
+                <div className="mt-3 h-2 rounded bg-muted">
+                  <div className="h-2 rounded bg-primary" style={{ width: `${percent}%` }} />
+                </div>
+                <p className="mt-1 text-sm">{Math.round(percent)}%</p>
+              </>
+            ) : (
+              <p className="text-sm text-muted-foreground">No target set</p>
+            )}
+          </AnalyticsCard>
+          <AnalyticsCard title="Weekly Consistency">
+            {sessions.isPending ? (
+              <p>Calculating...</p>
+            ) : (
+              <>
+                <p className="text-2xl font-bold">
+                  {daysWrittenThisWeek(loaded, now)}
+                  <span className="text-base font-normal text-muted-foreground"> / 7</span>
+                </p>
+                <p className="text-sm text-muted-foreground">days written this week</p>
+              </>
+            )}
+          </AnalyticsCard>
+          <AnalyticsCard title="Estimated Completion">
+            {estimate === null ? (
+              <p className="text-muted-foreground">Not enough data yet</p>
+            ) : (
+              <>
+                <p className="text-2xl font-bold">{estimate.date}</p>
+                <p className="text-sm text-muted-foreground">
+                  Based on {estimate.averageWordsPerDay.toLocaleString()} words/day average
+                </p>
+              </>
+            )}
+          </AnalyticsCard>
         </div>
-      </header>
 
-      <div className="grid gap-6 md:grid-cols-3">
-        <AnalyticsCard title="Overall Progress">
-          <p className="text-2xl font-bold">{current.toLocaleString()} words</p>
-          {target > 0 ? (
-            <>
-              <p className="text-sm text-muted-foreground">{target.toLocaleString()} target</p>
-              <div className="mt-3 h-2 rounded bg-muted">
-                <div className="h-2 rounded bg-primary" style={{ width: `${percent}%` }} />
-              </div>
-              <p className="mt-1 text-sm">{Math.round(percent)}%</p>
-            </>
-          ) : (
-            <p className="text-sm text-muted-foreground">No target set</p>
-          )}
-        </AnalyticsCard>
-        <AnalyticsCard title="Weekly Consistency">
-          {sessions.isPending ? (
-            <p>Calculating...</p>
-          ) : (
-            <>
-              <p className="text-2xl font-bold">
-                {daysWrittenThisWeek(loaded, now)}
-                <span className="text-base font-normal text-muted-foreground"> / 7</span>
-              </p>
-              <p className="text-sm text-muted-foreground">days written this week</p>
-            </>
-          )}
-        </AnalyticsCard>
-        <AnalyticsCard title="Estimated Completion">
-          {estimate === null ? (
-            <p className="text-muted-foreground">Not enough data yet</p>
-          ) : (
-            <>
-              <p className="text-2xl font-bold">{estimate.date}</p>
-              <p className="text-sm text-muted-foreground">
-                Based on {estimate.averageWordsPerDay.toLocaleString()} words/day average
-              </p>
-            </>
-          )}
-        </AnalyticsCard>
-      </div>
-
-      <div className="grid gap-6 md:grid-cols-2">
-        <AnalyticsCard title="Daily Word Count (Last 30 Days)">
-          <div className="h-64">
-            <ResponsiveContainer width="100%" height="100%">
-              <BarChart data={dailyWords(loaded, now)}>
-                <XAxis dataKey="label" fontSize={10} />
-                <YAxis fontSize={10} />
-                <Tooltip />
-                <Bar dataKey="words" fill={chartPalette[0]} />
-              </BarChart>
-            </ResponsiveContainer>
-          </div>
-        </AnalyticsCard>
-        <AnalyticsCard title="Section Status Breakdown">
-          {statuses.isSuccess && slices.length === 0 ? (
-            <p className="text-muted-foreground">No sections yet</p>
-          ) : (
+        <div className="grid gap-6 md:grid-cols-2">
+          <AnalyticsCard title="Daily Word Count (Last 30 Days)">
             <div className="h-64">
               <ResponsiveContainer width="100%" height="100%">
-                <PieChart>
-                  <Pie data={slices} dataKey="count" nameKey="label" label={(slice) => slice.name}>
-                    {slices.map((slice) => (
-                      <Cell key={slice.status} fill={slice.colour} />
-                    ))}
-                  </Pie>
+                <BarChart data={dailyWords(loaded, now)}>
+                  <XAxis dataKey="label" fontSize={10} />
+                  <YAxis fontSize={10} />
                   <Tooltip />
-                </PieChart>
+                  <Bar dataKey="words" fill={chartPalette[0]} />
+                </BarChart>
               </ResponsiveContainer>
             </div>
-          )}
-        </AnalyticsCard>
-      </div>
+          </AnalyticsCard>
+          <AnalyticsCard title="Section Status Breakdown">
+            {statuses.isSuccess && slices.length === 0 ? (
+              <p className="text-muted-foreground">No sections yet</p>
+            ) : (
+              <div className="h-64">
+                <ResponsiveContainer width="100%" height="100%">
+                  <PieChart>
+                    <Pie
+                      data={slices}
+                      dataKey="count"
+                      nameKey="label"
+                      label={(slice) => slice.name}
+                    >
+                      {slices.map((slice) => (
+                        <Cell key={slice.status} fill={slice.colour} />
+                      ))}
+                    </Pie>
+                    <Tooltip />
+                  </PieChart>
+                </ResponsiveContainer>
+              </div>
+            )}
+          </AnalyticsCard>
+        </div>
 
-      <AnalyticsCard title="Most Productive Time of Day">
-        <ul className="space-y-3">
-          {timeOfDay(loaded).map((bucket) => (
-            <li key={bucket.label}>
-              <div className="flex justify-between text-sm">
-                <span>{bucket.label}</span>
-                <span>{bucket.words.toLocaleString()} words</span>
-              </div>
-              <div className="mt-1 h-2 rounded bg-muted">
-                <div
-                  className="h-2 rounded bg-primary"
-                  style={{ width: `${Math.round(bucket.share * 100)}%` }}
-                />
-              </div>
-            </li>
-          ))}
-        </ul>
-      </AnalyticsCard>
-    </div>
+        <AnalyticsCard title="Most Productive Time of Day">
+          <ul className="space-y-3">
+            {timeOfDay(loaded).map((bucket) => (
+              <li key={bucket.label}>
+                <div className="flex justify-between text-sm">
+                  <span>{bucket.label}</span>
+                  <span>{bucket.words.toLocaleString()} words</span>
+                </div>
+                <div className="mt-1 h-2 rounded bg-muted">
+                  <div
+                    className="h-2 rounded bg-primary"
+                    style={{ width: `${Math.round(bucket.share * 100)}%` }}
+                  />
+                </div>
+              </li>
+            ))}
+          </ul>
+        </AnalyticsCard>
+      </main>
+    </>
   );
 }

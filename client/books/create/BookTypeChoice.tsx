@@ -1,10 +1,12 @@
+import { RadioGroup, type RadioChoice } from '../../core';
 import type { BookType } from '../service/bookRows';
 
-const choices: { value: BookType; label: string }[] = [
+const choices: RadioChoice<BookType>[] = [
   { value: 'fiction', label: 'Fiction' },
   { value: 'non-fiction', label: 'Non-Fiction' },
 ];
 
+/** The book type, as the create and the settings dialogs ask for it. */
 export function BookTypeChoice({
   label,
   value,
@@ -14,21 +16,5 @@ export function BookTypeChoice({
   value: BookType;
   onChange: (value: BookType) => void;
 }) {
-  return (
-    <fieldset className="space-y-1.5">
-      <legend className="text-sm font-medium">{label}</legend>
-      <div className="flex gap-4">
-        {choices.map((choice) => (
-          <label key={choice.value} className="flex items-center gap-2 text-sm">
-            <input
-              type="radio"
-              checked={value === choice.value}
-              onChange={() => onChange(choice.value)}
-            />
-            {choice.label}
-          </label>
-        ))}
-      </div>
-    </fieldset>
-  );
+  return <RadioGroup legend={label} choices={choices} value={value} onChange={onChange} inline />;
 }

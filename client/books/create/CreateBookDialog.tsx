@@ -2,7 +2,7 @@
 // After a failure the fields and the attempt stay, so "Create Book" again retries the same book.
 
 import { useEffect, useRef, useState } from 'react';
-import { Button, FormDialog, SelectField, TextField, useProfile } from '../../core';
+import { Button, Checkbox, FormDialog, SelectField, TextField, useProfile } from '../../core';
 import { useUserSeries } from '../library/libraryQueries';
 import type { Book, BookType } from '../service/bookRows';
 import { CreationAttempt, type CreateBookInput } from '../service/createBook';
@@ -146,16 +146,11 @@ export function CreateBookDialog({
           value={fields.author}
           onChange={(event) => set({ author: event.target.value })}
         />
-        <label className="flex items-center gap-2 text-sm">
-          <input
-            type="checkbox"
-            checked={fields.inSeries}
-            onChange={(event) =>
-              set({ inSeries: event.target.checked, seriesId: '', newSeriesName: null })
-            }
-          />
-          Does this belong to a series?
-        </label>
+        <Checkbox
+          label="Does this belong to a series?"
+          checked={fields.inSeries}
+          onChange={(inSeries) => set({ inSeries, seriesId: '', newSeriesName: null })}
+        />
         {fields.inSeries &&
           (fields.newSeriesName === null ? (
             <div className="flex items-end gap-2">
@@ -190,17 +185,14 @@ export function CreateBookDialog({
           ))}
         {fields.bookType === 'fiction' && (
           <div className="space-y-1">
-            <label className="flex items-center gap-2 text-sm">
-              <input
-                type="checkbox"
-                checked={fields.useTemplate}
-                onChange={(event) => {
-                  set({ useTemplate: event.target.checked });
-                  if (event.target.checked && fields.template === null) setPickerOpen(true);
-                }}
-              />
-              Apply genre template (optional)
-            </label>
+            <Checkbox
+              label="Apply genre template (optional)"
+              checked={fields.useTemplate}
+              onChange={(useTemplate) => {
+                set({ useTemplate });
+                if (useTemplate && fields.template === null) setPickerOpen(true);
+              }}
+            />
             {fields.useTemplate && fields.template !== null && (
               <p className="text-sm text-muted-foreground">
                 Template: {fields.template.genre} - {fields.template.characters.length} characters,{' '}

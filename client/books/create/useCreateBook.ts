@@ -4,7 +4,7 @@
 
 import { useMutation, useQueryClient } from '@tanstack/react-query';
 import { useNavigate } from 'react-router-dom';
-import { analytics, toast, useAuth } from '../../core';
+import { analytics, toast, toastFailure, useAuth } from '../../core';
 import {
   createBook,
   type CreateBookInput,
@@ -50,11 +50,7 @@ export function useCreateBook() {
       void queryClient.invalidateQueries({ queryKey: ['planner', created.book.id] });
     },
     onError: (error) => {
-      toast({
-        title: 'Error',
-        description: error.message || 'Failed to create book',
-        variant: 'destructive',
-      });
+      toastFailure('The book was not created', error);
       // A failure whose answer was lost may still have stored the book; let the lists show it.
       void queryClient.invalidateQueries({ queryKey: ['books'] });
     },

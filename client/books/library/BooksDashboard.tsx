@@ -2,7 +2,16 @@
 
 import { useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router-dom';
-import { AppHeader, Button, Card, LoadFailure } from '../../core';
+import {
+  AppHeader,
+  Button,
+  Card,
+  connectionSentence,
+  failureSentence,
+  LoadFailure,
+  StaleNotice,
+  useConnection,
+} from '../../core';
 import { CreateBookDialog } from '../create/CreateBookDialog';
 import type { Book, OwnedBook } from '../service/bookRows';
 import { BookSettingsDialog } from '../bookSettings/BookSettingsDialog';
@@ -66,10 +75,18 @@ export default function BooksDashboard() {
   // A list that failed with none cached is unknown, never empty; one cached stays shown.
   const unloaded = [owned, shared].find((list) => list.data === undefined && list.isError);
   const staleFailure = [owned, shared].find((list) => list.data !== undefined && list.isError);
+  // Lists read before the service stopped answering are shown as they were, and said to be.
+  const connection = useConnection();
+  const staleReason =
+    staleFailure !== undefined
+      ? failureSentence(staleFailure.error)
+      : connection !== 'online'
+        ? connectionSentence(connection)
+        : null;
   const loading = owned.isPending || shared.isPending;
   const retryLists = () => {
-    if (owned.isError) void owned.refetch();
-    if (shared.isError) void shared.refetch();
+    void owned.refetch();
+    void shared.refetch();
   };
   const retrying = owned.isFetching || shared.isFetching;
 
@@ -88,11 +105,10 @@ export default function BooksDashboard() {
           <p>Loading...</p>
         ) : (
           <>
-            {staleFailure !== undefined && (
-              <LoadFailure
-                compact
-                what="Your books could not be refreshed; this is the list loaded last."
-                error={staleFailure.error}
+            {staleReason !== null && (
+              <StaleNotice
+                what="These are your books as they were last loaded."
+                reason={staleReason}
                 onRetry={retryLists}
                 retrying={retrying}
               />

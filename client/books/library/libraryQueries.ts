@@ -2,14 +2,15 @@
 // the library runs on them, each reporting its own outcome.
 
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
-import { toast, useAuth, useDeleteRecord, useRecords } from '../../core';
+import { toast, toastFailure, useAuth, useDeleteRecord, useRecords } from '../../core';
 import { bookRecord, ownedBookRecord, seriesRecord } from '../service/bookRecords';
 import { bookKeys } from '../service/bookKeys';
 import { bookService } from '../service/bookService';
 
+// The library reads its lists on every visit: what it shows is either current or said to be old.
 export function useOwnedBooks() {
   const { user } = useAuth();
-  return useRecords(ownedBookRecord, user?.id ?? '');
+  return useRecords(ownedBookRecord, user?.id ?? '', { readOnEveryVisit: true });
 }
 
 export function useSharedBooks() {
@@ -18,6 +19,7 @@ export function useSharedBooks() {
     queryKey: bookKeys.shared(user?.id ?? ''),
     queryFn: () => bookService.getSharedBooks(user?.id ?? ''),
     enabled: user !== null,
+    refetchOnMount: 'always',
   });
 }
 
@@ -36,9 +38,8 @@ export function useUserSeries() {
   return useRecords(seriesRecord, user?.id ?? '');
 }
 
-function failureToast(fallback: string) {
-  return (error: Error) =>
-    toast({ title: 'Error', description: error.message || fallback, variant: 'destructive' });
+function failureToast(what: string) {
+  return (error: Error) => toastFailure(what, error);
 }
 
 export function useInvitationAnswers() {

@@ -133,11 +133,9 @@ describe('the library when its lists fail to load', () => {
     await userEvent.click(within(dialog).getByRole('button', { name: 'Delete Book' }));
 
     expect(
-      await screen.findByText(
-        'Your books could not be refreshed; this is the list loaded last.',
-        undefined,
-        { timeout: 5000 },
-      ),
+      await screen.findByText(/These are your books as they were last loaded\./, undefined, {
+        timeout: 5000,
+      }),
     ).toBeInTheDocument();
     expect(screen.getByRole('link', { name: 'The Long Road' })).toBeInTheDocument();
   });

@@ -2,7 +2,7 @@
 
 import { useMutation, useQueryClient } from '@tanstack/react-query';
 import { useRef } from 'react';
-import { toast, useAuth } from '../../core';
+import { toast, toastFailure, useAuth } from '../../core';
 import type { Book } from '../service/bookRows';
 import { createBook, CreationAttempt } from '../service/createBook';
 
@@ -25,11 +25,6 @@ export function useQuickCreate(onCreated: (book: Book) => void) {
       toast({ title: 'Book created!', description: 'Your new book project is ready.' });
       onCreated(book);
     },
-    onError: (error) =>
-      toast({
-        title: 'Error',
-        description: error.message || 'Failed to create book',
-        variant: 'destructive',
-      }),
+    onError: (error) => toastFailure('The book was not created', error),
   });
 }

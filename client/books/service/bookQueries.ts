@@ -1,7 +1,7 @@
 // The single-book queries every book screen uses: the book row and the current user's flags.
 
 import { useQuery } from '@tanstack/react-query';
-import { toast, useAuth, useRecord, useSaveRecord } from '../../core';
+import { toastFailure, useAuth, useRecord, useSaveRecord } from '../../core';
 import {
   noPermissions,
   permissionsOf,
@@ -49,12 +49,6 @@ export function useUpdateBook(options: { onFailed?: (error: Error) => void } = {
   return useSaveRecord(bookRecord, {
     alsoChanges: [['books']],
     onFailed:
-      options.onFailed ??
-      ((error) =>
-        toast({
-          title: 'Error',
-          description: error.message || 'Failed to update book metadata',
-          variant: 'destructive',
-        })),
+      options.onFailed ?? ((error) => toastFailure('The book settings were not saved', error)),
   });
 }

@@ -59,7 +59,7 @@ describe('createBook', () => {
       new CreationAttempt(),
     );
 
-    expect(created.book.title).toBe('Dragons');
+    expect(created.book).toMatchObject({ title: 'Dragons', genre: 'Fantasy' });
     expect(created.missingTemplateItems).toEqual([
       'The Call to Adventure',
       'The Journey',
@@ -129,7 +129,12 @@ describe('createBook', () => {
       new CreationAttempt(),
     );
 
-    expect(created.book).toMatchObject({ series_id: 'series-1', series_order: 4, author: null });
+    expect(created.book).toMatchObject({
+      series_id: 'series-1',
+      series_order: 4,
+      author: null,
+      genre: null,
+    });
     expect(rows('book_characters').size).toBe(0);
   });
 });

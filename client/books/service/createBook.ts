@@ -70,6 +70,11 @@ async function seriesPlacement(
   return { series_id: null, series_order: null };
 }
 
+/** Templates hold fiction planner rows only; a non-fiction book ignores any choice. */
+function chosenTemplate(input: CreateBookInput): GenreTemplate | null {
+  return input.bookType === 'fiction' ? (input.applyTemplate ?? null) : null;
+}
+
 async function insertBook(
   ownerId: string,
   input: CreateBookInput,
@@ -84,6 +89,8 @@ async function insertBook(
       title: input.title,
       author: input.author ? input.author : null,
       book_type: input.bookType,
+      // The template's genre is the book's, as its settings show it.
+      genre: chosenTemplate(input)?.genre ?? null,
       status: 'planning',
       ...placement,
     });
@@ -169,10 +176,8 @@ export async function createBook(
   attempt: CreationAttempt,
 ): Promise<CreatedBook> {
   const book = await insertBook(ownerId, input, attempt);
-  // Templates hold fiction planner rows only; a non-fiction book ignores any choice.
+  const template = chosenTemplate(input);
   const missingTemplateItems =
-    input.applyTemplate !== undefined && input.bookType === 'fiction'
-      ? await applyTemplate(book.id, input.applyTemplate, attempt)
-      : [];
+    template !== null ? await applyTemplate(book.id, template, attempt) : [];
   return { book, missingTemplateItems };
 }

@@ -1,3 +1,5 @@
+import { Checkbox } from '../../core';
+
 export function UnlinkCheckbox({
   noun,
   checked,
@@ -8,20 +10,11 @@ export function UnlinkCheckbox({
   onChange: (checked: boolean) => void;
 }) {
   return (
-    <label className="flex items-start gap-2 text-sm">
-      <input
-        type="checkbox"
-        className="mt-1"
-        checked={checked}
-        onChange={(event) => onChange(event.target.checked)}
-      />
-      <span>
-        <span className="font-medium">Also unlink from Plotweave</span>
-        <span className="block text-muted-foreground">
-          If checked, this {noun} will be unlinked from Plotweave. Plotweave planning data will be
-          preserved.
-        </span>
-      </span>
-    </label>
+    <Checkbox
+      checked={checked}
+      onChange={onChange}
+      label={<span className="font-medium">Also unlink from Plotweave</span>}
+      description={`If checked, this ${noun} will be unlinked from Plotweave. Plotweave planning data will be preserved.`}
+    />
   );
 }

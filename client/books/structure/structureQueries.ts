@@ -3,7 +3,7 @@
 
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback, useEffect, useMemo } from 'react';
-import { logger, toast, useRecords, withMoves } from '../../core';
+import { logger, toast, toastFailure, useRecords, withMoves } from '../../core';
 import { chapterRecord, partRecord } from '../service/bookRecords';
 import { bookKeys } from '../service/bookKeys';
 import type { SectionListing } from '../service/bookRows';
@@ -165,11 +165,7 @@ export function useStructureWrites(bookId: string) {
         await refresh();
         return result;
       } catch (error) {
-        toast({
-          title: 'Error',
-          description: (error as Error).message || outcome.failure,
-          variant: 'destructive',
-        });
+        toastFailure(outcome.failure, error);
         return null;
       }
     },
@@ -204,13 +200,10 @@ export function useStructureWrites(bookId: string) {
         await tree.writeOrder(plan.kind, plan.writes);
       } catch (error) {
         const moving = plan.moved && plan.kind !== 'part';
-        toast({
-          title: moving ? `Error moving ${plan.kind}` : 'Error reordering',
-          description:
-            (error as Error).message ||
-            (moving ? `Failed to move ${plan.kind}` : `Failed to reorder ${plan.kind}s`),
-          variant: 'destructive',
-        });
+        toastFailure(
+          moving ? `Failed to move ${plan.kind}` : `Failed to reorder ${plan.kind}s`,
+          error,
+        );
       }
       // Rows written before a failure stay written, so the tree is re-read either way; a move
       // also changes the totals of both parents and so of the book.

@@ -3,6 +3,7 @@
 
 import { useEffect, useState, type FormEvent } from 'react';
 import { Link, useNavigate } from 'react-router-dom';
+import { toastFailure } from '../notify/failureToast';
 import { toast } from '../notify/toast';
 import { useAuth } from '../session/AuthProvider';
 import { signOut } from '../session/signOut';
@@ -77,12 +78,7 @@ export default function ResetPasswordScreen() {
       });
       await signOut();
     } catch (error) {
-      toast({
-        title: 'Error',
-        description:
-          error instanceof Error && error.message ? error.message : 'Failed to reset password',
-        variant: 'destructive',
-      });
+      toastFailure('Your password was not changed', error);
     } finally {
       setWorking(false);
     }

@@ -3,6 +3,7 @@ import { Link, Navigate, useLocation, useNavigate } from 'react-router-dom';
 import { analytics } from '../analytics/analytics';
 import { runtimeConfig } from '../config/runtimeConfig';
 import { logger } from '../logging/logger';
+import { toastFailure } from '../notify/failureToast';
 import { toast } from '../notify/toast';
 import { currentPlatform } from '../platform/platform';
 import { useAuth } from '../session/AuthProvider';
@@ -93,11 +94,7 @@ export default function SignUpScreen() {
         goToSignIn();
       } else {
         logger.error('Error creating account', error);
-        toast({
-          title: 'Error creating account',
-          description: message || 'Something went wrong. Please try again.',
-          variant: 'destructive',
-        });
+        toastFailure('Error creating account', error);
       }
       securityCheck.current?.reset();
       setToken(null);

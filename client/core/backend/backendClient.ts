@@ -1,10 +1,12 @@
-// The one backend client of the page, with the two fetch wrappers every request passes
-// (expired-session retry outside, time limit inside). Screens never use it directly: they go
-// through their feature's services and query hooks.
+// The one backend client of the page, with the fetch wrappers every request passes
+// (expired-session retry outside, then the time limit, then the connection monitor's note of
+// whether the service answered). Screens never use it directly: they go through their feature's
+// services and query hooks.
 
 import { createClient, type SupabaseClient } from '@supabase/supabase-js';
 import type { Database } from './database.types';
 import type { RuntimeConfig } from '../config/runtimeConfig';
+import { connection, createConnectionTrackingFetch } from '../net/connection';
 import { createExpiredSessionFetch } from './expiredSessionFetch';
 import { createTimeLimitFetch } from './timeLimitFetch';
 
@@ -14,7 +16,7 @@ export function createBackendClient(config: RuntimeConfig, isNativeApp: boolean)
   // The refresh needs the client and the client needs the wrapper: the wrapper reads it late.
   let client: BackendClient | null = null;
   const timeLimited = createTimeLimitFetch({
-    fetch: (input, init) => fetch(input, init),
+    fetch: createConnectionTrackingFetch((input, init) => fetch(input, init), connection),
     isNativeApp,
   });
   const wrapped = createExpiredSessionFetch({

@@ -12,15 +12,17 @@ import {
 import type { InsertOf, RecordType, TableName, UpdateOf } from './defineRecord';
 import { withoutRow } from './listCache';
 
+/** `readOnEveryVisit`: a screen that mounts the list reads it again even when it is cached. */
 export function useRecords<T extends TableName, Row>(
   type: RecordType<T, Row>,
   parentId: string,
-  options: { enabled?: boolean } = {},
+  options: { enabled?: boolean; readOnEveryVisit?: boolean } = {},
 ) {
   return useQuery({
     queryKey: type.keys.list(parentId),
     queryFn: () => type.list(parentId),
     enabled: parentId !== '' && (options.enabled ?? true),
+    refetchOnMount: options.readOnEveryVisit === true ? 'always' : true,
   });
 }
 

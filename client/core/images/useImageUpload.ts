@@ -1,6 +1,7 @@
 // The upload service's state for one image field: uploading, the last error and the progress.
 
 import { useCallback, useMemo, useState } from 'react';
+import { failureSentence } from '../errors/failureSentence';
 import { backendImageStore } from './backendImageStore';
 import { compressImage, cropImage, type CropRectangle } from './imageProcessing';
 import {
@@ -37,9 +38,7 @@ export function useImageUpload() {
     try {
       return await work();
     } catch (failure) {
-      setError(
-        failure instanceof Error && failure.message ? failure.message : 'Failed to upload image',
-      );
+      setError(failureSentence(failure, 'Failed to upload image'));
       throw failure;
     } finally {
       setUploading(false);

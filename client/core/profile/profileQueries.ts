@@ -5,6 +5,8 @@ import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback } from 'react';
 import { backendClient } from '../backend/backendClient';
 import { logger } from '../logging/logger';
+import { failureSentence } from '../errors/failureSentence';
+import { toastFailure } from '../notify/failureToast';
 import { toast } from '../notify/toast';
 import { useAuth } from '../session/AuthProvider';
 import { backendProfileStore } from './backendProfileStore';
@@ -33,7 +35,7 @@ export function useProfile() {
   return {
     profile: query.data ?? null,
     loading: query.isPending && user !== null,
-    error: query.error === null ? null : query.error.message || 'Failed to fetch profile',
+    error: query.error === null ? null : failureSentence(query.error, 'Failed to fetch profile'),
     refetch: query.refetch,
   };
 }
@@ -49,11 +51,7 @@ export function useUpdateProfile() {
         now: Date.now,
         onAvatarFailure: (message, error) => {
           logger.error('Avatar upload error', error);
-          toast({
-            title: 'Avatar Upload Error',
-            description: message || 'Failed to upload avatar',
-            variant: 'destructive',
-          });
+          toastFailure('Avatar Upload Error', error, message || 'Failed to upload avatar');
         },
       }),
     onSuccess: () => {
@@ -64,11 +62,7 @@ export function useUpdateProfile() {
       });
     },
     onError: (error) => {
-      toast({
-        title: 'Error',
-        description: error.message || 'Failed to update profile',
-        variant: 'destructive',
-      });
+      toastFailure('Your profile was not updated', error);
     },
   });
   const { mutateAsync } = mutation;

@@ -5,14 +5,19 @@ export interface ScreenRoute {
   path: string;
   module: string;
   boundary: string;
+  /**
+   * The screen fits the window exactly and scrolls inside its own panes (the editor), so that
+   * its header and footer stay in view; other screens grow and the page scrolls.
+   */
+  fitsWindow?: boolean;
 }
 
 export const appScreens: ScreenRoute[] = [
   { path: '', module: 'Dashboard', boundary: 'Dashboard' },
   { path: 'books', module: 'BooksDashboard', boundary: 'BooksDashboard' },
-  { path: 'book/:bookId', module: 'BookEditor', boundary: 'BookEditor' },
+  { path: 'book/:bookId', module: 'BookEditor', boundary: 'BookEditor', fitsWindow: true },
   { path: 'book/:bookId/analytics', module: 'Analytics', boundary: 'Analytics' },
-  { path: 'read/:bookId', module: 'BookReader', boundary: 'BookReader' },
+  { path: 'read/:bookId', module: 'BookReader', boundary: 'BookReader', fitsWindow: true },
   { path: 'planner', module: 'BookPlanner', boundary: 'BookPlanner' },
   { path: 'series', module: 'Series', boundary: 'Series' },
   { path: 'series/:seriesId', module: 'SeriesDetailPage', boundary: 'SeriesDetail' },

@@ -1,7 +1,7 @@
 // What a screen shows in place of something it could not load: what failed, why in plain words,
 // and a way to try again. Never an empty list: an author must not think their work is gone.
 
-import { isTransientError } from '../backend/errorTests';
+import { failureSentence } from '../errors/failureSentence';
 import { Button } from './Button';
 
 export interface LoadFailureProps {
@@ -13,14 +13,6 @@ export interface LoadFailureProps {
   retrying?: boolean;
   /** A one-line notice above content still shown, instead of a panel on its own. */
   compact?: boolean;
-}
-
-export function failureReason(error: unknown): string {
-  if (isTransientError(error)) return 'The server cannot be reached. Check your connection.';
-  const message = (error as { message?: unknown } | null)?.message;
-  return typeof message === 'string' && message !== ''
-    ? message
-    : 'The server answered with an error.';
 }
 
 export function LoadFailure({
@@ -39,7 +31,7 @@ export function LoadFailure({
     return (
       <div role="alert" className="flex flex-wrap items-center gap-2 text-sm">
         <span className="text-destructive">{what}</span>
-        <span className="text-muted-foreground">{failureReason(error)}</span>
+        <span className="text-muted-foreground">{failureSentence(error)}</span>
         {retry}
       </div>
     );
@@ -47,7 +39,7 @@ export function LoadFailure({
   return (
     <div role="alert" className="space-y-2 rounded-xl border border-destructive/40 p-4 text-sm">
       <p className="font-semibold text-destructive">{what}</p>
-      <p className="text-muted-foreground">{failureReason(error)}</p>
+      <p className="text-muted-foreground">{failureSentence(error)}</p>
       {retry}
     </div>
   );

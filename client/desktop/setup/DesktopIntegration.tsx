@@ -5,7 +5,7 @@
 import { useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
-import { backendClient, logger, notifier, useAuth } from '../../core';
+import { logger, notifier, signInWithTokens, useAuth } from '../../core';
 import { desktopBridge } from '../bridge/desktopBridge';
 import { followHostEvents } from '../bridge/hostEvents';
 import { openOutside } from '../bridge/openOutside';
@@ -65,13 +65,7 @@ function DeepLinkListener() {
     const bridge = desktopBridge();
     if (bridge === null) return undefined;
     return startDeepLinks(bridge, {
-      signIn: async (access_token, refresh_token) => {
-        const { data, error } = await backendClient().auth.setSession({
-          access_token,
-          refresh_token,
-        });
-        return error === null && data.session !== null;
-      },
+      signIn: signInWithTokens,
       navigate: (path) => navigateRef.current(path),
       announceSignIn: () => notifier.success('Successfully signed in!'),
       log: (message, error) => logger.warn(message, error),

@@ -8,6 +8,7 @@ import { useLocation } from 'react-router-dom';
 import {
   Button,
   currentPlatform,
+  failureSentence,
   logger,
   runtimeConfig,
   TextField,
@@ -29,7 +30,7 @@ export interface SupportDialogProps {
 }
 
 function failureText(error: unknown): string {
-  if (error instanceof Error && error.message !== '') return error.message;
+  if (error instanceof Error && error.message !== '') return failureSentence(error);
   const address = runtimeConfig().supportEmail;
   return address === null
     ? 'Please try again in a moment.'

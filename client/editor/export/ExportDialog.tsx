@@ -4,7 +4,7 @@
 
 import * as Dialog from '@radix-ui/react-dialog';
 import { useState } from 'react';
-import { Button } from '../../core';
+import { Button, RadioGroup, type RadioChoice } from '../../core';
 import type { ExportFormat } from './exportedFile';
 import type { ManuscriptExport } from './useManuscriptExport';
 
@@ -22,7 +22,7 @@ const manuscriptTexts = {
   action: 'Export Manuscript',
 };
 
-const formatChoices: { value: ExportFormat; label: string }[] = [
+const formatChoices: RadioChoice<ExportFormat>[] = [
   { value: 'docx', label: 'DOCX (Microsoft Word)' },
   { value: 'pdf', label: 'PDF (Portable Document Format)' },
 ];
@@ -56,22 +56,13 @@ export function ExportDialog({
           <Dialog.Description className="text-sm text-muted-foreground">
             {texts.description}
           </Dialog.Description>
-          <fieldset className="space-y-2">
-            <legend className="mb-2 text-sm font-medium">Export Format</legend>
-            {formatChoices.map((choice) => (
-              <label key={choice.value} className="flex items-center gap-2 text-sm">
-                <input
-                  type="radio"
-                  name="export-format"
-                  value={choice.value}
-                  checked={format === choice.value}
-                  disabled={running}
-                  onChange={() => setFormat(choice.value)}
-                />
-                {choice.label}
-              </label>
-            ))}
-          </fieldset>
+          <RadioGroup
+            legend="Export Format"
+            choices={formatChoices}
+            value={format}
+            onChange={setFormat}
+            disabled={running}
+          />
           <div className="flex justify-end gap-2">
             <Button variant="outline" onClick={() => changeOpen(false)}>
               Cancel

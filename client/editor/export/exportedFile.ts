@@ -1,6 +1,8 @@
 // Turns the export function's answers into the file the user downloads: the Word document is the
 // body itself, the PDF comes Base64-encoded in JSON. Knows nothing of HTTP or of saving.
 
+import { failureSentence } from '../../core';
+
 export type ExportFormat = 'docx' | 'pdf';
 
 export interface ExportedFile {
@@ -48,7 +50,5 @@ export function pdfFile(answer: unknown): ExportedFile {
 
 /** The notice's text for any failure of the export. */
 export function exportFailureText(error: unknown): string {
-  return error instanceof Error && error.message !== ''
-    ? error.message
-    : 'Failed to export manuscript';
+  return failureSentence(error, 'Failed to export manuscript');
 }

@@ -55,7 +55,7 @@ describe('exported files', () => {
   it.each([
     { name: 'an error with text', error: new Error('Book not found'), text: 'Book not found' },
     { name: 'an error without text', error: new Error(''), text: 'Failed to export manuscript' },
-    { name: 'something not an error', error: 'boom', text: 'Failed to export manuscript' },
+    { name: 'something without words', error: 42, text: 'Failed to export manuscript' },
   ])('gives the notice text for $name', ({ error, text }) => {
     expect(exportFailureText(error)).toBe(text);
   });

@@ -8,6 +8,7 @@ import {
   analytics,
   Button,
   Card,
+  failureSentence,
   LanguagePicker,
   localStore,
   logger,
@@ -70,9 +71,7 @@ export function OnboardingScreen() {
   );
   const [step, setStep] = useState(resumed?.step ?? 1);
   const [working, setWorking] = useState(false);
-  const [answers, setAnswers] = useState<OnboardingAnswers>(
-    resumed?.answers ?? emptyAnswers,
-  );
+  const [answers, setAnswers] = useState<OnboardingAnswers>(resumed?.answers ?? emptyAnswers);
   useEffect(() => {
     if (user !== null) saveOnboardingProgress(localStore, user.id, { step, answers });
   }, [user, step, answers]);
@@ -109,8 +108,7 @@ export function OnboardingScreen() {
       logger.error('Error completing onboarding', error);
       toast({
         title: t('onboarding.errorTitle'),
-        description:
-          error instanceof Error && error.message ? error.message : t('onboarding.errorFallback'),
+        description: failureSentence(error, t('onboarding.errorFallback')),
         variant: 'destructive',
       });
       setWorking(false);

@@ -38,7 +38,9 @@ export function loadOnboardingProgress(store: KeyValueStore, userId: string): On
   const saved = typeof answers === 'object' && answers !== null ? answers : {};
   return {
     step:
-      typeof step === 'number' && Number.isInteger(step) ? Math.min(Math.max(step, 1), stepCount) : 1,
+      typeof step === 'number' && Number.isInteger(step)
+        ? Math.min(Math.max(step, 1), stepCount)
+        : 1,
     answers: {
       name: typeof saved.name === 'string' ? saved.name : '',
       writingGoal: choiceOrEmpty(saved.writingGoal, writingGoals),
