@@ -1,15 +1,17 @@
 // Cold start of the desktop host: from exec until the page reports that it has painted the
-// client's first screen, and the memory of the host and its web processes at that moment.
-// Usage (inside an X display, e.g. `xvfb-run -a`): node cold_start.mjs <test host> [runs]
+// client's first screen, and the memory of the host and its web processes at that moment; against
+// a bare WebKitGTK window showing a static page from a custom scheme, started as often in the
+// same run (the two take turns, so that a busy machine slows both alike).
+// Usage (inside an X display, e.g. `xvfb-run -a`): node cold_start.mjs <test host> <bare window> [runs]
 // The first start of a new user (data folders and database made) is reported apart.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-const [binary, runsText = '7'] = process.argv.slice(2);
-if (!binary) {
-  console.error('usage: node cold_start.mjs <lumeric-test-host> [runs]');
+const [hostBinary, bareBinary, runsText = '7'] = process.argv.slice(2);
+if (!hostBinary || !bareBinary) {
+  console.error('usage: node cold_start.mjs <lumeric-test-host> <bare window> [runs]');
   process.exit(2);
 }
 
@@ -58,7 +60,7 @@ function processTree(root) {
   return tree;
 }
 
-function startOnce() {
+function startOnce(binary) {
   return new Promise((done, fail) => {
     const started = process.hrtime.bigint();
     const host = spawn(binary, [], { env, stdio: ['ignore', 'pipe', 'ignore'] });
@@ -80,25 +82,43 @@ function startOnce() {
 }
 
 const mb = (kb) => (kb / 1024).toFixed(0);
-const first = await startOnce();
-const runs = [];
-for (let i = 0; i < Number(runsText); i++) runs.push(await startOnce());
+const median = (runs) => {
+  const times = runs.map((run) => run.ms).sort((a, b) => a - b);
+  return { median: times[Math.floor(times.length / 2)], min: times[0], max: times.at(-1) };
+};
+const first = await startOnce(hostBinary);
+const hostRuns = [];
+const bareRuns = [];
+for (let i = 0; i < Number(runsText); i++) {
+  bareRuns.push(await startOnce(bareBinary));
+  hostRuns.push(await startOnce(hostBinary));
+}
 rmSync(home, { recursive: true, force: true });
 
-const times = runs.map((run) => run.ms).sort((a, b) => a - b);
-const median = times[Math.floor(times.length / 2)];
+const host = median(hostRuns);
+const bare = median(bareRuns);
+const line = (name, figures) =>
+  `  ${name.padEnd(26)} median ${figures.median.toFixed(0).padStart(5)} ms, ` +
+  `min ${figures.min.toFixed(0).padStart(5)} ms, max ${figures.max.toFixed(0).padStart(5)} ms`;
 console.log(`first start of a new user: ${first.ms.toFixed(0)} ms`);
+console.log(`cold start to first painted screen, ${hostRuns.length} runs each:`);
+console.log(line('host', host));
+console.log(line('bare WebKitGTK window', bare));
 console.log(
-  `cold start to first painted screen, ${times.length} runs: median ${median.toFixed(0)} ms, ` +
-    `min ${times[0].toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms (goal: 1000 ms)`,
+  `  host / bare window: ${(host.median / bare.median).toFixed(2)}, ` +
+    `the host's own share: ${(host.median - bare.median).toFixed(0)} ms (goal: host at 1000 ms)`,
 );
-const last = runs.at(-1).memory;
-for (const process of last) {
+const report = (title, memory) => {
+  console.log(title);
+  for (const process of memory) {
+    console.log(
+      `  ${process.name.padEnd(20)} RSS ${mb(process.rssKb).padStart(4)} MB  PSS ${mb(process.pssKb).padStart(4)} MB`,
+    );
+  }
+  const total = (key) => memory.reduce((sum, process) => sum + process[key], 0);
   console.log(
-    `  ${process.name.padEnd(20)} RSS ${mb(process.rssKb).padStart(4)} MB  PSS ${mb(process.pssKb).padStart(4)} MB`,
+    `  ${'total'.padEnd(20)} RSS ${mb(total('rssKb')).padStart(4)} MB  PSS ${mb(total('pssKb')).padStart(4)} MB`,
   );
-}
-const total = (key) => last.reduce((sum, process) => sum + process[key], 0);
-console.log(
-  `  ${'total'.padEnd(20)} RSS ${mb(total('rssKb')).padStart(4)} MB  PSS ${mb(total('pssKb')).padStart(4)} MB`,
-);
+};
+report('memory at the first painted screen, host:', hostRuns.at(-1).memory);
+report('bare window:', bareRuns.at(-1).memory);
