@@ -110,7 +110,16 @@ struct SchemeResponse {
   std::string content_type;
   std::string body;
 };
-using SchemeHandler = std::function<SchemeResponse(std::string_view path)>;
+
+// The answer to one request of the private scheme: Respond is called once, on the main thread,
+// at once or later. A reply dropped unanswered fails its request.
+class SchemeReply {
+ public:
+  virtual ~SchemeReply() = default;
+  virtual void Respond(const SchemeResponse& response) = 0;
+};
+using SchemeHandler =
+    std::function<void(std::string_view path, std::unique_ptr<SchemeReply> reply)>;
 
 // How a download the page started ended.
 struct DownloadOutcome {

@@ -114,7 +114,7 @@ describe('private origin', () => {
   it('hands the page the in-process backend, which answers the private origin', async () => {
     await withHost(async (session) => {
       const { value } = await session.evaluate(`
-        const config = window.__LUMERIC_CONFIG__;
+        const config = await (await fetch('/config.json')).json();
         const response = await fetch(config.projectUrl + '/auth/v1/settings', {
           headers: { apikey: config.publishableKey },
         });
@@ -190,7 +190,7 @@ describe('lifetime', () => {
           const author = await signUpAuthor(session, `${randomUUID()}@example.test`);
           const stored = await session.evaluate(
             `const [token, uid, png] = args;
-             const { projectUrl, publishableKey } = window.__LUMERIC_CONFIG__;
+             const { projectUrl, publishableKey } = await (await fetch('/config.json')).json();
              const headers = { apikey: publishableKey, authorization: 'Bearer ' + token };
              const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
              const path = 'avatars/' + uid + '/cover.png';
@@ -222,7 +222,7 @@ describe('lifetime', () => {
       const after = await withHost(
         async (session) => {
           const shown = await session.evaluate(
-            `const { projectUrl, publishableKey } = window.__LUMERIC_CONFIG__;
+            `const { projectUrl, publishableKey } = await (await fetch('/config.json')).json();
              const answer = await fetch(projectUrl + '/rest/v1/books?select=title,cover_image_url&order=title', {
                headers: { apikey: publishableKey, authorization: 'Bearer ' + args[0] },
              });
