@@ -26,6 +26,10 @@ struct WindowOptions {
   int min_height = 0;
   // The window's icon as an image file's bytes (SVG or PNG); none when empty.
   std::string icon;
+  // The view's colour until the page paints ("#rrggbb"), on a light and on a dark desktop; the
+  // engine's own when empty.
+  std::string background;
+  std::string dark_background;
 };
 
 // What the window looks like now, for the page's read-only window queries. Sizes and positions in

@@ -179,6 +179,30 @@ describe('lifetime', () => {
     });
   });
 
+  it('the splash covers the window until the first screen, and only until then', async () => {
+    await withHost(async (session) => {
+      await waitFor(
+        async () =>
+          (await session.execute('return document.querySelector("h1") !== null;')) || undefined,
+        'the first screen',
+      );
+      const shown = await session.execute(`
+        const splash = document.getElementById('splash');
+        const look = () => {
+          const style = getComputedStyle(splash);
+          return { display: style.display, background: style.backgroundColor };
+        };
+        const withScreen = look();
+        document.getElementById('root').replaceChildren();
+        return { withScreen, withoutScreen: look(), name: splash.textContent.trim() };`);
+      assert.deepEqual(shown, {
+        withScreen: { display: 'none', background: 'rgb(255, 255, 255)' },
+        withoutScreen: { display: 'flex', background: 'rgb(255, 255, 255)' },
+        name: 'Lumeric',
+      });
+    });
+  });
+
   it('covers still show after a restart, also those stored under an earlier port', async () => {
     const home = makeUserHome();
     // A 1 by 1 PNG.
