@@ -9,8 +9,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
+
+#include "platform/webkitgtk/painting.h"
 
 namespace {
 
@@ -37,14 +38,6 @@ void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
 void OnReady(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
   std::fputs("ready\n", stdout);
   std::fflush(stdout);
-}
-
-bool HasGpuRenderNode() {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-    if (entry.path().filename().string().starts_with("renderD")) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -76,10 +69,7 @@ int main() {
   gtk_window_set_default_size(GTK_WINDOW(window), 1200, 800);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                             "user-content-manager", content, nullptr));
-  if (!HasGpuRenderNode()) {
-    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
+  lumeric::host::platform::ChoosePainting(webkit_web_view_get_settings(view));
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(&gtk_main_quit), nullptr);
   gtk_widget_show_all(window);

@@ -3,12 +3,12 @@
 #include <gdk/gdkx.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <utility>
 
 #include "platform/webkitgtk/gtk_menu_bar.h"
+#include "platform/webkitgtk/painting.h"
 
 namespace lumeric::host::platform {
 
@@ -210,14 +210,6 @@ void SetBackground(WebKitWebView* view, const std::string& colour) {
   }
 }
 
-bool HasGpuRenderNode() {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-    if (entry.path().filename().string().starts_with("renderD")) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 WebKitWindow::WebKitWindow(WebKitWebContext* context, const std::string& private_scheme,
@@ -253,12 +245,7 @@ WebKitWindow::WebKitWindow(WebKitWebContext* context, const std::string& private
                                        "is-controlled-by-automation", automation, nullptr));
   webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view_),
                                               developer_tools ? TRUE : FALSE);
-  if (!HasGpuRenderNode()) {
-    // Without a GPU driver, GL compositing runs on a software rasteriser, which is slower than
-    // WebKit's own CPU painting (it cost a fifth of the start-up time under Xvfb).
-    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
+  ChoosePainting(webkit_web_view_get_settings(view_));
   // The window shows the app's colour from its first frame, not the engine's white.
   SetBackground(view_, DesktopPrefersDark() ? options.dark_background : options.background);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&OnLoadChanged), this);
