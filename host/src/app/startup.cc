@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <optional>
 #include <utility>
 
+#include "app/backend_start.h"
 #include "app/host_app.h"
 #include "app/large_stack_thread.h"
 #include "app/user_folders.h"
@@ -91,6 +91,11 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
                               const local_mode::HostSettings& settings,
                               single_instance::PrimaryInstance& instance,
                               const StartupExtras& extras) {
+  // The backend starts first, on a thread of its own: the window is built and the page loads
+  // meanwhile, and the page's settings request waits for it only if it comes first.
+  BackendStart backend([&settings, &folders] {
+    return local_mode::BackendConnection::Open(settings, folders.data / "backend");
+  });
   local_mode::ClientSettingsEndpoint client_settings;
   HostApp* app_for_downloads = nullptr;  // the window comes after the engine
   Result<std::unique_ptr<platform::Engine>> engine = platform::CreateWebKitEngine({
@@ -117,11 +122,16 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
           },
   });
   if (!engine.ok()) return engine.error();
-  // Requests still waiting for the settings are answered before the engine goes.
-  struct WithdrawSettingsFirst {
+  // Before the engine goes, the backend is no more handed to its loop, and the requests still
+  // waiting for the settings are answered.
+  struct DetachFromEngineFirst {
+    BackendStart& backend;
     local_mode::ClientSettingsEndpoint& endpoint;
-    ~WithdrawSettingsFirst() { endpoint.Withdraw(); }
-  } withdraw_settings_first{client_settings};
+    ~DetachFromEngineFirst() {
+      backend.StopHanding();
+      endpoint.Withdraw();
+    }
+  } detach_from_engine_first{backend, client_settings};
 
   Result<std::unique_ptr<HostApp>> app =
       HostApp::Create(**engine, ctx.config, ctx.permissions,
@@ -148,13 +158,9 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
   host.KeepZoomIn(folders.data / "zoom");
   host.Load(extras.start_script);
 
-  // The backend starts beside the page, not before it: the page asks for the settings once its
-  // scripts run, and that request waits until the backend answers on its port.
   std::optional<local_mode::BackendConnection> connection;
   Status backend_failure = Status::Ok();
-  std::future<Result<local_mode::BackendConnection>> backend;
-  const auto take_backend = [&] {
-    Result<local_mode::BackendConnection> opened = backend.get();
+  backend.HandTo(loop, [&](BackendStart::Opened opened) {
     if (!opened.ok()) {
       backend_failure = Status(opened.error().code(),
                                "the local backend did not start: " + opened.error().message());
@@ -165,12 +171,6 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
     connection.emplace(std::move(opened).value());
     components::RegisterLocalAccountCommands(host.router(), connection->local_backend());
     client_settings.Provide(connection->client_settings());
-  };
-  backend = std::async(std::launch::async, [&settings, &folders, &loop, take_backend] {
-    Result<local_mode::BackendConnection> opened =
-        local_mode::BackendConnection::Open(settings, folders.data / "backend");
-    loop.PostToMainThread(take_backend);
-    return opened;
   });
   if (Status ran = loop.Run(); !ran.ok()) return ran;
   if (!backend_failure.ok()) return backend_failure;

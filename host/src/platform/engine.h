@@ -155,7 +155,8 @@ class Engine {
   // Errors: kInternal when the window cannot be made.
   virtual Result<std::unique_ptr<Window>> CreateWindow(const WindowOptions& options,
                                                        WindowHandlers handlers) = 0;
-  // Runs `task` on the main thread; callable from any thread.
+  // Runs `task` on the main thread from the event loop, never inside the call; callable from any
+  // thread.
   virtual void PostToMainThread(std::function<void()> task) = 0;
   // Runs `task` on the main thread once `delay` has passed (if the loop still runs then).
   virtual void PostToMainThreadAfter(std::chrono::milliseconds delay,

@@ -110,8 +110,9 @@ class WebKitEngine final : public Engine {
   }
 
   void PostToMainThread(std::function<void()> task) override {
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, &RunTaskOnce, OwnedTask(std::move(task)),
-                               &DeleteTask);
+    // Queued even on the main thread: a caller may hold a lock the task takes, or post before the
+    // loop runs.
+    g_idle_add_full(G_PRIORITY_DEFAULT, &RunTaskOnce, OwnedTask(std::move(task)), &DeleteTask);
   }
 
   void PostToMainThreadAfter(std::chrono::milliseconds delay,
