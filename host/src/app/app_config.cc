@@ -15,7 +15,10 @@ AppConfig ProductConfig() {
                  .height = 800,
                  .min_width = 800,
                  .min_height = 600,
-                 .icon = ""},  // the client's icon, read from its files at start
+                 .icon = "",  // the client's icon, read from its files at start
+                 // The client's page background, light and dark.
+                 .background = "#ffffff",
+                 .dark_background = "#0c0a09"},
       .scheme = "app",
       .host_name = "localhost",
       .deep_link_schemes = {"lumeric"},

@@ -71,8 +71,8 @@ Result<std::unique_ptr<HostApp>> HostApp::Create(platform::Engine& engine, const
   return app;
 }
 
-void HostApp::Load(const std::string& settings_script) {
-  window_->AddStartScript(settings_script);
+void HostApp::Load(const std::string& start_script) {
+  if (!start_script.empty()) window_->AddStartScript(start_script);
   window_->Load(config_.StartUrl());
 }
 

@@ -43,9 +43,9 @@ class HostApp {
   // Calls the page callback `handle` (from the bridge's transformCallback) with `message`.
   void CallPage(uint64_t handle, const boost::json::value& message);
 
-  // Runs `settings_script` before the page's own scripts (after the bridge) and loads the
+  // Runs `start_script` (if any) before the page's own scripts (after the bridge) and loads the
   // client's root.
-  void Load(const std::string& settings_script);
+  void Load(const std::string& start_script);
 
   // A later launch handed over its arguments (without the program's name): the window comes
   // forward and a deep link among them goes to the page, as at start.

@@ -27,7 +27,7 @@ class HostAppTest : public ::testing::Test {
                            bridge::ProductPermissions(config_.window.label, config_.Origin()),
                            std::move(deep_link))
                .value();
-    app_->Load("window.__LUMERIC_CONFIG__ = {}");
+    app_->Load("window.started = true");
     window_ = engine_.window();
   }
 
@@ -52,7 +52,7 @@ TEST_F(HostAppTest, BuildsTheMainWindowAndLoadsTheRootAfterTheBridgeAndSettings)
   EXPECT_EQ(window_->options().min_width, 800);
   EXPECT_EQ(window_->options().min_height, 600);
   EXPECT_THAT(window_->bridge(), HasSubstr("'lumeric'"));
-  EXPECT_THAT(window_->start_scripts(), ElementsAre("window.__LUMERIC_CONFIG__ = {}"));
+  EXPECT_THAT(window_->start_scripts(), ElementsAre("window.started = true"));
   EXPECT_EQ(window_->loaded_url(), "app://localhost/");
   ASSERT_EQ(window_->menu_bar().size(), 5u);
   EXPECT_EQ(window_->zoom(), 1.0);

@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <optional>
 #include <utility>
 
+#include "app/backend_start.h"
 #include "app/host_app.h"
 #include "app/large_stack_thread.h"
 #include "app/user_folders.h"
@@ -91,12 +91,12 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
                               const local_mode::HostSettings& settings,
                               single_instance::PrimaryInstance& instance,
                               const StartupExtras& extras) {
-  // The backend starts while the window is being built; the page waits for its address.
-  std::future<Result<local_mode::BackendConnection>> backend =
-      std::async(std::launch::async, [&settings, &folders] {
-        return local_mode::BackendConnection::Open(settings, folders.data / "backend");
-      });
-
+  // The backend starts first, on a thread of its own: the window is built and the page loads
+  // meanwhile, and the page's settings request waits for it only if it comes first.
+  BackendStart backend([&settings, &folders] {
+    return local_mode::BackendConnection::Open(settings, folders.data / "backend");
+  });
+  local_mode::ClientSettingsEndpoint client_settings;
   HostApp* app_for_downloads = nullptr;  // the window comes after the engine
   Result<std::unique_ptr<platform::Engine>> engine = platform::CreateWebKitEngine({
       .application_name = ctx.config.product_name,
@@ -105,7 +105,13 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
       .cache_dir = folders.cache / "webview",
       .scheme = ctx.config.scheme,
       .scheme_handler =
-          [&ctx](std::string_view path) { return assets::ServeAsset(ctx.assets, path); },
+          [&ctx, &client_settings](std::string_view path,
+                                   std::unique_ptr<platform::SchemeReply> reply) {
+            if (path == local_mode::kClientSettingsPath) {
+              return client_settings.Answer(std::move(reply));
+            }
+            reply->Respond(assets::ServeAsset(ctx.assets, path));
+          },
       .automation = launch.automation,
       .developer_tools = kDebugBuild || settings.developer_tools,
       // The page's only downloads are its exports.
@@ -116,6 +122,16 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
           },
   });
   if (!engine.ok()) return engine.error();
+  // Before the engine goes, the backend is no more handed to its loop, and the requests still
+  // waiting for the settings are answered.
+  struct DetachFromEngineFirst {
+    BackendStart& backend;
+    local_mode::ClientSettingsEndpoint& endpoint;
+    ~DetachFromEngineFirst() {
+      backend.StopHanding();
+      endpoint.Withdraw();
+    }
+  } detach_from_engine_first{backend, client_settings};
 
   Result<std::unique_ptr<HostApp>> app =
       HostApp::Create(**engine, ctx.config, ctx.permissions,
@@ -139,17 +155,25 @@ Result<ExitRequest> RunWindow(const Context& ctx, const LaunchArguments& launch,
     ~StopServingFirst() { instance.StopServing(); }
   } stop_serving_first{instance};
   if (extras.on_app_ready) extras.on_app_ready(host);
-
-  Result<local_mode::BackendConnection> connection = backend.get();
-  if (!connection.ok()) {
-    return Status(connection.error().code(),
-                  "the local backend did not start: " + connection.error().message());
-  }
-  components::RegisterLocalAccountCommands(host.router(), connection->local_backend());
   host.KeepZoomIn(folders.data / "zoom");
-  host.Load(local_mode::ClientSettingsScript(connection->client_settings()) + "\n" +
-            extras.start_script);
-  if (Status ran = (*engine)->Run(); !ran.ok()) return ran;
+  host.Load(extras.start_script);
+
+  std::optional<local_mode::BackendConnection> connection;
+  Status backend_failure = Status::Ok();
+  backend.HandTo(loop, [&](BackendStart::Opened opened) {
+    if (!opened.ok()) {
+      backend_failure = Status(opened.error().code(),
+                               "the local backend did not start: " + opened.error().message());
+      client_settings.Withdraw();
+      loop.Quit();
+      return;
+    }
+    connection.emplace(std::move(opened).value());
+    components::RegisterLocalAccountCommands(host.router(), connection->local_backend());
+    client_settings.Provide(connection->client_settings());
+  });
+  if (Status ran = loop.Run(); !ran.ok()) return ran;
+  if (!backend_failure.ok()) return backend_failure;
   return host.exit_request();
 }
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace lumeric::host::local_mode {
 
@@ -75,11 +75,30 @@ Result<HostSettings> LoadHostSettings(const std::filesystem::path& file) {
   return settings;
 }
 
-std::string ClientSettingsScript(const ClientSettings& settings) {
+void ClientSettingsEndpoint::Answer(std::unique_ptr<platform::SchemeReply> reply) {
+  waiting_.push_back(std::move(reply));
+  if (answer_) AnswerWaiting();
+}
+
+void ClientSettingsEndpoint::Provide(const ClientSettings& settings) {
   const boost::json::object values{{"projectUrl", settings.project_url},
                                    {"publishableKey", settings.publishable_key}};
-  return "Object.defineProperty(window, '__LUMERIC_CONFIG__', {value: Object.freeze(" +
-         boost::json::serialize(values) + "), writable: false, configurable: false});";
+  answer_ = platform::SchemeResponse{
+      .status = 200, .content_type = "application/json", .body = boost::json::serialize(values)};
+  AnswerWaiting();
+}
+
+void ClientSettingsEndpoint::Withdraw() {
+  if (!answer_) {
+    answer_ = platform::SchemeResponse{
+        .status = 503, .content_type = "text/plain", .body = "the backend is not available"};
+  }
+  AnswerWaiting();
+}
+
+void ClientSettingsEndpoint::AnswerWaiting() {
+  for (const std::unique_ptr<platform::SchemeReply>& reply : waiting_) reply->Respond(*answer_);
+  waiting_.clear();
 }
 
 BackendConnection BackendConnection::Connected(std::unique_ptr<Backend> backend) {

@@ -1,16 +1,18 @@
-// Which backend service the page talks to, and how it learns that before its scripts run: the
-// in-process backend on a loopback port (local mode, the default) or a remote server named in the
-// user's settings file. Owns the choice, the settings file's format and the page's settings
-// script; the backend itself is server/'s.
+// Which backend service the page talks to, and how the page learns it: the in-process backend on
+// a loopback port (local mode, the default) or a remote server named in the user's settings file.
+// Owns the choice, the settings file's format and the page's settings answer; the backend itself
+// is server/'s.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/status.h"
 #include "lumeric/backend.h"
+#include "platform/engine.h"
 
 namespace lumeric::host::local_mode {
 
@@ -34,8 +36,27 @@ struct ClientSettings {
   std::string publishable_key;
 };
 
-// A script that sets `window.__LUMERIC_CONFIG__` to the settings, frozen.
-std::string ClientSettingsScript(const ClientSettings& settings);
+// Where the page reads them on the private origin, as it reads a web server's settings.
+inline constexpr char kClientSettingsPath[] = "/config.json";
+
+// Answers the page's settings requests. The page loads while the backend starts, so a request
+// that comes first waits for the settings, and the page's first screen with it.
+class ClientSettingsEndpoint {
+ public:
+  // Answers now when the settings are known or withdrawn; otherwise keeps the request waiting.
+  void Answer(std::unique_ptr<platform::SchemeReply> reply);
+  // Answers the waiting requests with the settings as JSON, and every later one at once.
+  void Provide(const ClientSettings& settings);
+  // No settings will come (the backend failed, the window is going): waiting and later requests
+  // get 503. Settings already provided stay.
+  void Withdraw();
+
+ private:
+  void AnswerWaiting();
+
+  std::optional<platform::SchemeResponse> answer_;
+  std::vector<std::unique_ptr<platform::SchemeReply>> waiting_;
+};
 
 // The backend the page uses, running for as long as this object lives when it is local.
 class BackendConnection {

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "common/testing/temp_directory.h"
 
@@ -57,11 +59,43 @@ TEST(HostSettingsTest, ReadsTheSettingsFile) {
   }
 }
 
-TEST(ClientSettingsTest, ScriptSetsFrozenSettingsWithEscapedValues) {
-  EXPECT_EQ(ClientSettingsScript({"http://127.0.0.1:4000", "pk\"</script>"}),
-            "Object.defineProperty(window, '__LUMERIC_CONFIG__', {value: Object.freeze("
-            R"({"projectUrl":"http://127.0.0.1:4000","publishableKey":"pk\"</script>"})"
-            "), writable: false, configurable: false});");
+// Records what a request was answered, in the order the answers came.
+struct RecordedReply final : platform::SchemeReply {
+  explicit RecordedReply(std::vector<platform::SchemeResponse>& answers) : answers(answers) {}
+  void Respond(const platform::SchemeResponse& response) override { answers.push_back(response); }
+  std::vector<platform::SchemeResponse>& answers;
+};
+
+TEST(ClientSettingsEndpointTest,
+     RequestsBeforeTheSettingsWaitForThemAndLaterOnesAreAnsweredAtOnce) {
+  std::vector<platform::SchemeResponse> answers;
+  ClientSettingsEndpoint endpoint;
+  endpoint.Answer(std::make_unique<RecordedReply>(answers));
+  endpoint.Answer(std::make_unique<RecordedReply>(answers));
+  EXPECT_TRUE(answers.empty());
+
+  endpoint.Provide({"http://127.0.0.1:4000", "pk\"</script>"});
+  endpoint.Answer(std::make_unique<RecordedReply>(answers));
+  endpoint.Withdraw();  // the window going later changes nothing for a reload
+  endpoint.Answer(std::make_unique<RecordedReply>(answers));
+  ASSERT_EQ(answers.size(), 4u);
+  for (const platform::SchemeResponse& answer : answers) {
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.content_type, "application/json");
+    EXPECT_EQ(answer.body,
+              R"({"projectUrl":"http://127.0.0.1:4000","publishableKey":"pk\"</script>"})");
+  }
+}
+
+TEST(ClientSettingsEndpointTest, WithdrawnSettingsAnswerTheWaitingAndLaterRequestsUnavailable) {
+  std::vector<platform::SchemeResponse> answers;
+  ClientSettingsEndpoint endpoint;
+  endpoint.Answer(std::make_unique<RecordedReply>(answers));
+  endpoint.Withdraw();
+  endpoint.Answer(std::make_unique<RecordedReply>(answers));
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0].status, 503);
+  EXPECT_EQ(answers[1].status, 503);
 }
 
 TEST(BackendConnectionTest, RemoteServerStartsNothing) {
@@ -112,9 +146,7 @@ TEST(BackendConnectionTest, TheLocalBackendKeepsItsPortAcrossLaunches) {
 
 TEST(BackendConnectionTest, AKeptPortThatIsTakenGivesAnotherForThisLaunchOnly) {
   test_support::TempDirectory folder;
-  {
-    ASSERT_TRUE(BackendConnection::Open({}, folder.path() / "backend").ok());
-  }
+  { ASSERT_TRUE(BackendConnection::Open({}, folder.path() / "backend").ok()); }
   const std::string port = KeptPort(folder.path());
   // Another program holds the kept port.
   const int holder = socket(AF_INET, SOCK_STREAM, 0);

@@ -26,6 +26,10 @@ struct WindowOptions {
   int min_height = 0;
   // The window's icon as an image file's bytes (SVG or PNG); none when empty.
   std::string icon;
+  // The view's colour until the page paints ("#rrggbb"), on a light and on a dark desktop; the
+  // engine's own when empty.
+  std::string background;
+  std::string dark_background;
 };
 
 // What the window looks like now, for the page's read-only window queries. Sizes and positions in
@@ -110,7 +114,16 @@ struct SchemeResponse {
   std::string content_type;
   std::string body;
 };
-using SchemeHandler = std::function<SchemeResponse(std::string_view path)>;
+
+// The answer to one request of the private scheme: Respond is called once, on the main thread,
+// at once or later. A reply dropped unanswered fails its request.
+class SchemeReply {
+ public:
+  virtual ~SchemeReply() = default;
+  virtual void Respond(const SchemeResponse& response) = 0;
+};
+using SchemeHandler =
+    std::function<void(std::string_view path, std::unique_ptr<SchemeReply> reply)>;
 
 // How a download the page started ended.
 struct DownloadOutcome {
@@ -142,7 +155,8 @@ class Engine {
   // Errors: kInternal when the window cannot be made.
   virtual Result<std::unique_ptr<Window>> CreateWindow(const WindowOptions& options,
                                                        WindowHandlers handlers) = 0;
-  // Runs `task` on the main thread; callable from any thread.
+  // Runs `task` on the main thread from the event loop, never inside the call; callable from any
+  // thread.
   virtual void PostToMainThread(std::function<void()> task) = 0;
   // Runs `task` on the main thread once `delay` has passed (if the loop still runs then).
   virtual void PostToMainThreadAfter(std::chrono::milliseconds delay,

@@ -20,7 +20,7 @@ import {
 /** A book of one chapter with one section, "It began.", made through the backend. */
 async function bookWithSection(session, token) {
   const answer = await session.evaluate(
-    `const { projectUrl, publishableKey } = window.__LUMERIC_CONFIG__;
+    `const { projectUrl, publishableKey } = await (await fetch('/config.json')).json();
      const insert = async (table, row) => {
        const response = await fetch(projectUrl + '/rest/v1/' + table, {
          method: 'POST',

@@ -157,7 +157,7 @@ export async function withHost(
  */
 export async function signUpAuthor(session, email, password = 'secret-password') {
   const answer = await session.evaluate(
-    `const { projectUrl, publishableKey } = window.__LUMERIC_CONFIG__;
+    `const { projectUrl, publishableKey } = await (await fetch('/config.json')).json();
      const call = async (path, headers, body) => {
        const response = await fetch(projectUrl + path, {
          method: 'POST',

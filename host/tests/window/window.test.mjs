@@ -114,7 +114,7 @@ describe('private origin', () => {
   it('hands the page the in-process backend, which answers the private origin', async () => {
     await withHost(async (session) => {
       const { value } = await session.evaluate(`
-        const config = window.__LUMERIC_CONFIG__;
+        const config = await (await fetch('/config.json')).json();
         const response = await fetch(config.projectUrl + '/auth/v1/settings', {
           headers: { apikey: config.publishableKey },
         });
@@ -179,6 +179,30 @@ describe('lifetime', () => {
     });
   });
 
+  it('the splash covers the window until the first screen, and only until then', async () => {
+    await withHost(async (session) => {
+      await waitFor(
+        async () =>
+          (await session.execute('return document.querySelector("h1") !== null;')) || undefined,
+        'the first screen',
+      );
+      const shown = await session.execute(`
+        const splash = document.getElementById('splash');
+        const look = () => {
+          const style = getComputedStyle(splash);
+          return { display: style.display, background: style.backgroundColor };
+        };
+        const withScreen = look();
+        document.getElementById('root').replaceChildren();
+        return { withScreen, withoutScreen: look(), name: splash.textContent.trim() };`);
+      assert.deepEqual(shown, {
+        withScreen: { display: 'none', background: 'rgb(255, 255, 255)' },
+        withoutScreen: { display: 'flex', background: 'rgb(255, 255, 255)' },
+        name: 'Lumeric',
+      });
+    });
+  });
+
   it('covers still show after a restart, also those stored under an earlier port', async () => {
     const home = makeUserHome();
     // A 1 by 1 PNG.
@@ -190,7 +214,7 @@ describe('lifetime', () => {
           const author = await signUpAuthor(session, `${randomUUID()}@example.test`);
           const stored = await session.evaluate(
             `const [token, uid, png] = args;
-             const { projectUrl, publishableKey } = window.__LUMERIC_CONFIG__;
+             const { projectUrl, publishableKey } = await (await fetch('/config.json')).json();
              const headers = { apikey: publishableKey, authorization: 'Bearer ' + token };
              const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
              const path = 'avatars/' + uid + '/cover.png';
@@ -222,7 +246,7 @@ describe('lifetime', () => {
       const after = await withHost(
         async (session) => {
           const shown = await session.evaluate(
-            `const { projectUrl, publishableKey } = window.__LUMERIC_CONFIG__;
+            `const { projectUrl, publishableKey } = await (await fetch('/config.json')).json();
              const answer = await fetch(projectUrl + '/rest/v1/books?select=title,cover_image_url&order=title', {
                headers: { apikey: publishableKey, authorization: 'Bearer ' + args[0] },
              });

@@ -122,7 +122,7 @@ bool BreakableOnce(const std::vector<Run>& runs, const TextFormat& format, Direc
 // Fills pages top to bottom, a new page when the text reaches the foot.
 class PageSetter {
  public:
-  PageSetter(PangoContext* context, std::stop_token stop) : context_(context), stop_(stop) {}
+  PageSetter(PangoContext* context, const std::stop_token& stop) : context_(context), stop_(stop) {}
 
   void StartPage(bool opening) {
     sequence_.pages.push_back({.opening = opening});
@@ -224,7 +224,8 @@ class PageSetter {
 // A chapter's blocks, which set themselves after what came before in their section.
 class ChapterSetter {
  public:
-  ChapterSetter(PangoContext* context, std::stop_token stop) : pages_(context, stop), stop_(stop) {}
+  ChapterSetter(PangoContext* context, const std::stop_token& stop)
+      : pages_(context, stop), stop_(stop) {}
 
   PageSequence Set(const Chapter& chapter) && {
     pages_.StartPage(/*opening=*/true);

@@ -26,6 +26,42 @@ gboolean RunTaskOnce(gpointer data) {
 
 void DeleteTask(gpointer data) { delete static_cast<std::function<void()>*>(data); }
 
+// Holds its request until answered; a request dropped unanswered fails, so that the page's load
+// or fetch does not wait for ever.
+class WebKitSchemeReply final : public SchemeReply {
+ public:
+  explicit WebKitSchemeReply(WebKitURISchemeRequest* request)
+      : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
+  ~WebKitSchemeReply() override {
+    if (!answered_) {
+      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "no answer");
+      webkit_uri_scheme_request_finish_error(request_, error);
+      g_error_free(error);
+    }
+    g_object_unref(request_);
+  }
+  WebKitSchemeReply(const WebKitSchemeReply&) = delete;
+  WebKitSchemeReply& operator=(const WebKitSchemeReply&) = delete;
+
+  void Respond(const SchemeResponse& answer) override {
+    answered_ = true;
+    const gsize length = answer.body.size();
+    GBytes* bytes = g_bytes_new(answer.body.data(), length);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
+    g_object_unref(stream);
+    webkit_uri_scheme_response_set_status(response, answer.status, nullptr);
+    webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
+    webkit_uri_scheme_request_finish_with_response(request_, response);
+    g_object_unref(response);
+  }
+
+ private:
+  WebKitURISchemeRequest* request_;
+  bool answered_ = false;
+};
+
 class WebKitEngine final : public Engine {
  public:
   explicit WebKitEngine(const EngineOptions& options)
@@ -74,8 +110,9 @@ class WebKitEngine final : public Engine {
   }
 
   void PostToMainThread(std::function<void()> task) override {
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, &RunTaskOnce, OwnedTask(std::move(task)),
-                               &DeleteTask);
+    // Queued even on the main thread: a caller may hold a lock the task takes, or post before the
+    // loop runs.
+    g_idle_add_full(G_PRIORITY_DEFAULT, &RunTaskOnce, OwnedTask(std::move(task)), &DeleteTask);
   }
 
   void PostToMainThreadAfter(std::chrono::milliseconds delay,
@@ -119,17 +156,8 @@ class WebKitEngine final : public Engine {
   static void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<WebKitEngine*>(data);
     const char* path = webkit_uri_scheme_request_get_path(request);
-    SchemeResponse answer = self->scheme_handler_(path == nullptr ? "/" : path);
-    const gsize length = answer.body.size();
-    GBytes* bytes = g_bytes_new(answer.body.data(), length);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    g_bytes_unref(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
-    g_object_unref(stream);
-    webkit_uri_scheme_response_set_status(response, answer.status, nullptr);
-    webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
+    self->scheme_handler_(path == nullptr ? "/" : path,
+                          std::make_unique<WebKitSchemeReply>(request));
   }
 
   static void OnAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session,

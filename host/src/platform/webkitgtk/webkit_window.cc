@@ -3,12 +3,12 @@
 #include <gdk/gdkx.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <utility>
 
 #include "platform/webkitgtk/gtk_menu_bar.h"
+#include "platform/webkitgtk/painting.h"
 
 namespace lumeric::host::platform {
 
@@ -189,12 +189,25 @@ void SetIcon(GtkWindow* window, const std::string& image) {
   g_object_unref(loader);
 }
 
-bool HasGpuRenderNode() {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-    if (entry.path().filename().string().starts_with("renderD")) return true;
+// As WebKit decides the page's prefers-color-scheme: the desktop asks applications for their dark
+// variant, or its theme is a dark one.
+bool DesktopPrefersDark() {
+  gboolean prefers_dark = FALSE;
+  gchar* theme = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefers_dark,
+               "gtk-theme-name", &theme, nullptr);
+  const bool dark = prefers_dark != FALSE ||
+                    (theme != nullptr && (g_str_has_suffix(theme, "-dark") != FALSE ||
+                                          g_str_has_suffix(theme, ":dark") != FALSE));
+  g_free(theme);
+  return dark;
+}
+
+void SetBackground(WebKitWebView* view, const std::string& colour) {
+  GdkRGBA rgba{};
+  if (!colour.empty() && gdk_rgba_parse(&rgba, colour.c_str()) != FALSE) {
+    webkit_web_view_set_background_color(view, &rgba);
   }
-  return false;
 }
 
 }  // namespace
@@ -232,12 +245,9 @@ WebKitWindow::WebKitWindow(WebKitWebContext* context, const std::string& private
                                        "is-controlled-by-automation", automation, nullptr));
   webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view_),
                                               developer_tools ? TRUE : FALSE);
-  if (!HasGpuRenderNode()) {
-    // Without a GPU driver, GL compositing runs on a software rasteriser, which is slower than
-    // WebKit's own CPU painting (it cost a fifth of the start-up time under Xvfb).
-    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
+  ChoosePainting(webkit_web_view_get_settings(view_));
+  // The window shows the app's colour from its first frame, not the engine's white.
+  SetBackground(view_, DesktopPrefersDark() ? options.dark_background : options.background);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&OnLoadChanged), this);
   g_signal_connect(view_, "context-menu", G_CALLBACK(&OnContextMenu), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(&OnTitleChanged), this);
