@@ -4,7 +4,6 @@ import { loadRuntimeConfig, type ConfigSources } from './runtimeConfig';
 function makeSources(overrides: Partial<ConfigSources>): ConfigSources {
   return {
     buildDefaults: {},
-    hostConfig: undefined,
     fetchServerConfig: () => Promise.resolve(null),
     origin: 'https://write.example.test',
     ...overrides,
@@ -30,21 +29,6 @@ describe('loadRuntimeConfig', () => {
     expect(config.projectUrl).toBe('http://127.0.0.1:8080');
     expect(config.publishableKey).toBe('build-key');
     expect(config.statusPageUrl).toBeNull();
-  });
-
-  it('takes the desktop host settings without asking the server', async () => {
-    let asked = false;
-    const config = await loadRuntimeConfig(
-      makeSources({
-        hostConfig: { projectUrl: 'http://127.0.0.1:40000', publishableKey: 'host-key' },
-        fetchServerConfig: () => {
-          asked = true;
-          return Promise.resolve({});
-        },
-      }),
-    );
-    expect(asked).toBe(false);
-    expect(config.publishableKey).toBe('host-key');
   });
 
   it('falls back to the origin when reading the server settings fails', async () => {

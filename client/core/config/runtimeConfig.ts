@@ -78,18 +78,13 @@ export function resolveConfig(layers: Settings[], origin: string): RuntimeConfig
 
 export interface ConfigSources {
   buildDefaults: unknown;
-  /** What the desktop host handed over, if anything. */
-  hostConfig: unknown;
-  /** Reads /config.json; resolves to null when there is none or it is not JSON. */
+  /** Reads /config.json (the desktop host answers it too); null when there is none or it is not JSON. */
   fetchServerConfig: () => Promise<unknown>;
   origin: string;
 }
 
 export async function loadRuntimeConfig(sources: ConfigSources): Promise<RuntimeConfig> {
-  const runtime =
-    sources.hostConfig !== undefined && sources.hostConfig !== null
-      ? sources.hostConfig
-      : await sources.fetchServerConfig().catch(() => null);
+  const runtime = await sources.fetchServerConfig().catch(() => null);
   return resolveConfig(
     [pickSettings(sources.buildDefaults), pickSettings(runtime)],
     sources.origin,

@@ -19,6 +19,4 @@ interface Window {
   lumeric?: DesktopBridge;
   __LUMERIC_INTERNALS__?: DesktopBridge;
   lumericMobile?: MobileWrapper;
-  /** Deployment settings handed over by the desktop host (same keys as /config.json). */
-  __LUMERIC_CONFIG__?: Record<string, unknown>;
 }

@@ -34,7 +34,6 @@ async function start(plugins: ClientPlugins): Promise<void> {
       projectUrl: import.meta.env.VITE_PROJECT_URL as string | undefined,
       publishableKey: import.meta.env.VITE_PUBLISHABLE_KEY as string | undefined,
     },
-    hostConfig: window.__LUMERIC_CONFIG__,
     fetchServerConfig,
     origin: window.location.origin,
   });
