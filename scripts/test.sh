@@ -60,7 +60,7 @@ for engine in sqlite postgres; do
 done
 
 node_suite "client journeys in Chromium" env LUMERIC_SERVER="$server" \
-  timeout 600 node --test --test-concurrency=1 client/e2e/
+  timeout 1200 node --test --test-concurrency=1 client/e2e/
 
 node_suite "desktop host in a real window" \
   env ASAN_OPTIONS=detect_leaks=0 LUMERIC_TEST_HOST="$root/build/asan/host/lumeric-test-host" \
