@@ -173,6 +173,8 @@ export function EditorTour({ userId, shape, dialogOpen }: EditorTourProps) {
   };
 
   if (!run) return null;
+  // The arrows point where the step goes, which is mirrored when the page reads right to left.
+  const [backArrow, nextArrow] = document.documentElement.dir === 'rtl' ? ['→', '←'] : ['←', '→'];
   return (
     <Joyride
       steps={shownSteps}
@@ -188,9 +190,9 @@ export function EditorTour({ userId, shape, dialogOpen }: EditorTourProps) {
         buttons: ['back', 'close', 'primary'],
       }}
       locale={{
-        back: '← Back',
-        next: 'Next →',
-        nextWithProgress: 'Next → ({current} of {total})',
+        back: `${backArrow} Back`,
+        next: `Next ${nextArrow}`,
+        nextWithProgress: `Next ${nextArrow} ({current} of {total})`,
         last: 'Start Writing!',
       }}
     />
