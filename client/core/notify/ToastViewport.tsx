@@ -1,4 +1,4 @@
-// Shows the toast call's current toast; renders nothing on a small screen.
+// Shows the toast call's current toast (on a small screen only failures reach it).
 
 import { X } from 'lucide-react';
 import { useScreenWidth } from '../platform/screenWidth';
@@ -7,10 +7,11 @@ import { useToast } from './toast';
 export function ToastViewport() {
   const { toasts, dismiss } = useToast();
   const small = useScreenWidth() === 'narrow';
-  if (small) return null;
   // Above the footer, as the toaster's display.
   return (
-    <div className="pointer-events-none fixed right-4 bottom-16 z-[100] flex w-96 flex-col gap-2">
+    <div
+      className={`pointer-events-none fixed bottom-16 z-[100] flex flex-col gap-2 ${small ? 'inset-x-4' : 'right-4 w-96'}`}
+    >
       {toasts
         .filter((entry) => entry.open)
         .map((entry) => (

@@ -1,5 +1,5 @@
 // The toaster, for flows that update one notification in place ("Saving..." then "Saved").
-// Calls made while the screen is small are not shown.
+// While the screen is small only failures are shown: there is no room for the rest.
 
 import { toast as sonner } from 'sonner';
 import { isSmallScreen } from '../platform/screenWidth';
@@ -16,7 +16,7 @@ export interface NotifierOptions {
 const defaultDurationMs = 3_000;
 
 function show(kind: 'success' | 'error' | 'info', message: string, options: NotifierOptions = {}) {
-  if (isSmallScreen()) return options.id ?? '';
+  if (isSmallScreen() && kind !== 'error') return options.id ?? '';
   return sonner[kind](message, { duration: defaultDurationMs, ...options });
 }
 

@@ -7,7 +7,8 @@ import { createToastStore, type ToastEntry, type ToastHandle, type ToastInput } 
 const store = createToastStore({
   setTimer: (run, ms) => window.setTimeout(run, ms),
   clearTimer: (timer) => window.clearTimeout(timer as number),
-  isShown: () => !isSmallScreen(),
+  // A small screen has no room for news of success, but a failure is never left unsaid.
+  isShown: (input) => !isSmallScreen() || input.variant === 'destructive',
 });
 
 export function toast(input: ToastInput): ToastHandle {

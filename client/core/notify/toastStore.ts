@@ -24,7 +24,8 @@ export interface ToastHandle {
 export interface ToastStoreDeps {
   setTimer: (run: () => void, ms: number) => unknown;
   clearTimer: (timer: unknown) => void;
-  isShown: () => boolean;
+  /** Whether this toast is shown at all on the screen as it is now. */
+  isShown: (input: ToastInput) => boolean;
 }
 
 const closeAfterMs = 3_000;
@@ -67,7 +68,7 @@ export function createToastStore(deps: ToastStoreDeps) {
       update: (changes) =>
         publish(toasts.map((entry) => (entry.id === id ? { ...entry, ...changes } : entry))),
     };
-    if (!deps.isShown()) return handle;
+    if (!deps.isShown(input)) return handle;
     toasts.forEach((entry) => {
       if (timers.has(entry.id)) deps.clearTimer(timers.get(entry.id));
       timers.delete(entry.id);
