@@ -294,7 +294,7 @@ Table TimelineEvents() {
 Table PlannerFilterPresets() {
   const std::string t = "planner_filter_presets";
   return AddedIn(
-      4, Table{
+      5, Table{
              .name = t,
              .columns = {Id(), Col("user_id", kUuid, kNotNull), Col("book_id", kUuid),
                          OneOf(Col("section", kText, kNotNull), {"characters", "arcs", "world"}),
