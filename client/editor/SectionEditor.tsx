@@ -48,14 +48,20 @@ function shownSectionOf(view: PaneView): string | null {
   return view.kind === 'failed' ? view.sectionId : null;
 }
 
-/** The section as this device holds it, named as the book's tree last listed it. */
-function localView(
+/**
+ * The section as this device holds it, named as the book's tree last listed it; else the pane
+ * says why the section cannot be loaded now.
+ */
+function deviceCopyView(
   saves: PendingSaves,
   sectionId: string,
   listed: SectionListing | undefined,
-): PaneView | null {
+  connection: 'offline' | 'unreachable',
+): PaneView {
   const opened = saves.openLocal(sectionId);
-  if (opened === null) return null;
+  if (opened === null) {
+    return { kind: 'failed', sectionId, error: connectionSentence(connection) };
+  }
   const section: LoadedSection = {
     id: sectionId,
     chapterId: listed?.chapter_id ?? null,
@@ -130,15 +136,12 @@ export function SectionEditor({
           setView((shown) =>
             shown.kind === 'ready' && shown.section.id === sectionId
               ? shown
-              : (localView(
+              : deviceCopyView(
                   saves,
                   sectionId,
                   listingNow.current?.find((row) => row.id === sectionId),
-                ) ?? {
-                  kind: 'failed',
-                  sectionId,
-                  error: connectionSentence(navigator.onLine ? 'unreachable' : 'offline'),
-                }),
+                  navigator.onLine ? 'unreachable' : 'offline',
+                ),
           );
           return;
         case 'failed':
@@ -166,15 +169,12 @@ export function SectionEditor({
   useEffect(() => {
     if (connection === 'online' || !loading || sectionId === null) return;
     setView(
-      localView(
+      deviceCopyView(
         saves,
         sectionId,
         listingNow.current?.find((row) => row.id === sectionId),
-      ) ?? {
-        kind: 'failed',
-        sectionId,
-        error: connectionSentence(connection),
-      },
+        connection,
+      ),
     );
   }, [connection, loading, sectionId, saves]);
 
