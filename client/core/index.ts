@@ -45,7 +45,7 @@ export { signInWithTokens } from './session/tokenSignIn';
 export { useTheme } from './theme/theme';
 export { ThemeToggle } from './theme/ThemeToggle';
 export { Button } from './ui/Button';
-export { Card } from './ui/Card';
+export { Card, OpeningCard } from './ui/Card';
 export { Checkbox } from './ui/Checkbox';
 export { RadioGroup } from './ui/RadioGroup';
 export type { RadioChoice } from './ui/RadioGroup';

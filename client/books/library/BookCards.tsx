@@ -1,7 +1,7 @@
 // The library's cards: an owned book (with its owner's actions) and a book shared with the user.
 
 import { Settings, Trash2 } from 'lucide-react';
-import { Button, Card, ProgressBar, progressPercent, wordFigure } from '../../core';
+import { Button, Card, OpeningCard, ProgressBar, progressPercent, wordFigure } from '../../core';
 import type { OwnedBook, SharedBook } from '../service/bookRows';
 import { StatusBadge } from '../structure/StatusBadge';
 
@@ -30,35 +30,26 @@ export function OwnedBookCard({
 }) {
   const collaborators = book.book_collaborators.length;
   return (
-    <div
-      role="link"
-      tabIndex={0}
-      aria-label={book.title}
-      className="cursor-pointer"
-      onClick={onOpen}
-      onKeyDown={(event) => event.key === 'Enter' && onOpen()}
-    >
-      <Card className="space-y-3 hover:shadow-md">
-        <div className="flex items-start justify-between gap-2">
-          <h3 className="line-clamp-2 font-semibold">{book.title}</h3>
-          {/* The card's actions do not open the book. */}
-          <div className="flex items-center gap-1" onClick={(event) => event.stopPropagation()}>
-            <StatusBadge status={book.status} />
-            <Button variant="ghost" size="icon" aria-label="Book settings" onClick={onSettings}>
-              <Settings aria-hidden className="size-4" />
-            </Button>
-            <Button variant="ghost" size="icon" aria-label="Delete book" onClick={onDelete}>
-              <Trash2 aria-hidden className="size-4" />
-            </Button>
-          </div>
+    <OpeningCard label={book.title} onOpen={onOpen} className="space-y-3">
+      <div className="flex items-start justify-between gap-2">
+        <h3 className="line-clamp-2 font-semibold">{book.title}</h3>
+        {/* The card's actions do not open the book. */}
+        <div className="flex items-center gap-1" onClick={(event) => event.stopPropagation()}>
+          <StatusBadge status={book.status} />
+          <Button variant="ghost" size="icon" aria-label="Book settings" onClick={onSettings}>
+            <Settings aria-hidden className="size-4" />
+          </Button>
+          <Button variant="ghost" size="icon" aria-label="Delete book" onClick={onDelete}>
+            <Trash2 aria-hidden className="size-4" />
+          </Button>
         </div>
-        {book.author && <p className="text-sm text-muted-foreground">by {book.author}</p>}
-        {collaborators > 1 && (
-          <p className="text-sm text-muted-foreground">{collaborators} collaborators</p>
-        )}
-        <WordProgress current={book.current_word_count} target={book.target_word_count} />
-      </Card>
-    </div>
+      </div>
+      {book.author && <p className="text-sm text-muted-foreground">by {book.author}</p>}
+      {collaborators > 1 && (
+        <p className="text-sm text-muted-foreground">{collaborators} collaborators</p>
+      )}
+      <WordProgress current={book.current_word_count} target={book.target_word_count} />
+    </OpeningCard>
   );
 }
 

@@ -1,7 +1,7 @@
 // One plan on the planner's home: the book, how much planning it holds, and the ways in (its
 // planner, and its manuscript once writing has begun).
 
-import { Button, Card, ProgressBar, formatCount, progressPercent } from '../../core';
+import { Button, OpeningCard, ProgressBar, formatCount, progressPercent } from '../../core';
 import type { Book } from '../../books';
 import type { BatchCounts } from '../counts/plannerCounts';
 import { bookKindOf } from '../frame/plannerSections';
@@ -65,79 +65,68 @@ export function PlanCard({
   const openLabel =
     sharedBy !== undefined ? 'Open Weave' : summary.hasData ? 'Open Plotweave' : 'Start Plotweave';
   return (
-    <div
-      role="link"
-      tabIndex={0}
-      aria-label={book.title}
-      className="cursor-pointer"
-      onClick={onOpen}
-      onKeyDown={(event) => event.key === 'Enter' && onOpen()}
-    >
-      <Card className="flex h-full flex-col gap-3 hover:shadow-md">
-        <div className="flex items-start justify-between gap-2">
-          <h3 className="line-clamp-2 font-semibold">{book.title}</h3>
-          {sharedBy !== undefined ? (
-            <span className="rounded-full bg-muted px-2 py-0.5 text-xs">Co-Author</span>
-          ) : (
-            <BookStatusBadge status={book.status} />
-          )}
-        </div>
-        <div className="flex flex-wrap gap-1 text-xs">
-          {seriesName !== null && (
-            <span className="rounded-full bg-primary/10 px-2 py-0.5 text-primary">
-              {seriesName}
+    <OpeningCard label={book.title} onOpen={onOpen} className="flex h-full flex-col gap-3">
+      <div className="flex items-start justify-between gap-2">
+        <h3 className="line-clamp-2 font-semibold">{book.title}</h3>
+        {sharedBy !== undefined ? (
+          <span className="rounded-full bg-muted px-2 py-0.5 text-xs">Co-Author</span>
+        ) : (
+          <BookStatusBadge status={book.status} />
+        )}
+      </div>
+      <div className="flex flex-wrap gap-1 text-xs">
+        {seriesName !== null && (
+          <span className="rounded-full bg-primary/10 px-2 py-0.5 text-primary">{seriesName}</span>
+        )}
+        <span className="rounded-full border border-border px-2 py-0.5">
+          {bookKindOf(book.book_type) === 'fiction' ? 'Fiction' : 'Non-Fiction'}
+        </span>
+      </div>
+      <p className="text-sm text-muted-foreground">
+        {sharedBy !== undefined
+          ? `Shared by ${sharedBy}`
+          : book.subtitle || `by ${book.author || 'Anonymous'}`}
+      </p>
+      <div className="flex justify-between text-sm">
+        <span>Plotweave</span>
+        <span className="text-muted-foreground">
+          {summary.items > 0 ? `${formatCount(summary.items)} items` : 'Not started'}
+        </span>
+      </div>
+      {writing && (
+        <div className="space-y-1">
+          <div className="flex justify-between text-sm">
+            <span>Writing</span>
+            <span className="text-muted-foreground">
+              {formatCount(book.current_word_count)} / {formatCount(book.target_word_count)} words
             </span>
-          )}
-          <span className="rounded-full border border-border px-2 py-0.5">
-            {bookKindOf(book.book_type) === 'fiction' ? 'Fiction' : 'Non-Fiction'}
-          </span>
-        </div>
-        <p className="text-sm text-muted-foreground">
-          {sharedBy !== undefined
-            ? `Shared by ${sharedBy}`
-            : book.subtitle || `by ${book.author || 'Anonymous'}`}
-        </p>
-        <div className="flex justify-between text-sm">
-          <span>Plotweave</span>
-          <span className="text-muted-foreground">
-            {summary.items > 0 ? `${formatCount(summary.items)} items` : 'Not started'}
-          </span>
-        </div>
-        {writing && (
-          <div className="space-y-1">
-            <div className="flex justify-between text-sm">
-              <span>Writing</span>
-              <span className="text-muted-foreground">
-                {formatCount(book.current_word_count)} / {formatCount(book.target_word_count)} words
-              </span>
-            </div>
-            {book.target_word_count > 0 && (
-              <ProgressBar
-                percent={progressPercent(book.current_word_count, book.target_word_count)}
-              />
-            )}
           </div>
-        )}
-        {summary.hasData && summary.chips.length > 0 && (
-          <ul className="flex flex-wrap gap-1 text-xs">
-            {summary.chips.map((chip) => (
-              <li key={chip.label} className="rounded-full bg-muted px-2 py-0.5">
-                {formatCount(chip.count)} {chip.label}
-              </li>
-            ))}
-          </ul>
-        )}
-        <div className="mt-auto flex gap-2" onClick={(event) => event.stopPropagation()}>
-          <Button className="flex-1" onClick={onOpen}>
-            {openLabel}
-          </Button>
-          {writing && sharedBy === undefined && (
-            <Button variant="outline" onClick={onManuscript}>
-              Manuscript
-            </Button>
+          {book.target_word_count > 0 && (
+            <ProgressBar
+              percent={progressPercent(book.current_word_count, book.target_word_count)}
+            />
           )}
         </div>
-      </Card>
-    </div>
+      )}
+      {summary.hasData && summary.chips.length > 0 && (
+        <ul className="flex flex-wrap gap-1 text-xs">
+          {summary.chips.map((chip) => (
+            <li key={chip.label} className="rounded-full bg-muted px-2 py-0.5">
+              {formatCount(chip.count)} {chip.label}
+            </li>
+          ))}
+        </ul>
+      )}
+      <div className="mt-auto flex gap-2" onClick={(event) => event.stopPropagation()}>
+        <Button className="flex-1" onClick={onOpen}>
+          {openLabel}
+        </Button>
+        {writing && sharedBy === undefined && (
+          <Button variant="outline" onClick={onManuscript}>
+            Manuscript
+          </Button>
+        )}
+      </div>
+    </OpeningCard>
   );
 }
