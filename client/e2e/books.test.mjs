@@ -301,7 +301,11 @@ describe('the book library and the structure panel', () => {
     const [part] = must(await client.from('parts').select('id').eq('book_id', book.id));
     await waitForStoredOrder(client, 'chapters', 'part_id', part.id, ['Chapter 3']);
     const [written] = must(await client.from('chapters').select('id').eq('part_id', part.id));
-    const [opened] = must(await client.from('sections').select('id').eq('chapter_id', written.id));
+    // The chapter's first section is written after the chapter itself.
+    const opened = await waitUntil(
+      async () => must(await client.from('sections').select('id').eq('chapter_id', written.id))[0],
+      'the new chapter’s first section stored',
+    );
     // The new chapter's first section opens for writing.
     await rowOf(page, 'section', opened.id).locator('[aria-current="true"]').waitFor();
     await page.getByLabel('Section text').click();

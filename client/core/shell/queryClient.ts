@@ -20,7 +20,9 @@ export function createQueryClient(): QueryClient {
         refetchOnWindowFocus: false,
         retry: retryRead,
       },
-      mutations: { retry: 1 },
+      // A write answers now, done or failed in words the screen shows; offline it is not held
+      // back to run unseen later, when the author may already have asked again.
+      mutations: { retry: 1, networkMode: 'always' },
     },
   });
 }
