@@ -95,12 +95,6 @@ boost::json::object EmailProviderMetadata() {
   return {{"provider", "email"}, {"providers", boost::json::array{"email"}}};
 }
 
-// A hash of a password nobody knows.
-std::string StandInHash(const PasswordHasher& hasher) {
-  Result<std::string> hash = hasher.Hash(NewOpaqueToken());
-  return hash.ok() ? *hash : std::string();
-}
-
 std::string SignInBucket(std::string_view kind, std::string_view who) {
   return "sign-in:" + std::string(kind) + ":" + std::string(who);
 }
@@ -117,8 +111,16 @@ AccountsService::AccountsService(AccountsSettings settings, db::Database& databa
       gate_(gate),
       log_(std::move(log)),
       hasher_(settings_.password_hash_cost),
-      redirects_(settings_.redirect_urls, settings_.site_url),
-      stand_in_hash_(StandInHash(hasher_)) {}
+      redirects_(settings_.redirect_urls, settings_.site_url) {}
+
+// A hash of a password nobody knows.
+const std::string& AccountsService::StandInHash() const {
+  std::call_once(stand_in_made_, [this] {
+    Result<std::string> hash = hasher_.Hash(NewOpaqueToken());
+    if (hash.ok()) stand_in_hash_ = *std::move(hash);
+  });
+  return stand_in_hash_;
+}
 
 template <typename T>
 Result<T, AccountError> AccountsService::InTransaction(
@@ -350,9 +352,11 @@ Result<Session, AccountError> AccountsService::SignInWithPassword(std::string_vi
       });
   if (!found.ok()) return found.error();
 
-  // An unknown e-mail costs a hash too, so the answer's timing does not tell who has an account.
+  // An unknown e-mail costs a hash too, so the answer's timing does not tell who has an account
+  // (the first sign-in of every kind also pays for making the stand-in).
+  const std::string& stand_in = StandInHash();
   const bool matches = *found ? hasher_.Verify((*found)->password_hash, password)
-                              : (hasher_.Verify(stand_in_hash_, password), false);
+                              : (hasher_.Verify(stand_in, password), false);
   if (!matches) return Error(kInvalidCredentials, "Invalid login credentials");
   if (!(*found)->email_confirmed_at) return Error(kEmailNotConfirmed, "Email not confirmed");
 

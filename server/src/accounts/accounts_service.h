@@ -8,6 +8,7 @@
 #include <boost/json/object.hpp>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -187,8 +188,11 @@ class AccountsService final : public auth::SessionLookup {
   LogSink log_;
   PasswordHasher hasher_;
   RedirectPolicy redirects_;
-  // Verified against when an e-mail has no account, so a sign-in costs the same either way.
-  std::string stand_in_hash_{};
+  // Verified against when an e-mail has no account, so a sign-in costs the same either way. Made
+  // at the first sign-in of any e-mail rather than at start-up, where its hash delays the window.
+  const std::string& StandInHash() const;
+  mutable std::once_flag stand_in_made_;
+  mutable std::string stand_in_hash_;
 };
 
 }  // namespace lumeric::accounts
