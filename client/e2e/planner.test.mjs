@@ -408,6 +408,30 @@ describe('the planner', () => {
     await viewerPage.getByText('Plotweave access is not available for your role').waitFor();
   });
 
+  it('lets a co-author find the shared plan, read its outline and add to it', async () => {
+    const { client, book } = await authorWithBook();
+    await insertItems(client, [
+      { book_id: book.id, item_type: 'chapter', title: 'The owner’s chapter', order_index: 0 },
+    ]);
+    const coAuthor = await app.createAccount({ onboarded: true });
+    const now = new Date().toISOString().replace('Z', '+00:00');
+    app.server.sql(
+      `INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${book.id}', '${coAuthor.id}', 'co_author', '${now}')`,
+    );
+    const page = await app.newPage();
+    await signIn(page, coAuthor);
+    await page.goto('/app/planner');
+    await page.getByRole('tab', { name: /Shared With Me/ }).click();
+    await page.getByRole('link', { name: 'The Glass Orchard' }).click();
+    await page.getByRole('heading', { name: 'Quick Actions' }).waitFor();
+
+    await openOutline(page, book.id);
+    await row(page, 'Chapter', 'The owner’s chapter').waitFor();
+    await page.getByRole('button', { name: 'New Item' }).click();
+    await createItem(page, { title: 'The co-author’s chapter' });
+    await waitForStored(client, book.id, null, ['The owner’s chapter', 'The co-author’s chapter']);
+  });
+
   it('exports the whole plan as DOCX and PDF holding the outline titles', async () => {
     const { account, client, book } = await authorWithBook();
     await insertItems(client, [
