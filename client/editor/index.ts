@@ -9,5 +9,5 @@ export { deliverLeftSectionText } from './sectionSaves';
 export { ExportDialog } from './export/ExportDialog';
 export type { ExportDialogProps } from './export/ExportDialog';
 export type { ManuscriptExport as DocumentExport } from './export/useManuscriptExport';
-export { base64Bytes, type ExportedFile, type ExportFormat } from './export/exportedFile';
+export { base64File, type ExportedFile, type ExportFormat } from './export/exportedFile';
 export { saveDownload } from './export/exportService';

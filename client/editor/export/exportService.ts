@@ -3,9 +3,9 @@
 
 import { backendClient, functionErrorText, requestFunction } from '../../core';
 import {
+  base64File,
   docxFile,
   exportFailedTitle,
-  pdfFile,
   type ExportedFile,
   type ExportFormat,
 } from './exportedFile';
@@ -24,7 +24,7 @@ export async function fetchManuscript(
   }
   return format === 'docx'
     ? docxFile(await response.blob(), bookTitle)
-    : pdfFile(await response.json());
+    : base64File(await response.json(), 'pdf', 'manuscript');
 }
 
 // WebKit starts a download after the click returns; releasing the address at once can cancel it.

@@ -36,15 +36,25 @@ export function base64Bytes(text: string): Uint8Array<ArrayBuffer> {
   return bytes;
 }
 
-export function pdfFile(answer: unknown): ExportedFile {
+const mediaTypes: Record<ExportFormat, string> = {
+  pdf: 'application/pdf',
+  docx: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document',
+};
+
+/** The file in a `{content, filename}` answer (content in Base64); `defaultName` without a name. */
+export function base64File(
+  answer: unknown,
+  format: ExportFormat,
+  defaultName: string,
+): ExportedFile {
   const { content, filename } = (typeof answer === 'object' && answer !== null ? answer : {}) as {
     content?: unknown;
     filename?: unknown;
   };
   if (typeof content !== 'string') throw new Error(exportFailedTitle);
   return {
-    name: typeof filename === 'string' && filename !== '' ? filename : 'manuscript.pdf',
-    content: new Blob([base64Bytes(content)], { type: 'application/pdf' }),
+    name: typeof filename === 'string' && filename !== '' ? filename : `${defaultName}.${format}`,
+    content: new Blob([base64Bytes(content)], { type: mediaTypes[format] }),
   };
 }
 

@@ -7,7 +7,7 @@ import {
   startFakeBackend,
   storeSession,
 } from '../../core/testing';
-import { base64Bytes, bookFileName, exportFailureText, pdfFile } from './exportedFile';
+import { base64Bytes, base64File, bookFileName, exportFailureText } from './exportedFile';
 import { fetchManuscript } from './exportService';
 
 const ada = makeUser('00000000-0000-4000-8000-00000000000a', 'ada@example.test');
@@ -33,7 +33,7 @@ describe('exported files', () => {
     { name: 'no name', answer: { content: pdfBase64 }, file: 'manuscript.pdf' },
     { name: 'an empty name', answer: { content: pdfBase64, filename: '' }, file: 'manuscript.pdf' },
   ])('names a PDF with $name', async ({ answer, file }) => {
-    const saved = pdfFile(answer);
+    const saved = base64File(answer, 'pdf', 'manuscript');
     expect(saved.name).toBe(file);
     expect(saved.content.type).toBe('application/pdf');
     expect(await bytesOf(saved.content)).toEqual([...pdfBytes]);
@@ -49,7 +49,7 @@ describe('exported files', () => {
   });
 
   it('refuses a PDF answer without content', () => {
-    expect(() => pdfFile({ filename: 'x.pdf' })).toThrow('Export failed');
+    expect(() => base64File({ filename: 'x.pdf' }, 'pdf', 'manuscript')).toThrow('Export failed');
   });
 
   it.each([

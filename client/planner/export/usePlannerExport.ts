@@ -6,19 +6,14 @@ import { useCallback, useState } from 'react';
 import {
   analytics,
   backendClient,
+  failureSentence,
   functionErrorText,
   logger,
   requestFunction,
   toast,
 } from '../../core';
 import { downloadOutcome } from '../../desktop';
-import {
-  base64Bytes,
-  saveDownload,
-  type DocumentExport,
-  type ExportedFile,
-  type ExportFormat,
-} from '../../editor';
+import { base64File, saveDownload, type DocumentExport, type ExportFormat } from '../../editor';
 
 export type PlannerDocument = 'outline' | 'planner_data';
 
@@ -57,28 +52,6 @@ const documents: Record<
   },
 };
 
-const mediaTypes: Record<ExportFormat, string> = {
-  pdf: 'application/pdf',
-  docx: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document',
-};
-
-/** The file in a `{content, filename}` answer; `defaultName` without a name of its own. */
-export function exportedFileOf(
-  answer: unknown,
-  format: ExportFormat,
-  defaultName: string,
-): ExportedFile {
-  const { content, filename } = (typeof answer === 'object' && answer !== null ? answer : {}) as {
-    content?: unknown;
-    filename?: unknown;
-  };
-  if (typeof content !== 'string') throw new Error('Export failed');
-  return {
-    name: typeof filename === 'string' && filename !== '' ? filename : `${defaultName}.${format}`,
-    content: new Blob([base64Bytes(content)], { type: mediaTypes[format] }),
-  };
-}
-
 export function plannerExportTexts(document: PlannerDocument) {
   return documents[document].texts;
 }
@@ -87,26 +60,29 @@ export function usePlannerExport(bookId: string, document: PlannerDocument): Doc
   const [running, setRunning] = useState(false);
   const run = useCallback(
     async (format: ExportFormat) => {
-      const spec = documents[document];
+      const exported = documents[document];
       setRunning(true);
       try {
         const { data } = await backendClient().auth.getSession();
         if (data.session === null) throw new Error('Not authenticated');
-        const response = await requestFunction(spec.functionName, { bookId, format }, 'session');
+        const response = await requestFunction(
+          exported.functionName,
+          { bookId, format },
+          'session',
+        );
         const body = (await response.json().catch(() => null)) as unknown;
-        if (!response.ok) throw new Error(functionErrorText(body, spec.failure));
-        const file = exportedFileOf(body, format, spec.defaultName);
+        if (!response.ok) throw new Error(functionErrorText(body, exported.failure));
+        const file = base64File(body, format, exported.defaultName);
         const outcome = await downloadOutcome(() => saveDownload(file));
         if (outcome.status === 'cancelled') return;
         if (outcome.status === 'failed') throw new Error(outcome.message);
         analytics().track('export_completed', { export_type: document, format });
-        toast({ title: 'Export successful', description: spec.success(format.toUpperCase()) });
+        toast({ title: 'Export successful', description: exported.success(format.toUpperCase()) });
       } catch (error) {
         logger.error('Export error:', error);
         toast({
           title: 'Export failed',
-          description:
-            error instanceof Error && error.message !== '' ? error.message : spec.failure,
+          description: failureSentence(error, exported.failure),
           variant: 'destructive',
         });
       } finally {

@@ -10,8 +10,8 @@
 #include "documents/plan.h"
 #include "functions/export_request.h"
 #include "rest/access_policy.h"
-#include "store/sql_writer.h"
 #include "schema/ddl.h"
+#include "store/sql_writer.h"
 
 namespace lumeric::functions {
 
@@ -24,35 +24,34 @@ using schema::ColumnType;
 
 // A labelled field of a record, as SQL over its row at alias `t`; text unless `type` says
 // otherwise (arrays are listed with commas).
-struct FieldSpec {
+struct PlanField {
   std::string_view label;
   std::string_view sql;
   ColumnType type = ColumnType::kText;
 };
 
 // One kind of record of a book's plan: where its rows are, its title, its fields, and its order.
-struct RecordSpec {
+struct PlanRecords {
   std::string_view table;
   std::string_view title;
-  std::vector<FieldSpec> fields;
+  std::vector<PlanField> fields;
   std::string_view order;
 };
 
 // An area of a plan: a chapter of records, and where the records below each of them are.
-struct AreaSpec {
+struct PlanArea {
   std::string_view chapter;
-  RecordSpec records;
-  std::optional<RecordSpec> children{};
+  PlanRecords records;
+  std::optional<PlanRecords> children{};
   std::string_view parent_column{};  // of the children's table, naming their record
 };
 
 // The outline item fields every outline export shows, after id, parent and order.
-const std::vector<FieldSpec> kOutlineFields = {
+const std::vector<PlanField> kOutlineFields = {
     {"Type", "t.item_type"},
     {"Summary", "t.summary"},
     {"Status", "CASE WHEN t.item_type = 'scene' THEN coalesce(t.scene_status, 'idea') END"},
-    {"Point of view",
-     "(SELECT c.name FROM book_characters c WHERE c.id = t.pov_character_id)"},
+    {"Point of view", "(SELECT c.name FROM book_characters c WHERE c.id = t.pov_character_id)"},
     {"Location", "(SELECT l.name FROM book_locations l WHERE l.id = t.location_id)"},
     {"Goal", "t.scene_goal"},
     {"Conflict", "t.scene_conflict"},
@@ -65,12 +64,12 @@ const std::vector<FieldSpec> kOutlineFields = {
     {"Chapter outcome", "t.chapter_outcome"},
 };
 
-const std::vector<FieldSpec> kNoteFields = {
+const std::vector<PlanField> kNoteFields = {
     {"Category", "t.category"}, {"Tags", "t.tags", ColumnType::kTextArray}, {"Body", "t.body"}};
 
-const RecordSpec kNotes{"book_notes", "t.title", kNoteFields, "t.pinned DESC, t.created_at DESC"};
+const PlanRecords kNotes{"book_notes", "t.title", kNoteFields, "t.pinned DESC, t.created_at DESC"};
 
-const std::vector<AreaSpec> kFictionAreas = {
+const std::vector<PlanArea> kFictionAreas = {
     {"Characters",
      {"book_characters",
       "t.name",
@@ -101,13 +100,13 @@ const std::vector<AreaSpec> kFictionAreas = {
        {"Stakes", "t.stakes"},
        {"Planned resolution", "t.planned_resolution"}},
       "t.created_at, t.id"},
-     RecordSpec{"book_arc_beats",
-                "t.title",
-                {{"Description", "t.description"},
-                 {"Importance", "t.importance", ColumnType::kInteger},
-                 {"Scene",
-                  "(SELECT o.title FROM book_outline_items o WHERE o.id = t.outline_item_id)"}},
-                "t.order_index, t.created_at, t.id"},
+     PlanRecords{
+         "book_arc_beats",
+         "t.title",
+         {{"Description", "t.description"},
+          {"Importance", "t.importance", ColumnType::kInteger},
+          {"Scene", "(SELECT o.title FROM book_outline_items o WHERE o.id = t.outline_item_id)"}},
+         "t.order_index, t.created_at, t.id"},
      "arc_id"},
     {"Promises",
      {"book_promises",
@@ -159,7 +158,7 @@ const std::vector<AreaSpec> kFictionAreas = {
     {"Notes", kNotes},
 };
 
-const std::vector<AreaSpec> kNonFictionAreas = {
+const std::vector<PlanArea> kNonFictionAreas = {
     {"Thesis",
      {"book_thesis",
       "'Thesis'",
@@ -174,11 +173,13 @@ const std::vector<AreaSpec> kNonFictionAreas = {
       "t.title",
       {{"Summary", "t.summary"}, {"Importance", "t.importance"}},
       "CASE WHEN t.sort_order IS NULL THEN 1 ELSE 0 END, t.sort_order, t.created_at, t.id"},
-     RecordSpec{"book_claims",
-                "t.statement",
-                {{"Stance", "CASE WHEN t.supports_thesis THEN 'Supports the thesis' ELSE "
-                            "'Challenges the thesis' END"}},
-                "CASE WHEN t.sort_order IS NULL THEN 1 ELSE 0 END, t.sort_order, t.created_at, t.id"},
+     PlanRecords{
+         "book_claims",
+         "t.statement",
+         {{"Stance",
+           "CASE WHEN t.supports_thesis THEN 'Supports the thesis' ELSE "
+           "'Challenges the thesis' END"}},
+         "CASE WHEN t.sort_order IS NULL THEN 1 ELSE 0 END, t.sort_order, t.created_at, t.id"},
      "argument_id"},
     {"Research sources",
      {"book_research_sources",
@@ -222,32 +223,32 @@ const std::vector<AreaSpec> kNonFictionAreas = {
 
 FunctionError ReadFailure() { return {500, "The plan could not be read"}; }
 
-const RecordSpec kOutline{"book_outline_items", "t.title", kOutlineFields,
-                          "t.order_index, t.created_at, t.id"};
+const PlanRecords kOutline{"book_outline_items", "t.title", kOutlineFields,
+                           "t.order_index, t.created_at, t.id"};
 
 std::string Cell(db::Engine engine, ColumnType type, const std::string& sql) {
   return schema::SelectExpression(engine, schema::Column{.name = "cell", .type = type}, sql);
 }
 
 // `SELECT <leading…>, <title>, <fields…> FROM <table> t WHERE <where> ORDER BY <order>`.
-rest::SqlStatement RecordsQuery(db::Engine engine, const RecordSpec& spec,
+rest::SqlStatement RecordsQuery(db::Engine engine, const PlanRecords& records,
                                 const std::vector<std::string>& leading,
                                 const std::function<void(store::SqlWriter&)>& where) {
   store::SqlWriter sql(engine);
   sql << "SELECT ";
   for (const std::string& cell : leading) sql << cell << ", ";
-  sql << "CAST(" << spec.title << " AS TEXT)";
-  for (const FieldSpec& field : spec.fields) {
+  sql << "CAST(" << records.title << " AS TEXT)";
+  for (const PlanField& field : records.fields) {
     sql << ", " << Cell(engine, field.type, std::string(field.sql));
   }
-  sql << " FROM " << spec.table << " t WHERE ";
+  sql << " FROM " << records.table << " t WHERE ";
   where(sql);
-  sql << " ORDER BY " << spec.order;
+  sql << " ORDER BY " << records.order;
   return std::move(sql).Finish();
 }
 
 // A field's text as a reader sees it: arrays listed with commas.
-std::string FieldText(const FieldSpec& field, const std::optional<std::string>& cell) {
+std::string FieldText(const PlanField& field, const std::optional<std::string>& cell) {
   if (!cell) return "";
   if (field.type != ColumnType::kTextArray) return *cell;
   boost::system::error_code error;
@@ -263,12 +264,12 @@ std::string FieldText(const FieldSpec& field, const std::optional<std::string>& 
 }
 
 // The record in `row` from its column `first` on (the title, then the fields).
-PlanRecord RecordOf(const RecordSpec& spec, const std::vector<std::optional<std::string>>& row,
+PlanRecord RecordOf(const PlanRecords& records, const std::vector<std::optional<std::string>>& row,
                     size_t first) {
   PlanRecord record{.title = row.at(first).value_or("")};
-  for (size_t i = 0; i < spec.fields.size(); ++i) {
-    record.fields.emplace_back(spec.fields[i].label,
-                               FieldText(spec.fields[i], row.at(first + 1 + i)));
+  for (size_t i = 0; i < records.fields.size(); ++i) {
+    record.fields.emplace_back(records.fields[i].label,
+                               FieldText(records.fields[i], row.at(first + 1 + i)));
   }
   return record;
 }
@@ -322,19 +323,19 @@ class PlanReader {
   }
 
   // The area's records with the records below each of them.
-  Result<PlanChapter, FunctionError> Area(const AreaSpec& area) {
+  Result<PlanChapter, FunctionError> Area(const PlanArea& area) {
     const db::Engine engine = tx_.engine();
     std::map<std::string, std::vector<PlanRecord>> children;
     if (area.children) {
-      auto rows = Run(RecordsQuery(
-          engine, *area.children,
-          {Cell(engine, ColumnType::kUuid, "t." + std::string(area.parent_column))},
-          [&](store::SqlWriter& sql) {
-            sql << "t." << area.parent_column << " IN (SELECT p.id FROM " << area.records.table
-                << " p WHERE ";
-            OfBook(sql, "p");
-            sql << ")";
-          }));
+      auto rows = Run(
+          RecordsQuery(engine, *area.children,
+                       {Cell(engine, ColumnType::kUuid, "t." + std::string(area.parent_column))},
+                       [&](store::SqlWriter& sql) {
+                         sql << "t." << area.parent_column << " IN (SELECT p.id FROM "
+                             << area.records.table << " p WHERE ";
+                         OfBook(sql, "p");
+                         sql << ")";
+                       }));
       if (!rows.ok()) return rows.error();
       for (const auto& row : rows->rows) {
         children[row.at(0).value_or("")].push_back(RecordOf(*area.children, row, 1));
