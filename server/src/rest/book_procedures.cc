@@ -10,7 +10,6 @@
 #include "store/ids.h"
 #include "store/json_canonical.h"
 #include "store/timestamps.h"
-#include "store/value_codec.h"
 
 namespace lumeric::rest {
 namespace {
@@ -21,82 +20,9 @@ ApiError Refused(std::string code, std::string message) {
   return {std::move(code), std::move(message), std::nullopt, std::nullopt};
 }
 
-// The members of a batch count and where each is counted; tables that later versions add count
-// as soon as the catalogue has them.
-struct PlannerCount {
-  std::string_view member;
-  std::string_view table;
-  std::string_view condition;  // extra SQL over the table's rows, or empty
-};
-constexpr PlannerCount kBatchCounts[] = {
-    {"outline", "book_outline_items", ""},
-    {"characters", "book_characters", ""},
-    {"arcs", "book_plot_arcs", ""},
-    {"locations", "book_locations", ""},
-    {"timeline", "timeline_events", "\"scope\" = 'book'"},
-    {"notes", "book_notes", ""},
-    {"research", "book_research_sources", ""},
-    {"concepts", "book_key_concepts", ""},
-    {"topics", "book_topics", ""},
-};
-
 const schema::Column kId{.name = "id", .type = ColumnType::kUuid};
 const schema::Column kBookId{.name = "book_id", .type = ColumnType::kUuid};
 const schema::Column kCreatedAt{.name = "created_at", .type = ColumnType::kTimestamptz};
-
-Result<ProcedureResult, ApiError> PlannerCountsBatch(ProcedureCall& call) {
-  if (!call.caller.signed_in()) {
-    return Refused("42501", "permission denied for function get_planner_counts_batch");
-  }
-  const db::Engine engine = call.transaction.engine();
-  const AccessContext context{call.caller, call.now_millis};
-  std::vector<std::string> asked;
-  if (const auto& ids = call.arguments.Get("_book_ids")) {
-    if (auto array = store::ArrayValue(*ids)) {
-      for (const auto& id : array->get_array()) {
-        if (id.is_string()) asked.emplace_back(id.get_string());
-      }
-    }
-  }
-  if (asked.empty()) return ProcedureResult{.kind = ProcedureResult::Kind::kJson, .json = "{}"};
-
-  SqlWriter books(engine);
-  books << "SELECT " << schema::SelectExpression(engine, kId, "b.\"id\"")
-        << " FROM \"books\" AS b WHERE ";
-  books.InList("b.\"id\"", ColumnType::kUuid, asked);
-  books << " AND ";
-  access::BookRule(books, context, access::BookPath{{}, true}, "b", BookRole::kCoAuthor);
-  auto planned = Run(call.transaction, std::move(books).Finish());
-  if (!planned.ok()) return planned.error();
-  boost::json::object counts;
-  std::vector<std::string> shown;
-  for (const auto& row : planned->rows) {
-    if (!row[0]) continue;
-    shown.push_back(*row[0]);
-    boost::json::object zeros;
-    for (const auto& count : kBatchCounts) zeros[count.member] = 0;
-    counts[*row[0]] = std::move(zeros);
-  }
-
-  for (const auto& count : kBatchCounts) {
-    if (shown.empty() || schema::Catalogue::Current().FindTable(count.table) == nullptr) continue;
-    SqlWriter sql(engine);
-    sql << "SELECT " << schema::SelectExpression(engine, kBookId, "t.\"book_id\"")
-        << ", COUNT(*) FROM \"" << count.table << "\" AS t WHERE ";
-    sql.InList("t.\"book_id\"", ColumnType::kUuid, shown);
-    if (!count.condition.empty()) sql << " AND t." << count.condition;
-    sql << " GROUP BY t.\"book_id\"";
-    auto grouped = Run(call.transaction, std::move(sql).Finish());
-    if (!grouped.ok()) return grouped.error();
-    for (const auto& row : grouped->rows) {
-      if (!row[0] || !row[1]) continue;
-      counts[*row[0]].as_object()[count.member] = std::stoll(*row[1]);
-    }
-  }
-  std::string json;
-  store::AppendCanonicalJson(counts, json);
-  return ProcedureResult{.kind = ProcedureResult::Kind::kJson, .json = std::move(json)};
-}
 
 Result<ProcedureResult, ApiError> AcceptInvitation(ProcedureCall& call) {
   const ApiError not_yours =
@@ -169,9 +95,6 @@ Result<ProcedureResult, ApiError> AcceptInvitation(ProcedureCall& call) {
 
 std::vector<Procedure> BookProcedures() {
   return {
-      {.name = "get_planner_counts_batch",
-       .arguments = {{"_book_ids", ColumnType::kUuidArray}},
-       .run = PlannerCountsBatch},
       {.name = "accept_book_invitation",
        .arguments = {{"p_invitation_id", ColumnType::kUuid}},
        .run = AcceptInvitation},

@@ -4,6 +4,7 @@
 
 #include <boost/json.hpp>
 
+#include "rest/planner_procedures.h"
 #include "rest/testing/rest_test.h"
 
 namespace lumeric::rest {
@@ -20,7 +21,9 @@ class BookProceduresTest : public testing::BookWorldTest {
   void SetUp() override {
     BookWorldTest::SetUp();
     if (IsSkipped()) return;
+    // The planner's batch count answers the library's cards, so its rules are tried here too.
     for (Procedure& procedure : BookProcedures()) procedures().Register(std::move(procedure));
+    for (Procedure& procedure : PlannerProcedures()) procedures().Register(std::move(procedure));
   }
 
   std::string InsertAs(const Caller& caller, const std::string& table, const std::string& body) {
