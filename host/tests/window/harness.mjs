@@ -51,7 +51,8 @@ export function makeUserHome() {
       XDG_CACHE_HOME: join(root, 'cache'),
       XDG_CONFIG_HOME: join(root, 'config'),
     },
-    remove: () => rmSync(root, { recursive: true, force: true }),
+    // A killed host's web processes may still be writing their caches for a moment.
+    remove: () => rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 }),
   };
 }
 

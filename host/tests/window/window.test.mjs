@@ -316,7 +316,19 @@ describe('lifetime', () => {
         return pid !== firstPid ? pid : undefined;
       }, 'the window of the restarted program');
     } finally {
-      if (restartedPid) process.kill(restartedPid);
+      if (restartedPid) {
+        process.kill(restartedPid);
+        // Ended once gone or a zombie: its parent is not ours to reap.
+        await waitFor(() => {
+          try {
+            return readFileSync(`/proc/${restartedPid}/stat`, 'utf8').split(') ')[1][0] === 'Z'
+              ? true
+              : undefined;
+          } catch {
+            return true;
+          }
+        }, 'the restarted program to end');
+      }
       await driver.stop();
       home.remove();
     }
