@@ -1,10 +1,11 @@
 // The manuscript: a book's first-project flag and its series primary flag (OD-17), the word
 // totals that section and chapter writes touch, the writing a user's growth of a section adds to
-// a session (OD-24), and the author of a section version.
+// a session (OD-24), and the author and the retention of section versions.
 #include <charconv>
 
 #include "rest/db_errors.h"
 #include "rest/table_hooks.h"
+#include "rest/version_retention.h"
 #include "store/sql_writer.h"
 #include "store/value_codec.h"
 
@@ -105,7 +106,11 @@ class SectionVersionHooks final : public TableHooks {
  public:
   ApiStatus BeforeInsert(HookContext& context, Row& row) const override {
     if (context.access.signed_in()) row.Set("created_by", context.access.caller.user_id);
-    return Done{};
+    // Only a new automatic snapshot makes the history longer than the rule allows; a refused
+    // insert rolls the thinning back with it.
+    if (row.Text("snapshot_type") != "auto" || row.Get("version_type")) return Done{};
+    return ThinSectionVersions(context.transaction, std::string(row.Text("section_id")),
+                               context.clock.NowMillis());
   }
 };
 
