@@ -2,8 +2,10 @@
 // toolbar and the text. Mounted afresh for every section, so the undo history, the timers and
 // the title belong to that section alone; unmounting sends what is unsent.
 
+import { EditorState } from '@tiptap/pm/state';
+import type { Editor } from '@tiptap/core';
 import { EditorContent, useEditor } from '@tiptap/react';
-import { ArrowRight, Ellipsis } from 'lucide-react';
+import { ArrowRight, Ellipsis, History, Save } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import {
   nextStatusStep,
@@ -27,7 +29,10 @@ import { sectionSaves } from './sectionSaves';
 import { sectionService, type LoadedSection } from './sectionService';
 import { sectionTextChanges } from './sectionTextChanges';
 import { sectionTextClasses } from './sectionTextStyle';
+import { documentText } from './documentText';
 import { countWords, isEmptyDocument } from './wordCount';
+import { saveVersion, useSnapshots } from './versions/useSnapshots';
+import { VersionHistoryDialog } from './versions/VersionHistoryDialog';
 
 const titleSaveDelayMs = 500;
 
@@ -79,6 +84,18 @@ export function SectionSurface({
   const titleTimer = useRef<number | undefined>(undefined);
   const wordCountListener = useRef(onWordCount);
   wordCountListener.current = onWordCount;
+  const [historyOpen, setHistoryOpen] = useState(false);
+  const editorNow = useRef<Editor | null>(null);
+  const readText = () =>
+    editorNow.current === null
+      ? { html: opened.html, wordCount: countWords(opened.html) }
+      : documentText(editorNow.current.state.doc, editorNow.current.schema);
+  const snapshots = useSnapshots(
+    sectionId,
+    { html: section.html, wordCount: section.wordCount },
+    readText,
+    canWrite,
+  );
   const [textChanges] = useState(() =>
     sectionTextChanges(saves, sectionId, (text) => {
       setWordCount(text.wordCount);
@@ -86,6 +103,7 @@ export function SectionSurface({
       setEmpty(isEmptyDocument(text.html));
       setChangeCount((count) => count + 1);
       wordCountListener.current(text.wordCount);
+      snapshots.countChanged(text);
     }),
   );
 
@@ -98,6 +116,7 @@ export function SectionSurface({
     editorProps: { attributes: { class: 'section-text', 'aria-label': 'Section text' } },
     onUpdate: ({ editor: changed }) => textChanges.changed(changed),
   });
+  editorNow.current = editor;
 
   // Unsent text shown on opening counts, not the stored row's figure, once the listing is read.
   const listed = listedCount !== null;
@@ -169,6 +188,36 @@ export function SectionSurface({
     editor.commands.setContent(offer.content, { emitUpdate: true });
   };
 
+  /**
+   * A version, whole or in part, goes into the editor only once the current text is kept: a
+   * whole one after a manual snapshot, a part after an automatic one (skipped when the last
+   * snapshot already holds this text). A part is an edit like any other and can be undone; a
+   * whole version starts the undo history afresh and is saved at once.
+   */
+  const restoreVersion = async (html: string, whole: boolean): Promise<boolean> => {
+    if (editor === null) return false;
+    if ((await snapshots.take(whole ? 'manual' : 'auto')) === 'failed') {
+      toastFailure(
+        'Nothing was restored',
+        'Your current text could not be saved as a version first, so it was left as it is. Please try again.',
+      );
+      return false;
+    }
+    editor.commands.setContent(html, { emitUpdate: true });
+    if (!whole) {
+      toast({ title: 'Text restored', description: 'The chosen text is back in the section.' });
+      return true;
+    }
+    const { doc, plugins } = editor.state;
+    editor.view.updateState(EditorState.create({ doc, plugins }));
+    await saves.flush(sectionId);
+    toast({
+      title: 'Version restored',
+      description: 'Previous version has been restored successfully.',
+    });
+    return true;
+  };
+
   const discardDraft = () => {
     saves.discardDraft(sectionId);
     setOffer(null);
@@ -204,18 +253,30 @@ export function SectionSurface({
                 align="end"
                 items={[
                   { label: nextStatusStep(status).actionLabel, run: () => void stepStatus() },
+                  { label: 'Save Version', run: () => void saveVersion(snapshots) },
+                  { label: 'History', run: () => setHistoryOpen(true) },
                 ]}
               />
             ) : (
-              // An action, not a second badge: it names the status it moves the section to.
-              <Button
-                size="sm"
-                title={`Move this section to the next status: ${nextStatusStep(status).actionLabel}`}
-                onClick={() => void stepStatus()}
-              >
-                <ArrowRight aria-hidden className="size-4 rtl:rotate-180" />
-                {nextStatusStep(status).actionLabel}
-              </Button>
+              <span className="flex shrink-0 items-center gap-2">
+                <Button size="sm" variant="outline" onClick={() => void saveVersion(snapshots)}>
+                  <Save aria-hidden className="size-4" />
+                  Save Version
+                </Button>
+                <Button size="sm" variant="outline" onClick={() => setHistoryOpen(true)}>
+                  <History aria-hidden className="size-4" />
+                  History
+                </Button>
+                {/* An action, not a second badge: it names the status it moves the section to. */}
+                <Button
+                  size="sm"
+                  title={`Move this section to the next status: ${nextStatusStep(status).actionLabel}`}
+                  onClick={() => void stepStatus()}
+                >
+                  <ArrowRight aria-hidden className="size-4 rtl:rotate-180" />
+                  {nextStatusStep(status).actionLabel}
+                </Button>
+              </span>
             ))}
           {narrow && saveState !== 'idle' && (
             <span className="basis-full">
@@ -249,6 +310,15 @@ export function SectionSurface({
         editor={editor}
         className={`mx-auto w-full max-w-3xl flex-1 px-6 py-6 ${sectionTextClasses}`}
       />
+      {canWrite && (
+        <VersionHistoryDialog
+          open={historyOpen}
+          onOpenChange={setHistoryOpen}
+          sectionId={sectionId}
+          readCurrentHtml={() => readText().html}
+          restore={restoreVersion}
+        />
+      )}
     </div>
   );
 }

@@ -21,6 +21,7 @@ import type {
   WriteResult,
 } from './pendingSaves';
 import { htmlFromStoredContent } from './storedContent';
+import { versionRow } from './versions/versionService';
 
 export interface LoadedSection {
   id: string;
@@ -136,12 +137,7 @@ export const sectionSaveBackend: SectionSaveBackend = {
   async keepVersion(sectionId, text: SectionText): Promise<KeepResult> {
     const answer = await backendClient()
       .from('section_versions')
-      .insert({
-        section_id: sectionId,
-        content: { html: text.html },
-        word_count: text.wordCount,
-        snapshot_type: 'auto',
-      });
+      .insert(versionRow(sectionId, text, 'replaced'));
     if (answer.error !== null) return failureOf(answer, 'Failed to keep the earlier text');
     return { kind: 'kept' };
   },
