@@ -45,6 +45,13 @@ describe('comparing two texts of a section', () => {
       passages: [0, 0, 0],
     },
     {
+      case: 'a changed word in Arabic, marked whole',
+      earlier: '<p>خرجت إلى البحر.</p>',
+      later: '<p>خرجت إلى النهر.</p>',
+      rows: ['خرجت إلى [-البحر-]{+النهر+}.'],
+      passages: [0],
+    },
+    {
       case: 'a paragraph put in, in a right-to-left text',
       earlier: '<p>كان يا ما كان</p>',
       later: '<p>كان يا ما كان</p><p>في قديم الزمان</p>',

@@ -44,10 +44,14 @@ export function textBlocks(html: string): TextBlock[] {
   return blocks;
 }
 
+// Words as the language's own rules cut them; the library's default only knows Latin letters,
+// and would mark single letters inside Arabic or Greek words.
+const wordSegmenter = new Intl.Segmenter(undefined, { granularity: 'word' });
+
 function wordParts(earlier: TextBlock | null, later: TextBlock | null): WordPart[] {
   if (earlier === null) return [{ kind: 'added', text: later?.text ?? '' }];
   if (later === null) return [{ kind: 'removed', text: earlier.text }];
-  return diffWords(earlier.text, later.text).map((change) => ({
+  return diffWords(earlier.text, later.text, { intlSegmenter: wordSegmenter }).map((change) => ({
     kind: change.added ? 'added' : change.removed ? 'removed' : 'same',
     text: change.value,
   }));
