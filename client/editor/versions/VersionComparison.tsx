@@ -3,12 +3,17 @@
 // unchanged paragraphs folded away. When the later text is the one being written, each changed
 // paragraph, and each passage of several, can be taken back from the earlier text.
 
-import { useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { Button } from '../../core';
-import type { ComparedParagraph, WordPart } from './versionComparison';
+import { wordParts, type ComparedParagraph } from './versionComparison';
 
 /** Unchanged paragraphs shown next to a change; a longer run between changes is folded. */
 const contextParagraphs = 1;
+/**
+ * Paragraphs drawn at once, then as many more each frame: the first screen shows at once even
+ * when every paragraph of a long section changed, and the rest follows without holding the page.
+ */
+const drawnPerFrame = 12;
 
 export interface VersionComparisonProps {
   rows: ComparedParagraph[];
@@ -24,12 +29,13 @@ const removedClass =
 const addedClass =
   'rounded-sm bg-green-100 text-green-900 underline decoration-2 dark:bg-green-950/70 dark:text-green-100';
 
-function Words({ parts }: { parts: WordPart[] }) {
+function Words({ row }: { row: ComparedParagraph }) {
+  const parts = useMemo(() => wordParts(row), [row]);
   return (
     <>
       {parts.map((part, index) =>
         part.kind === 'same' ? (
-          <span key={index}>{part.text}</span>
+          part.text
         ) : part.kind === 'removed' ? (
           <del key={index} className={removedClass}>
             {part.text}
@@ -85,6 +91,15 @@ export function VersionComparison({
   restoring = false,
 }: VersionComparisonProps) {
   const [unfolded, setUnfolded] = useState<Set<number>>(new Set());
+  const shown = useMemo(() => pieces(rows, unfolded), [rows, unfolded]);
+  const [drawing, setDrawing] = useState({ rows, count: drawnPerFrame });
+  const drawn = drawing.rows === rows ? drawing.count : drawnPerFrame;
+  const complete = drawn >= shown.length;
+  useEffect(() => {
+    if (complete) return undefined;
+    const frame = requestAnimationFrame(() => setDrawing({ rows, count: drawn + drawnPerFrame }));
+    return () => cancelAnimationFrame(frame);
+  }, [rows, drawn, complete]);
   const changed = rows.filter((row) => row.passage !== null);
   if (changed.length === 0) {
     return <p className="text-sm text-muted-foreground">The two texts are the same.</p>;
@@ -101,12 +116,12 @@ export function VersionComparison({
     });
 
   return (
-    <div className="space-y-3">
+    <div className="space-y-3" data-complete={complete}>
       <p className="text-xs text-muted-foreground">
         <del className={removedClass}>Struck through</del>: only in {earlierName}.{' '}
         <ins className={addedClass}>Underlined</ins>: only in {laterName}.
       </p>
-      {pieces(rows, unfolded).map((piece) => {
+      {shown.slice(0, drawn).map((piece) => {
         if (piece.kind === 'folded') {
           return (
             <button
@@ -146,7 +161,7 @@ export function VersionComparison({
               }
               className="leading-relaxed whitespace-pre-wrap"
             >
-              <Words parts={row.parts} />
+              <Words row={row} />
             </p>
             {passage !== null && (
               <div className="mt-1 flex flex-wrap items-center gap-2 text-xs text-muted-foreground">

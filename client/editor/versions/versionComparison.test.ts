@@ -1,9 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import { compareTexts, laterWithEarlier, type ComparedParagraph } from './versionComparison';
+import {
+  compareTexts,
+  laterWithEarlier,
+  wordParts,
+  type ComparedParagraph,
+} from './versionComparison';
 
 /** A row as a reader sees it: the words with removals in [-…-] and additions in {+…+}. */
 function shown(row: ComparedParagraph): string {
-  return row.parts
+  return wordParts(row)
     .map((part) =>
       part.kind === 'same'
         ? part.text

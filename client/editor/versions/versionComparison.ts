@@ -23,7 +23,6 @@ export interface ComparedParagraph {
   earlier: TextBlock | null;
   /** The paragraph in the later text; null where only the earlier one has it. */
   later: TextBlock | null;
-  parts: WordPart[];
   /** Consecutive paragraphs that differ form one passage, numbered from 0; null when the same. */
   passage: number | null;
 }
@@ -44,14 +43,25 @@ export function textBlocks(html: string): TextBlock[] {
   return blocks;
 }
 
-// Words as the language's own rules cut them; the library's default only knows Latin letters,
-// and would mark single letters inside Arabic or Greek words.
+// Words as the language's own rules cut them where the library's default tokenizer, which knows
+// Latin letters only, would mark single letters inside Arabic or Greek words. Latin text keeps
+// the default: it cuts the same words several times faster.
 const wordSegmenter = new Intl.Segmenter(undefined, { granularity: 'word' });
+const beyondLatin = /[^\p{Script=Latin}\p{Script=Common}\p{Script=Inherited}]/u;
 
-function wordParts(earlier: TextBlock | null, later: TextBlock | null): WordPart[] {
+/**
+ * The words of a paragraph as the comparison marks them. Worked out when the paragraph is
+ * drawn, not when the texts are compared, so folded paragraphs cost nothing.
+ */
+export function wordParts(row: ComparedParagraph): WordPart[] {
+  const { earlier, later } = row;
+  if (row.passage === null) return [{ kind: 'same', text: later?.text ?? '' }];
   if (earlier === null) return [{ kind: 'added', text: later?.text ?? '' }];
   if (later === null) return [{ kind: 'removed', text: earlier.text }];
-  return diffWords(earlier.text, later.text, { intlSegmenter: wordSegmenter }).map((change) => ({
+  const options = beyondLatin.test(earlier.text + later.text)
+    ? { intlSegmenter: wordSegmenter }
+    : {};
+  return diffWords(earlier.text, later.text, options).map((change) => ({
     kind: change.added ? 'added' : change.removed ? 'removed' : 'same',
     text: change.value,
   }));
@@ -82,7 +92,7 @@ export function compareTexts(earlierHtml: string, laterHtml: string): ComparedPa
     for (let i = 0; i < pairs; i += 1) {
       const before = removed[i] ?? null;
       const after = added[i] ?? null;
-      rows.push({ earlier: before, later: after, parts: wordParts(before, after), passage });
+      rows.push({ earlier: before, later: after, passage });
     }
     removed = [];
     added = [];
@@ -96,7 +106,6 @@ export function compareTexts(earlierHtml: string, laterHtml: string): ComparedPa
         rows.push({
           earlier: earlier[e + i] ?? null,
           later: block,
-          parts: [{ kind: 'same', text: block.text }],
           passage: null,
         });
       }
