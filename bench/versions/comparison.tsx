@@ -4,52 +4,68 @@
 // the start of the work to the first drawing laid out (the comparison draws its first paragraphs
 // at once and the rest frame by frame) and to the whole of it laid out.
 
-import { flushSync } from 'react-dom';
-import { createRoot, type Root } from 'react-dom/client';
-import '../../client/core/styles.css';
-import { compareTexts, textBlocks } from '../../client/editor/versions/versionComparison';
-import { VersionComparison } from '../../client/editor/versions/VersionComparison';
-import { longSectionHtml } from '../typing/longSection';
+import { flushSync } from "react-dom";
+import { createRoot, type Root } from "react-dom/client";
+import "../../client/core/styles.css";
+import {
+  compareTexts,
+  textBlocks,
+} from "../../client/editor/versions/versionComparison";
+import { VersionComparison } from "../../client/editor/versions/VersionComparison";
+import { longSectionHtml } from "../typing/longSection";
 
-type Revision = 'a day of revising' | 'every paragraph touched';
-type Showing = 'plain' | 'compared';
+type Revision = "a day of revising" | "every paragraph touched";
+type Showing = "plain" | "compared";
 
 function paragraphsOf(html: string): string[] {
-  return html.split('</p>').filter(Boolean).map((paragraph) => `${paragraph}</p>`);
+  return html
+    .split("</p>")
+    .filter(Boolean)
+    .map((paragraph) => `${paragraph}</p>`);
 }
 
 /** The later version: a few words changed in every fifteenth paragraph, one paragraph moved,
  * one taken out and one put in; or a word replaced throughout. */
 function revised(earlier: string, revision: Revision): string {
-  if (revision === 'every paragraph touched') {
-    return earlier.replaceAll(' river ', ' stream ').replaceAll(' rain ', ' snow ');
+  if (revision === "every paragraph touched") {
+    return earlier
+      .replaceAll(" river ", " stream ")
+      .replaceAll(" rain ", " snow ");
   }
   const paragraphs = paragraphsOf(earlier).map((paragraph, index) =>
     index % 15 === 7
-      ? paragraph.replace(' hills ', ' dunes ').replace(' boats ', ' ships ')
+      ? paragraph.replace(" hills ", " dunes ").replace(" boats ", " ships ")
       : paragraph,
   );
   const [moved] = paragraphs.splice(100, 1);
-  paragraphs.splice(200, 0, moved ?? '');
+  paragraphs.splice(200, 0, moved ?? "");
   paragraphs.splice(50, 1);
-  paragraphs.splice(250, 0, '<p>A paragraph written on the last day, new in this version.</p>');
-  return paragraphs.join('');
+  paragraphs.splice(
+    250,
+    0,
+    "<p>A paragraph written on the last day, new in this version.</p>",
+  );
+  return paragraphs.join("");
 }
 
 const earlier = longSectionHtml();
 const later: Record<Revision, string> = {
-  'a day of revising': revised(earlier, 'a day of revising'),
-  'every paragraph touched': revised(earlier, 'every paragraph touched'),
+  "a day of revising": revised(earlier, "a day of revising"),
+  "every paragraph touched": revised(earlier, "every paragraph touched"),
 };
 
-const pane = document.getElementById('pane')!;
+const pane = document.getElementById("pane")!;
 let root: Root | null = null;
 
 function Plain({ html }: { html: string }) {
   return (
     <div className="space-y-3">
       {textBlocks(html).map((block, index) => (
-        <p key={index} dir="auto" className="leading-relaxed whitespace-pre-wrap">
+        <p
+          key={index}
+          dir="auto"
+          className="leading-relaxed whitespace-pre-wrap"
+        >
           {block.text}
         </p>
       ))}
@@ -67,7 +83,8 @@ declare global {
   }
 }
 
-const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+const nextFrame = () =>
+  new Promise((resolve) => requestAnimationFrame(resolve));
 
 window.showOnce = async (revision, showing) => {
   root?.unmount();
@@ -76,7 +93,7 @@ window.showOnce = async (revision, showing) => {
   await nextFrame();
   const start = performance.now();
   let diff = 0;
-  if (showing === 'compared') {
+  if (showing === "compared") {
     const rows = compareTexts(earlier, later[revision]);
     diff = performance.now() - start;
     flushSync(() =>
@@ -94,7 +111,10 @@ window.showOnce = async (revision, showing) => {
   }
   void pane.getBoundingClientRect();
   const first = performance.now() - start;
-  while (showing === 'compared' && pane.querySelector('[data-complete="true"]') === null) {
+  while (
+    showing === "compared" &&
+    pane.querySelector('[data-complete="true"]') === null
+  ) {
     await nextFrame();
   }
   void pane.getBoundingClientRect();

@@ -2,53 +2,81 @@
 // Chromium, and prints the medians (the comparison's diff alone too) and the ratio of the
 // comparison to the plain showing of the same text. Goal: compared and shown in under 100 ms.
 // Usage: node bench/versions/measure.mjs <built page directory> [runs]
-import { readFile } from 'node:fs/promises';
-import { createServer } from 'node:http';
-import { extname, join, normalize } from 'node:path';
-import process from 'node:process';
-import { chromium } from 'playwright-core';
-import { median } from '../browser/browserBench.mjs';
+import { readFile } from "node:fs/promises";
+import { createServer } from "node:http";
+import { extname, join, normalize } from "node:path";
+import process from "node:process";
+import { chromium } from "playwright-core";
+import { median } from "../browser/browserBench.mjs";
 
 const pageDir = process.argv[2];
 const runs = Number(process.argv[3] ?? 15);
 const warmUps = 3;
 const goalMs = 100;
-const chromiumBinary = process.env.LUMERIC_CHROMIUM ?? '/usr/bin/chromium';
-const revisions = ['a day of revising', 'every paragraph touched'];
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+const chromiumBinary = process.env.LUMERIC_CHROMIUM ?? "/usr/bin/chromium";
+const revisions = ["a day of revising", "every paragraph touched"];
+const types = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+};
 
 function serve(dir) {
   const server = createServer(async (request, response) => {
-    const path = normalize(new URL(request.url, 'http://127.0.0.1').pathname).replace(/^\/+/, '');
+    const path = normalize(
+      new URL(request.url, "http://127.0.0.1").pathname,
+    ).replace(/^\/+/, "");
     try {
       const body = await readFile(join(dir, path));
-      response.writeHead(200, { 'content-type': types[extname(path)] ?? 'application/octet-stream' });
+      response.writeHead(200, {
+        "content-type": types[extname(path)] ?? "application/octet-stream",
+      });
       response.end(body);
     } catch {
       response.writeHead(404).end();
     }
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+  return new Promise((resolve) =>
+    server.listen(0, "127.0.0.1", () => resolve(server)),
+  );
 }
 
 const server = await serve(pageDir);
-const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await chromium.launch({ executablePath: chromiumBinary, headless: true, args });
+const args = [
+  "--disable-gpu",
+  "--no-first-run",
+  "--disable-background-networking",
+];
+if (process.getuid?.() === 0) args.push("--no-sandbox");
+const browser = await chromium.launch({
+  executablePath: chromiumBinary,
+  headless: true,
+  args,
+});
 try {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 850 } });
+  const page = await browser.newPage({
+    viewport: { width: 1280, height: 850 },
+  });
   await page.goto(`http://127.0.0.1:${server.address().port}/comparison.html`);
   await page.waitForFunction(() => window.benchReady === true);
   const ms = (value) => `${value.toFixed(1)} ms`;
-  console.log(`Two versions of a 30,000-word section, median of ${runs} showings each`);
+  console.log(
+    `Two versions of a 30,000-word section, median of ${runs} showings each`,
+  );
   for (const revision of revisions) {
     const plain = [];
     const first = [];
     const complete = [];
     const diffs = [];
     for (let run = 0; run < warmUps + runs; run += 1) {
-      const alone = await page.evaluate(([r]) => window.showOnce(r, 'plain'), [revision]);
-      const both = await page.evaluate(([r]) => window.showOnce(r, 'compared'), [revision]);
+      const alone = await page.evaluate(
+        ([r]) => window.showOnce(r, "plain"),
+        [revision],
+      );
+      const both = await page.evaluate(
+        ([r]) => window.showOnce(r, "compared"),
+        [revision],
+      );
       if (run < warmUps) continue;
       plain.push(alone.complete);
       first.push(both.first);
@@ -59,11 +87,15 @@ try {
     const shown = median(first);
     console.log(`  ${revision}:`);
     console.log(`    the later version alone (baseline)   ${ms(baseline)}`);
-    console.log(`    compared, first screen shown         ${ms(shown)}  (paragraphs aligned in ${ms(median(diffs))})`);
-    console.log(`    compared, all of it drawn            ${ms(median(complete))}`);
+    console.log(
+      `    compared, first screen shown         ${ms(shown)}  (paragraphs aligned in ${ms(median(diffs))})`,
+    );
+    console.log(
+      `    compared, all of it drawn            ${ms(median(complete))}`,
+    );
     console.log(
       `    ratio to baseline: first screen ${(shown / baseline).toFixed(2)}x, all ${(median(complete) / baseline).toFixed(2)}x; ` +
-        `goal under ${goalMs} ms to shown: ${shown < goalMs ? 'met' : 'NOT met'}`,
+        `goal under ${goalMs} ms to shown: ${shown < goalMs ? "met" : "NOT met"}`,
     );
   }
 } finally {
