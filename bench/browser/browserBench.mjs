@@ -1,4 +1,8 @@
-// What the browser benchmarks share: their author, the page's own clock of when a screen is
+import { readFile } from "node:fs/promises";
+import { createServer } from "node:http";
+import { extname, join, normalize } from "node:path";
+
+// What the browser benchmarks share: built pages served from a folder on 127.0.0.1, their author, the page's own clock of when a screen is
 // complete (set by a clock the benchmark installs before the page's scripts, read here), the
 // screen's markup as a static copy, and that copy loaded from the server's own address as the
 // baseline.
@@ -65,4 +69,31 @@ export async function loadStatic(context, markup, installClock, clockArgs) {
   const ms = await shownAfter(page);
   await page.close();
   return ms;
+}
+
+const pageTypes = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+};
+
+/** Serves the files of `dir` on a free port of 127.0.0.1; resolves with the listening server. */
+export function servePages(dir) {
+  const server = createServer(async (request, response) => {
+    const path = normalize(
+      new URL(request.url, "http://127.0.0.1").pathname,
+    ).replace(/^\/+/, "");
+    try {
+      const body = await readFile(join(dir, path));
+      response.writeHead(200, {
+        "content-type": pageTypes[extname(path)] ?? "application/octet-stream",
+      });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => {
+    server.listen(0, "127.0.0.1", () => resolve(server));
+  });
 }

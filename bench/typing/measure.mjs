@@ -1,12 +1,10 @@
 // Types the same keys into both built pages in Debian's Chromium and prints the keydown-to-
 // processed latency of each (p50, p95, the slowest key) and our editor's ratio to the baseline.
 // Usage: node bench/typing/measure.mjs <built pages directory>
-import { readFile } from 'node:fs/promises';
-import { createServer } from 'node:http';
-import { extname, join, normalize } from 'node:path';
 import process from 'node:process';
 import { setTimeout as pause } from 'node:timers/promises';
 import { chromium } from 'playwright-core';
+import { servePages } from '../browser/browserBench.mjs';
 
 const pagesDir = process.argv[2];
 const chromiumBinary = process.env.LUMERIC_CHROMIUM ?? '/usr/bin/chromium';
@@ -20,30 +18,6 @@ const pausesMs = [250, 950, 2_950];
 const bursts = 12;
 const warmUpKeys = 20;
 const burstText = 'and then the rain came in ';
-
-const types = {
-  '.html': 'text/html',
-  '.js': 'text/javascript',
-  '.css': 'text/css',
-};
-
-function serve(dir) {
-  const server = createServer(async (request, response) => {
-    const path = normalize(new URL(request.url, 'http://127.0.0.1').pathname).replace(/^\/+/, '');
-    try {
-      const body = await readFile(join(dir, path));
-      response.writeHead(200, {
-        'content-type': types[extname(path)] ?? 'application/octet-stream',
-      });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve(server));
-  });
-}
 
 function percentile(sorted, fraction) {
   return sorted[Math.min(sorted.length - 1, Math.floor(fraction * sorted.length))];
@@ -75,7 +49,7 @@ async function measure(browser, url) {
   };
 }
 
-const server = await serve(pagesDir);
+const server = await servePages(pagesDir);
 const origin = `http://127.0.0.1:${server.address().port}`;
 const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking'];
 if (process.getuid?.() === 0) args.push('--no-sandbox');

@@ -2,57 +2,18 @@
 // Chromium, and prints the medians (the comparison's diff alone too) and the ratio of the
 // comparison to the plain showing of the same text. Goal: compared and shown in under 100 ms.
 // Usage: node bench/versions/measure.mjs <built page directory> [runs]
-import { readFile } from "node:fs/promises";
-import { createServer } from "node:http";
-import { extname, join, normalize } from "node:path";
 import process from "node:process";
-import { chromium } from "playwright-core";
-import { median } from "../browser/browserBench.mjs";
+import { launchChromium } from "../../client/e2e/harness.mjs";
+import { median, servePages } from "../browser/browserBench.mjs";
 
 const pageDir = process.argv[2];
 const runs = Number(process.argv[3] ?? 15);
 const warmUps = 3;
 const goalMs = 100;
-const chromiumBinary = process.env.LUMERIC_CHROMIUM ?? "/usr/bin/chromium";
 const revisions = ["a day of revising", "every paragraph touched"];
-const types = {
-  ".html": "text/html",
-  ".js": "text/javascript",
-  ".css": "text/css",
-};
 
-function serve(dir) {
-  const server = createServer(async (request, response) => {
-    const path = normalize(
-      new URL(request.url, "http://127.0.0.1").pathname,
-    ).replace(/^\/+/, "");
-    try {
-      const body = await readFile(join(dir, path));
-      response.writeHead(200, {
-        "content-type": types[extname(path)] ?? "application/octet-stream",
-      });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) =>
-    server.listen(0, "127.0.0.1", () => resolve(server)),
-  );
-}
-
-const server = await serve(pageDir);
-const args = [
-  "--disable-gpu",
-  "--no-first-run",
-  "--disable-background-networking",
-];
-if (process.getuid?.() === 0) args.push("--no-sandbox");
-const browser = await chromium.launch({
-  executablePath: chromiumBinary,
-  headless: true,
-  args,
-});
+const server = await servePages(pageDir);
+const browser = await launchChromium();
 try {
   const page = await browser.newPage({
     viewport: { width: 1280, height: 850 },
