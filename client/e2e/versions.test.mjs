@@ -165,6 +165,11 @@ describe('section history', () => {
     await confirm.getByRole('button', { name: 'Restore' }).click();
     await page.getByText('Previous version has been restored successfully.').waitFor();
     await text.getByText('An older morning.').waitFor();
+    // The restored version starts the undo history afresh: undo does not bring the old text back.
+    await text.click();
+    await page.keyboard.press('Control+z');
+    await text.getByText('An older morning.').waitFor();
+    assert.equal(await text.getByText('She walked to the river.').count(), 0);
     await waitUntil(
       async () => ((await storedHtml()) === '<p>An older morning.</p>' ? true : undefined),
       'the restored version on the server',
@@ -219,15 +224,14 @@ describe('section history', () => {
         ),
       );
       assert.equal(overflow, false, 'nothing in the dialog scrolls sideways');
+      const shots = process.env.LUMERIC_SHOTS;
+      const size = `${look.size.width}-${look.theme}`;
+      if (shots) await page.screenshot({ path: `${shots}/history-${size}-compared.png` });
       if (narrow) {
         await dialog.getByRole('button', { name: 'All versions' }).click();
         await dialog.getByRole('list', { name: 'Versions' }).waitFor();
       }
-      if (process.env.LUMERIC_SHOTS) {
-        await page.screenshot({
-          path: `${process.env.LUMERIC_SHOTS}/history-${look.size.width}-${look.theme}.png`,
-        });
-      }
+      if (shots) await page.screenshot({ path: `${shots}/history-${size}-list.png` });
     });
   }
 });

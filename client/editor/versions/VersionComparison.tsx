@@ -25,9 +25,9 @@ export interface VersionComparisonProps {
 }
 
 const removedClass =
-  'rounded-sm bg-red-100 text-red-900 line-through dark:bg-red-950/70 dark:text-red-100';
+  'me-0.5 rounded-sm bg-red-100 px-0.5 text-red-900 line-through dark:bg-red-950/70 dark:text-red-100';
 const addedClass =
-  'rounded-sm bg-green-100 text-green-900 underline decoration-2 dark:bg-green-950/70 dark:text-green-100';
+  'rounded-sm bg-green-100 px-0.5 text-green-900 underline decoration-2 dark:bg-green-950/70 dark:text-green-100';
 
 function Words({ row }: { row: ComparedParagraph }) {
   const parts = useMemo(() => wordParts(row), [row]);
