@@ -4,6 +4,7 @@
 // history panel at a desktop and a phone size, light and dark, right to left.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
+import process from 'node:process';
 import { signIn } from './accountSteps.mjs';
 import { must, useLumeric, waitUntil } from './harness.mjs';
 
@@ -220,7 +221,7 @@ describe('section history', () => {
         [...node.querySelectorAll('*')].some(
           (child) =>
             child.scrollWidth > child.clientWidth + 1 &&
-            getComputedStyle(child).overflowX !== 'visible',
+            globalThis.getComputedStyle(child).overflowX !== 'visible',
         ),
       );
       assert.equal(overflow, false, 'nothing in the dialog scrolls sideways');
