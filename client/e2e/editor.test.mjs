@@ -167,11 +167,15 @@ describe('the section editor', () => {
     await page.getByRole('status').filter({ hasText: 'Saved' }).waitFor();
     assert.equal(await storedHtml(), '<p>It began. Mine.</p>');
     const versions = must(
-      await owner.from('section_versions').select('content').eq('section_id', section.id),
+      await owner
+        .from('section_versions')
+        .select('content,version_type')
+        .eq('section_id', section.id),
     );
+    // Marked as replaced text, which the history shows as such and the thinning keeps.
     assert.deepEqual(
-      versions.map((version) => version.content.html),
-      ['<p>Their version.</p>'],
+      versions.map((version) => [version.content.html, version.version_type]),
+      [['<p>Their version.</p>', 'replaced']],
     );
   });
 

@@ -146,9 +146,19 @@ describe('section history', () => {
       route.request().method() === 'POST'
         ? route.fulfill({ status: 503, body: '{"message":"unavailable"}' })
         : route.continue();
-    await page.route('**/rest/v1/section_versions*', refuse);
+    // A history that cannot be read says so and offers to try again; it is never shown empty.
+    const failRead = (route) =>
+      route.request().method() === 'GET'
+        ? route.fulfill({ status: 400, body: '{"message":"the database is busy"}' })
+        : route.continue();
+    await page.route('**/rest/v1/section_versions*', failRead);
     await page.getByRole('button', { name: 'History' }).click();
     const dialog = page.getByRole('dialog', { name: 'Version History' });
+    await dialog.getByText('Error loading versions').waitFor();
+    assert.equal(await dialog.getByText('No versions saved yet').count(), 0);
+    await page.unroute('**/rest/v1/section_versions*', failRead);
+    await page.route('**/rest/v1/section_versions*', refuse);
+    await dialog.getByRole('button', { name: 'Retry' }).click();
     await dialog.getByRole('button', { name: /Manual/ }).click();
     await dialog.getByRole('button', { name: 'Restore', exact: true }).click();
     const confirm = page.getByRole('alertdialog', { name: 'Restore this version?' });
