@@ -218,6 +218,9 @@ describe('section history', () => {
         );
       }
       const narrow = look.size.width < 640;
+      const shots = process.env.LUMERIC_SHOTS;
+      const size = `${look.size.width}-${look.theme}`;
+      if (shots) await page.screenshot({ path: `${shots}/history-${size}-editor.png` });
       if (narrow) await page.getByRole('button', { name: 'Section actions' }).click();
       await page.getByRole(narrow ? 'menuitem' : 'button', { name: 'History' }).click();
       const dialog = page.getByRole('dialog', { name: 'Version History' });
@@ -235,8 +238,6 @@ describe('section history', () => {
         ),
       );
       assert.equal(overflow, false, 'nothing in the dialog scrolls sideways');
-      const shots = process.env.LUMERIC_SHOTS;
-      const size = `${look.size.width}-${look.theme}`;
       if (shots) await page.screenshot({ path: `${shots}/history-${size}-compared.png` });
       if (narrow) {
         await dialog.getByRole('button', { name: 'All versions' }).click();

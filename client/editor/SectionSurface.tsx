@@ -196,6 +196,13 @@ export function SectionSurface({
    */
   const restoreVersion = async (html: string, whole: boolean): Promise<boolean> => {
     if (editor === null) return false;
+    if (offer !== null) {
+      toastFailure(
+        'Nothing was restored',
+        'First choose what becomes of the unsaved text this device holds for this section.',
+      );
+      return false;
+    }
     if ((await snapshots.take(whole ? 'manual' : 'auto')) === 'failed') {
       toastFailure(
         'Nothing was restored',
