@@ -20,6 +20,8 @@ using Rows = std::vector<std::vector<std::optional<std::string>>>;
 constexpr size_t kNeighbourBytes = 1600;
 constexpr size_t kOverviewBytes = 1500;
 constexpr int kDashboardBooks = 20;
+// The chapters around the open one told before the plan.
+constexpr size_t kNearChapters = 5;
 
 // Display order of the context's parts.
 enum Order : int {
@@ -366,15 +368,19 @@ Result<CoachContext, FunctionError> EditorContext(Reader& reader, const CheckedS
     const auto distance = [&](size_t i) { return i > centre ? i - centre : centre - i; };
     return distance(a) < distance(b);
   });
-  for (size_t i : nearest) {
+  const auto outline_line = [&](size_t i) {
     context.pieces.push_back({.heading = "The manuscript, chapter by chapter",
                               .text = ChapterLine(chapters[i], sections),
                               .order = kOutlineOrder + static_cast<int>(i)});
-  }
+  };
+  // The plan (for those who may plan the book) matters more than distant chapters' titles.
+  const size_t near = std::min(nearest.size(), kNearChapters);
+  for (size_t k = 0; k < near; ++k) outline_line(nearest[k]);
   if (scope.role >= BookRole::kCoAuthor) {
     ASSIGN_OR_RETURN(auto plan, PlanPieces(reader, book_id));
     for (ContextPiece& piece : plan) context.pieces.push_back(std::move(piece));
   }
+  for (size_t k = near; k < nearest.size(); ++k) outline_line(nearest[k]);
   return context;
 }
 
