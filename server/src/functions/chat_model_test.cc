@@ -147,7 +147,8 @@ TEST_F(ChatModelTest, AStoppedCallerEndsTheRead) {
   std::stop_source stop;
   stop.request_stop();
   const ChatModel model(endpoint_, settings_);
-  auto answer = model.Ask({{"user", "Hi"}}, std::chrono::steady_clock::now() + 60s, stop.get_token());
+  auto answer =
+      model.Ask({{"user", "Hi"}}, std::chrono::steady_clock::now() + 60s, stop.get_token());
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error().detail, "the caller stopped waiting");
 }

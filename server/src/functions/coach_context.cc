@@ -299,9 +299,8 @@ Result<std::optional<ContextPiece>, FunctionError> ScenePiece(Reader& reader,
   for (size_t i = 0; i < std::size(kLabels); ++i) {
     if (row.at(i + 1)) text += "\n" + std::string(kLabels[i]) + ": " + *row.at(i + 1);
   }
-  return std::optional(
-      ContextPiece{.heading = "The open section's scene in the plan", .text = text,
-                   .order = kSceneOrder});
+  return std::optional(ContextPiece{
+      .heading = "The open section's scene in the plan", .text = text, .order = kSceneOrder});
 }
 
 Result<CoachContext, FunctionError> EditorContext(Reader& reader, const CheckedScope& scope) {
@@ -329,9 +328,8 @@ Result<CoachContext, FunctionError> EditorContext(Reader& reader, const CheckedS
     context.focus_title = open->title;
     context.focus = texts[open->id];
     if (context.focus.empty()) context.focus = "(The section has no text yet.)";
-    const auto chapter =
-        std::find_if(manuscript.chapters.begin(), manuscript.chapters.end(),
-                     [&](const Chapter& c) { return c.id == open_chapter; });
+    const auto chapter = std::find_if(manuscript.chapters.begin(), manuscript.chapters.end(),
+                                      [&](const Chapter& c) { return c.id == open_chapter; });
     if (chapter != manuscript.chapters.end()) {
       std::string text = "Chapter: " + chapter->title;
       if (!chapter->purpose.empty()) text += "\nPurpose: " + chapter->purpose;
@@ -343,16 +341,16 @@ Result<CoachContext, FunctionError> EditorContext(Reader& reader, const CheckedS
       if (scene) context.pieces.push_back(std::move(*scene));
     }
     if (at > 0 && !texts[sections[at - 1].id].empty()) {
-      context.pieces.push_back({.heading = "The end of the section before (" +
-                                           sections[at - 1].title + ")",
-                                .text = Excerpt(texts[sections[at - 1].id], kNeighbourBytes, true),
-                                .order = kBeforeOrder});
+      context.pieces.push_back(
+          {.heading = "The end of the section before (" + sections[at - 1].title + ")",
+           .text = Excerpt(texts[sections[at - 1].id], kNeighbourBytes, true),
+           .order = kBeforeOrder});
     }
     if (at + 1 < sections.size() && !texts[sections[at + 1].id].empty()) {
-      context.pieces.push_back({.heading = "The start of the section after (" +
-                                           sections[at + 1].title + ")",
-                                .text = Excerpt(texts[sections[at + 1].id], kNeighbourBytes, false),
-                                .order = kAfterOrder});
+      context.pieces.push_back(
+          {.heading = "The start of the section after (" + sections[at + 1].title + ")",
+           .text = Excerpt(texts[sections[at + 1].id], kNeighbourBytes, false),
+           .order = kAfterOrder});
     }
   }
 
@@ -414,8 +412,8 @@ Result<CoachContext, FunctionError> DashboardContext(Reader& reader, const Check
   ASSIGN_OR_RETURN(auto book_rows, reader.Query(std::move(books)));
   int position = 10;
   for (const auto& row : book_rows) {
-    std::string line = "- " + CellOf(row, 0) + " (" + CellOf(row, 1) + ", " + CellOf(row, 2) +
-                       " words";
+    std::string line =
+        "- " + CellOf(row, 0) + " (" + CellOf(row, 1) + ", " + CellOf(row, 2) + " words";
     if (NumberOf(row, 3) > 0) line += " of " + CellOf(row, 3);
     context.pieces.push_back({.heading = "Their books", .text = line + ")", .order = position++});
   }
@@ -447,9 +445,8 @@ Result<CoachContext, FunctionError> DashboardContext(Reader& reader, const Check
 Result<CheckedScope, FunctionError> CheckScope(db::Transaction& tx, const std::string& me,
                                                const CoachScope& scope) {
   Reader reader(tx, me);
-  CheckedScope checked{.location = scope.location,
-                       .book_id = scope.book_id,
-                       .section_id = scope.section_id};
+  CheckedScope checked{
+      .location = scope.location, .book_id = scope.book_id, .section_id = scope.section_id};
   if (scope.section_id) {
     auto sql = reader.Sql();
     sql << "SELECT c.book_id FROM sections s JOIN chapters c ON c.id = s.chapter_id WHERE s.id = ";

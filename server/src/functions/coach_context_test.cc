@@ -41,21 +41,21 @@ TEST_P(CoachContextTest, ALongBookIsToldWithinTheBudgetWithTheOpenSectionIn) {
   std::string open_section;
   std::string long_section;
   for (int c = 0; c < kChapters; ++c) {
-    const std::string chapter = InsertAsService(
-        "chapters", {{"book_id", world_.book},
-                     {"title", "Chapter " + std::to_string(c + 2)},
-                     {"order_index", std::to_string(c + 1)},
-                     {"purpose", "Purpose of chapter " + std::to_string(c + 2)}});
+    const std::string chapter =
+        InsertAsService("chapters", {{"book_id", world_.book},
+                                     {"title", "Chapter " + std::to_string(c + 2)},
+                                     {"order_index", std::to_string(c + 1)},
+                                     {"purpose", "Purpose of chapter " + std::to_string(c + 2)}});
     for (int s = 0; s < kSectionsPerChapter; ++s) {
       const bool is_long = c == 30 && s == 2;
       const std::string tag = std::to_string(c) + "-" + std::to_string(s);
-      const std::string html = SectionHtml("START" + tag, is_long ? 8000 : kWordsPerSection,
-                                           "END" + tag);
-      const std::string id = InsertAsService(
-          "sections", {{"chapter_id", chapter},
-                       {"title", "Scene " + tag},
-                       {"order_index", std::to_string(s)},
-                       {"content", R"({"html":")" + html + R"("})"}});
+      const std::string html =
+          SectionHtml("START" + tag, is_long ? 8000 : kWordsPerSection, "END" + tag);
+      const std::string id =
+          InsertAsService("sections", {{"chapter_id", chapter},
+                                       {"title", "Scene " + tag},
+                                       {"order_index", std::to_string(s)},
+                                       {"content", R"({"html":")" + html + R"("})"}});
       if (c == 25 && s == 3) open_section = id;
       if (is_long) long_section = id;
     }
@@ -63,10 +63,11 @@ TEST_P(CoachContextTest, ALongBookIsToldWithinTheBudgetWithTheOpenSectionIn) {
   InsertAsService("book_characters", {{"book_id", world_.book}, {"name", "Mara Quillon"}});
 
   const PromptBudget budget;
-  for (const auto& [section, tag] :
-       {std::pair{open_section, std::string("25-3")}, std::pair{long_section, std::string("30-2")}}) {
+  for (const auto& [section, tag] : {std::pair{open_section, std::string("25-3")},
+                                     std::pair{long_section, std::string("30-2")}}) {
     SCOPED_TRACE(tag);
-    auto context = Read(Role::kOwner, {.location = "EDITOR", .book_id = world_.book, .section_id = section});
+    auto context =
+        Read(Role::kOwner, {.location = "EDITOR", .book_id = world_.book, .section_id = section});
     ASSERT_TRUE(context.ok()) << context.error().message;
     const std::string system = CoachPrompt(*context, {}, "Is it slow?", budget)[0].content;
     EXPECT_LE(EstimateTokens(system), budget.context_tokens + 400);
@@ -77,7 +78,8 @@ TEST_P(CoachContextTest, ALongBookIsToldWithinTheBudgetWithTheOpenSectionIn) {
   }
   // The neighbours of a section are told around it: the end of the one before, the start of
   // the one after.
-  auto context = Read(Role::kOwner, {.location = "EDITOR", .book_id = world_.book, .section_id = open_section});
+  auto context = Read(Role::kOwner,
+                      {.location = "EDITOR", .book_id = world_.book, .section_id = open_section});
   ASSERT_TRUE(context.ok());
   const std::string system = CoachPrompt(*context, {}, "?", budget)[0].content;
   EXPECT_NE(system.find("END25-2"), std::string::npos);
@@ -94,13 +96,16 @@ TEST_P(CoachContextTest, ScopesAreCheckedAgainstTheCallersRights) {
     bool allowed;
   };
   const Case cases[] = {
-      {Role::kViewer, {.location = "EDITOR", .book_id = world_.book, .section_id = world_.section}, true},
+      {Role::kViewer,
+       {.location = "EDITOR", .book_id = world_.book, .section_id = world_.section},
+       true},
       {Role::kViewer, {.location = "PLANNER", .book_id = world_.book}, false},
       {Role::kCoAuthor, {.location = "PLANNER", .book_id = world_.book}, true},
       {Role::kStranger, {.location = "EDITOR", .book_id = world_.book}, false},
       {Role::kStranger, {.location = "EDITOR", .section_id = world_.section}, false},
       {Role::kStranger,
-       {.location = "EDITOR", .book_id = strangers_book, .section_id = world_.section}, false},
+       {.location = "EDITOR", .book_id = strangers_book, .section_id = world_.section},
+       false},
       {Role::kStranger, {.location = "DASHBOARD", .book_id = strangers_book}, true},
       {Role::kStranger, {.location = "DASHBOARD"}, true},
   };

@@ -50,8 +50,8 @@ std::string_view Suffix(std::string_view text, size_t bytes) {
 std::string Within(std::string_view text, size_t tokens) {
   if (EstimateTokens(text) <= tokens) return std::string(text);
   const std::string gap = "\n\n[… part of the section left out for length …]\n\n";
-  const size_t room = tokens * kBytesPerToken > gap.size() ? tokens * kBytesPerToken - gap.size()
-                                                           : 0;
+  const size_t room =
+      tokens * kBytesPerToken > gap.size() ? tokens * kBytesPerToken - gap.size() : 0;
   const std::string_view head = Prefix(text, room * 2 / 3);
   const std::string_view tail = Suffix(text, room - head.size());
   return std::string(head) + gap + std::string(tail);
@@ -160,7 +160,8 @@ std::string ChatTitle(std::string_view question) {
   while (!title.empty() && std::string_view(",;:-").find(title.back()) != std::string_view::npos) {
     title.pop_back();
   }
-  if (!title.empty()) title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+  if (!title.empty())
+    title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
   return title;
 }
 

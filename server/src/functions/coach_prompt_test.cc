@@ -35,8 +35,9 @@ TEST(CoachPromptTest, TheOpenSectionIsAlwaysToldAndTheContextStaysWithinItsBudge
                          .focus_title = "Opening",
                          .focus = "FIRSTWORD " + Words("w", c.focus_words) + " LASTWORD"};
     for (int i = 0; i < c.pieces; ++i) {
-      context.pieces.push_back(
-          {.heading = "Outline", .text = Words("p" + std::to_string(i) + "x", c.piece_words), .order = i});
+      context.pieces.push_back({.heading = "Outline",
+                                .text = Words("p" + std::to_string(i) + "x", c.piece_words),
+                                .order = i});
     }
     const auto messages = CoachPrompt(context, {}, "Is it slow?", budget);
     ASSERT_EQ(messages.size(), 2u);
