@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 namespace lumeric::functions {
 
@@ -83,12 +84,16 @@ std::vector<ChatMessage> CoachPrompt(const CoachContext& context,
   }
 
   // The most important pieces that fit; a piece too large for what is left gives way to smaller
-  // ones after it.
+  // ones after it. A heading is paid for once.
   std::vector<const ContextPiece*> kept;
+  std::set<std::string_view> headings;
   for (const ContextPiece& piece : context.pieces) {
-    const size_t cost = EstimateTokens(piece.text) + EstimateTokens(piece.heading) / 4 + 1;
+    const bool new_heading = !headings.contains(piece.heading);
+    const size_t cost =
+        EstimateTokens(piece.text) + 1 + (new_heading ? EstimateTokens(piece.heading) + 2 : 0);
     if (spent + cost > budget.context_tokens) continue;
     spent += cost;
+    headings.insert(piece.heading);
     kept.push_back(&piece);
   }
   std::stable_sort(kept.begin(), kept.end(), [](const ContextPiece* a, const ContextPiece* b) {
