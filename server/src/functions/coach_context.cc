@@ -72,7 +72,7 @@ class Reader {
   void Id(store::SqlWriter& sql, const std::string& id) const {
     sql.TypedParam(ColumnType::kUuid, id);
   }
-  void Me(store::SqlWriter& sql) const { Id(sql, me_); }
+  void Me(store::SqlWriter& sql) const { sql.SharedParam("me", ColumnType::kUuid, me_); }
 
   const std::string& me() const { return me_; }
 
@@ -200,12 +200,8 @@ Result<std::map<std::string, std::string>, FunctionError> SectionTexts(
   std::map<std::string, std::string> texts;
   if (ids.empty()) return texts;
   auto sql = reader.Sql();
-  sql << "SELECT id, content FROM sections WHERE id IN (";
-  for (size_t i = 0; i < ids.size(); ++i) {
-    if (i > 0) sql << ", ";
-    reader.Id(sql, ids[i]);
-  }
-  sql << ")";
+  sql << "SELECT id, content FROM sections WHERE ";
+  sql.InList("id", ColumnType::kUuid, ids);
   ASSIGN_OR_RETURN(auto rows, reader.Query(std::move(sql)));
   for (const auto& row : rows) {
     texts[CellOf(row, 0)] = SectionPlainText(ReadSectionContent(CellOf(row, 1)));
@@ -227,25 +223,8 @@ std::string ChapterLine(const Chapter& chapter, const std::vector<Section>& sect
   return line;
 }
 
-// One line per record of `table` of the book: `sql_line` over alias `t`, in `order`.
-Status PlanLines(Reader& reader, const std::string& book_id, std::string_view heading,
-                 std::string_view table, std::string_view sql_line, std::string_view order,
-                 int& position, std::vector<ContextPiece>& pieces) {
-  auto sql = reader.Sql();
-  sql << "SELECT " << sql_line << " FROM " << table << " t WHERE t.book_id = ";
-  reader.Id(sql, book_id);
-  sql << " ORDER BY " << order;
-  auto rows = reader.Query(std::move(sql));
-  if (!rows.ok()) return {StatusCode::kInternal, "plan"};
-  for (const auto& row : *rows) {
-    pieces.push_back({.heading = std::string(heading),
-                      .text = "- " + Excerpt(CellOf(row, 0), 400, false),
-                      .order = position++});
-  }
-  return Status::Ok();
-}
-
-// The book's plan, one line a record, for those who may plan the book.
+// The book's plan, one line a record, for those who may plan the book: one statement, each kind
+// of record in its own order.
 Result<std::vector<ContextPiece>, FunctionError> PlanPieces(Reader& reader,
                                                             const std::string& book_id) {
   struct Kind {
@@ -269,14 +248,23 @@ Result<std::vector<ContextPiece>, FunctionError> PlanPieces(Reader& reader,
       {"Arguments", "book_arguments", "t.title || coalesce(': ' || t.summary, '')",
        "t.sort_order, t.created_at, t.id"},
   };
+  auto sql = reader.Sql();
+  sql << "SELECT kind, line FROM (";
+  for (size_t k = 0; k < std::size(kKinds); ++k) {
+    if (k > 0) sql << " UNION ALL ";
+    sql << "SELECT " << std::to_string(k) << " AS kind, row_number() OVER (ORDER BY "
+        << kKinds[k].order << ") AS n, " << kKinds[k].line << " AS line FROM " << kKinds[k].table
+        << " t WHERE t.book_id = ";
+    sql.SharedParam("book", ColumnType::kUuid, book_id);
+  }
+  sql << ") AS plan ORDER BY kind, n";
+  ASSIGN_OR_RETURN(auto rows, reader.Query(std::move(sql)));
   std::vector<ContextPiece> pieces;
   int position = kPlanOrder;
-  for (const Kind& kind : kKinds) {
-    if (!PlanLines(reader, book_id, kind.heading, kind.table, kind.line, kind.order, position,
-                   pieces)
-             .ok()) {
-      return ReadFailure();
-    }
+  for (const auto& row : rows) {
+    pieces.push_back({.heading = std::string(kKinds[NumberOf(row, 0)].heading),
+                      .text = "- " + Excerpt(CellOf(row, 1), 400, false),
+                      .order = position++});
   }
   return pieces;
 }
