@@ -4,6 +4,8 @@
 #include <cctype>
 #include <set>
 
+#include "common/utf8_code_points.h"
+
 namespace lumeric::functions {
 
 namespace {
@@ -31,13 +33,6 @@ constexpr std::string_view kStructurePersona =
 
 constexpr size_t kBytesPerToken = 4;
 
-// The longest prefix of `text` of at most `bytes` bytes that does not split a character.
-std::string_view Prefix(std::string_view text, size_t bytes) {
-  if (text.size() <= bytes) return text;
-  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
-  return text.substr(0, bytes);
-}
-
 // The longest suffix of `text` of at most `bytes` bytes that does not split a character.
 std::string_view Suffix(std::string_view text, size_t bytes) {
   if (text.size() <= bytes) return text;
@@ -53,7 +48,7 @@ std::string Within(std::string_view text, size_t tokens) {
   const std::string gap = "\n\n[… part of the section left out for length …]\n\n";
   const size_t room =
       tokens * kBytesPerToken > gap.size() ? tokens * kBytesPerToken - gap.size() : 0;
-  const std::string_view head = Prefix(text, room * 2 / 3);
+  const std::string_view head = Utf8Prefix(text, room * 2 / 3);
   const std::string_view tail = Suffix(text, room - head.size());
   return std::string(head) + gap + std::string(tail);
 }
@@ -158,7 +153,7 @@ std::string ChatTitle(std::string_view question) {
     const std::string_view word = question.substr(at, end - at);
     if (!title.empty() && title.size() + 1 + word.size() > kMaxBytes) break;
     if (!title.empty()) title += ' ';
-    title += Prefix(word, kMaxBytes);
+    title += Utf8Prefix(word, kMaxBytes);
     ++words;
     at = end;
   }

@@ -1,8 +1,10 @@
 #include "functions/lumeric_ai.h"
 
+#include <boost/algorithm/string/trim.hpp>
 #include <boost/json/serialize.hpp>
 
 #include "accounts/rate_counter.h"
+#include "common/utf8_code_points.h"
 #include "functions/coach_context.h"
 #include "functions/coach_prompt.h"
 #include "store/ids.h"
@@ -25,18 +27,6 @@ constexpr int64_t kRateWindowSeconds = 3600;
 FunctionError NotSetUp() { return {503, "Lumeric AI is not set up on this server."}; }
 FunctionError StoreFailure() {
   return {500, "Lumeric AI could not save this conversation. Please try again."};
-}
-
-size_t CharacterCount(std::string_view text) {
-  size_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 struct AssistantRequest {
@@ -63,9 +53,10 @@ Result<AssistantRequest, FunctionError> ReadRequest(const FunctionRequest& reque
   ASSIGN_OR_RETURN(auto body, JsonObjectBody(request));
   AssistantRequest read;
   const auto message = StringMember(body, "message");
-  if (!message || Trimmed(*message).empty()) return FunctionError{400, "message is required"};
-  read.message = std::string(Trimmed(*message));
-  if (CharacterCount(read.message) > kMaxMessageCharacters) {
+  if (message) read.message = boost::algorithm::trim_copy(std::string(*message));
+  if (read.message.empty()) return FunctionError{400, "message is required"};
+  // Boost.JSON has checked that the text is UTF-8.
+  if (CountCodePoints(read.message) > kMaxMessageCharacters) {
     return FunctionError{413, "Your message is too long: at most 8,000 characters."};
   }
   const auto location = StringMember(body, "location");
