@@ -1,5 +1,6 @@
-// Code points to and from UTF-8 bytes, for the text functions of db/ and documents/. Checks
-// nothing beyond what decoding needs; whether text is well-formed is common/utf8.h's question.
+// Code points to and from UTF-8 bytes, for the text functions of db/ and documents/, and counts
+// and cuts of well-formed UTF-8 for the caps of server functions. Checks nothing beyond what
+// decoding needs; whether text is well-formed is common/utf8.h's question.
 #pragma once
 
 #include <cstddef>
@@ -45,6 +46,21 @@ inline void AppendUtf8(uint32_t code_point, std::string& out) {
     out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code_point & 0x3F));
   }
+}
+
+// The code points of well-formed UTF-8 text: the characters that length caps count.
+inline std::size_t CountCodePoints(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// The longest prefix of well-formed UTF-8 `text` of at most `bytes` bytes that does not split a
+// character.
+inline std::string_view Utf8Prefix(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
 }
 
 }  // namespace lumeric

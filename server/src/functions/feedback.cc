@@ -5,6 +5,7 @@
 #include <boost/json/serialize.hpp>
 #include <cctype>
 
+#include "common/utf8_code_points.h"
 #include "store/ids.h"
 #include "store/sql_writer.h"
 #include "store/timestamps.h"
@@ -18,13 +19,6 @@ using schema::ColumnType;
 
 constexpr std::array<std::string_view, 3> kFeedbackTypes = {"suggestion", "bug", "question"};
 constexpr int64_t kRateWindowSeconds = 3600;
-
-// Characters, as the caps are written; Boost.JSON has checked the text is UTF-8.
-size_t CharacterCount(std::string_view text) {
-  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
 
 bool IsBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
@@ -50,10 +44,10 @@ Result<Submission, FunctionError> ReadSubmission(const FunctionRequest& request)
   const std::string_view subject = StringMember(body, "subject").value_or("");
   const std::string_view message = StringMember(body, "message").value_or("");
   if (IsBlank(message)) return FunctionError{400, "A message is required"};
-  if (CharacterCount(subject) > kMaxFeedbackSubjectChars) {
+  if (CountCodePoints(subject) > kMaxFeedbackSubjectChars) {
     return FunctionError{400, "The subject is longer than 200 characters"};
   }
-  if (CharacterCount(message) > kMaxFeedbackMessageChars) {
+  if (CountCodePoints(message) > kMaxFeedbackMessageChars) {
     return FunctionError{400, "The message is longer than 10,000 characters"};
   }
   std::string metadata = "{}";

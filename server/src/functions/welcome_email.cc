@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/utf8_code_points.h"
 #include "store/ids.h"
 #include "store/sql_writer.h"
 #include "store/timestamps.h"
@@ -59,11 +60,7 @@ std::string GreetingName(std::string_view given) {
   const auto not_space = [](unsigned char c) { return !std::isspace(c); };
   name.erase(name.begin(), std::find_if(name.begin(), name.end(), not_space));
   name.erase(std::find_if(name.rbegin(), name.rend(), not_space).base(), name.end());
-  if (name.size() > kMaxNameBytes) {
-    size_t cut = kMaxNameBytes;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
-  }
+  name.resize(Utf8Prefix(name, kMaxNameBytes).size());
   return name.empty() ? std::string(kDefaultName) : name;
 }
 
