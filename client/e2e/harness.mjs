@@ -49,7 +49,8 @@ export function uniqueEmail(label = 'author') {
 }
 
 /**
- * Registers the file's set-up and clean-up hooks and returns the handle the journeys use:
+ * Registers the file's set-up and clean-up hooks and returns the handle the journeys use
+ * (`serverSettings`: LUMERIC_* variables the file's server starts with):
  *   newPage()            a page in a fresh browser context (no storage), addressed relative to
  *                        the server, so `page.goto('/login')` works
  *   server               the TestServer (url, outbox(), sql(...))
@@ -61,7 +62,7 @@ export function uniqueEmail(label = 'author') {
  *   clientAs(account)    a backend client acting as `account`, for rows a journey writes or
  *                        reads behind the page's back
  */
-export function useLumeric() {
+export function useLumeric({ serverSettings = {} } = {}) {
   let server = null;
   let browser = null;
   let contexts = [];
@@ -70,7 +71,7 @@ export function useLumeric() {
     if (!existsSync(`${clientDir}index.html`)) {
       throw new Error(`no built client in ${clientDir}: run npm run -w client build`);
     }
-    server = await TestServer.start({ env: { LUMERIC_CLIENT_DIR: clientDir } });
+    server = await TestServer.start({ env: { ...serverSettings, LUMERIC_CLIENT_DIR: clientDir } });
     browser = await launchChromium();
   });
 
