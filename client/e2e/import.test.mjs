@@ -124,6 +124,9 @@ describe('importing a manuscript', () => {
     const banner = page.getByRole('banner').first();
     await banner.getByText(`${total} words`, { exact: true }).waitFor();
     const tree = page.getByRole('complementary', { name: 'Structure' });
+    const editorText = page.locator('[contenteditable="true"]');
+    // The editor opens the first section and unfolds its chapter; the others are unfolded here.
+    await editorText.getByText('It was a').waitFor();
     for (const chapter of chapters) {
       const expand = tree.getByRole('button', { name: `Expand ${chapter.title}` });
       if ((await expand.count()) > 0) await expand.click();
@@ -138,7 +141,7 @@ describe('importing a manuscript', () => {
         .trim()
         .split(/\s+/)
         .slice(0, 2);
-      await page.locator('[contenteditable="true"]').getByText(opening.join(' ')).first().waitFor();
+      await editorText.getByText(opening.join(' ')).first().waitFor();
       await banner.getByText(`${total} words`, { exact: true }).waitFor();
     }
     await page.getByText('Morning came & went; a <script> stayed a word.').waitFor();
