@@ -64,9 +64,15 @@ describe('cleaning converted HTML down to what the editor holds', () => {
 });
 
 describe('EPUB', () => {
-  it('reads the spine in order, each document a chapter', async () => {
+  it('reads the spine in order, each document a chapter, without the contents or notes', async () => {
     const epub = await makeEpub([
       { title: 'Cover', body: '<div><img src="cover.jpg"/></div>' },
+      {
+        title: 'Contents',
+        body: '<nav><h1>Contents</h1><ol><li>Chapter 1</li></ol></nav>',
+        properties: 'nav',
+      },
+      { title: 'Notes', body: '<h1>Notes</h1><p>A note read from a link.</p>', linear: 'no' },
       { title: 'Ignored', body: '<h1>Chapter 1</h1><p>It began.</p><hr/><p>It went on.</p>' },
       { title: 'The Second Part', body: '<p>No heading here, yet a chapter.</p>' },
     ]);

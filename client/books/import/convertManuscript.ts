@@ -87,12 +87,16 @@ async function epubToHtml(bytes: ArrayBuffer): Promise<string> {
   )) {
     const id = item.getAttribute('id');
     const href = item.getAttribute('href');
-    if (id && href) manifest.set(id, resolvePath(rootPath, href));
+    // The table of contents lists the chapters; it is not one.
+    const isContents = (item.getAttribute('properties') ?? '').split(' ').includes('nav');
+    if (id && href && !isContents) manifest.set(id, resolvePath(rootPath, href));
   }
   const documents: string[] = [];
   for (const reference of Array.from(
     packageDocument.getElementsByTagNameNS('*', 'itemref') as ArrayLike<XmlElement>,
   )) {
+    // Documents outside the reading order (notes, pop-ups) are not chapters either.
+    if (reference.getAttribute('linear') === 'no') continue;
     const path = manifest.get(reference.getAttribute('idref') ?? '');
     const text = path === undefined ? undefined : await zip.file(path)?.async('string');
     if (text === undefined) continue;

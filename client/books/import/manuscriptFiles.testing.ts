@@ -55,7 +55,7 @@ export async function makeDocx(paragraphs: readonly DocxParagraph[]): Promise<Ar
 
 /** An EPUB whose reading order is these XHTML bodies, with their document titles. */
 export async function makeEpub(
-  documents: readonly { title: string; body: string }[],
+  documents: readonly { title: string; body: string; properties?: string; linear?: 'no' }[],
 ): Promise<ArrayBuffer> {
   const zip = new JSZip();
   zip.file('mimetype', 'application/epub+zip');
@@ -66,11 +66,16 @@ export async function makeEpub(
   );
   const items = documents
     .map(
-      (_, index) =>
-        `<item id="d${index}" href="text/d${index}.xhtml" media-type="application/xhtml+xml"/>`,
+      (document, index) =>
+        `<item id="d${index}" href="text/d${index}.xhtml" media-type="application/xhtml+xml"${document.properties ? ` properties="${document.properties}"` : ''}/>`,
     )
     .join('');
-  const spine = documents.map((_, index) => `<itemref idref="d${index}"/>`).join('');
+  const spine = documents
+    .map(
+      (document, index) =>
+        `<itemref idref="d${index}"${document.linear ? ` linear="${document.linear}"` : ''}/>`,
+    )
+    .join('');
   zip.file(
     'OEBPS/content.opf',
     '<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">' +
