@@ -2,10 +2,8 @@
 // template) or one imported from a manuscript file, reviewed in a dialog of its own.
 // After a failure the fields and the attempt stay, so "Create Book" again retries the same book.
 
-import { useEffect, useRef, useState } from 'react';
+import { lazy, Suspense, useEffect, useRef, useState } from 'react';
 import { Button, Checkbox, FormDialog, SelectField, TextField, useProfile } from '../../core';
-import { ImportManuscriptTab } from '../import/ImportManuscriptTab';
-import { ImportReviewDialog } from '../import/ImportReviewDialog';
 import type { ParsedManuscript } from '../import/parsedManuscript';
 import { useUserSeries } from '../library/libraryQueries';
 import { TabButton } from '../library/TabButton';
@@ -23,6 +21,18 @@ export interface CreateBookDialogProps {
   title?: string;
   description?: string;
 }
+
+// The import (its converters' client side and the HTML cleaner) loads when its tab is chosen.
+const ImportManuscriptTab = lazy(() =>
+  import('../import/ImportManuscriptTab').then((module) => ({
+    default: module.ImportManuscriptTab,
+  })),
+);
+const ImportReviewDialog = lazy(() =>
+  import('../import/ImportReviewDialog').then((module) => ({
+    default: module.ImportReviewDialog,
+  })),
+);
 
 interface Fields {
   title: string;
@@ -141,13 +151,15 @@ export function CreateBookDialog({
           />
         </div>
         {way === 'import' ? (
-          <ImportManuscriptTab
-            onCancel={close}
-            onParsed={(manuscript, file) => {
-              setReview({ manuscript, file });
-              close();
-            }}
-          />
+          <Suspense fallback={<p className="text-sm text-muted-foreground">Loading...</p>}>
+            <ImportManuscriptTab
+              onCancel={close}
+              onParsed={(manuscript, file) => {
+                setReview({ manuscript, file });
+                close();
+              }}
+            />
+          </Suspense>
         ) : (
           <form
             className="space-y-4"
@@ -255,16 +267,18 @@ export function CreateBookDialog({
         />
       </FormDialog>
       {review !== null && (
-        <ImportReviewDialog
-          manuscript={review.manuscript}
-          file={review.file}
-          profileAuthor={profileAuthor}
-          onClose={() => setReview(null)}
-          onImported={(book) => {
-            setReview(null);
-            onCreated(book);
-          }}
-        />
+        <Suspense fallback={null}>
+          <ImportReviewDialog
+            manuscript={review.manuscript}
+            file={review.file}
+            profileAuthor={profileAuthor}
+            onClose={() => setReview(null)}
+            onImported={(book) => {
+              setReview(null);
+              onCreated(book);
+            }}
+          />
+        </Suspense>
       )}
     </>
   );
