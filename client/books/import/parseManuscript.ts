@@ -67,6 +67,8 @@ export async function parseManuscript(
   if (refused !== null) throw new Error(refused);
   const format = formats[extensionOf(file.name)] ?? 'text';
   const cleaned = cleanManuscript(await convert(format, file));
+  // Cleaning and detection each take a while on a whole novel; between them the page draws.
+  await new Promise((resume) => setTimeout(resume, 0));
   const chapters = detectChapters(cleaned.blocks, mode);
   return {
     suggestedTitle: lineValue(cleaned.leadingText, titleLine, 99) ?? titleFromFileName(file.name),
