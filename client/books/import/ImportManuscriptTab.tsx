@@ -42,7 +42,6 @@ export function ImportManuscriptTab({ onParsed, onCancel }: ImportManuscriptTabP
     <div className="space-y-4">
       <button
         type="button"
-        aria-label="Choose a manuscript file"
         disabled={parsing}
         onClick={() => input.current?.click()}
         onDragOver={(event) => {
