@@ -21,6 +21,10 @@ const featureFolders = [
   'dashboard',
 ];
 
+// Modules of a feature that import nothing but each other, reached by path as well: a Web Worker
+// bundles them without the feature's screens, which its index would bring along.
+const leafModules = { editor: ['wordCount', 'storedContent'] };
+
 export default tseslint.config(
   { ignores: ['dist', 'node_modules'] },
   js.configs.recommended,
@@ -58,6 +62,7 @@ export default tseslint.config(
                     group: [
                       `**/${other}/**`,
                       `!**/${other}/index`,
+                      ...(leafModules[other] ?? []).map((leaf) => `!**/${other}/${leaf}`),
                       ...(other === 'core' ? ['!**/core/testing', '!**/core/testing/index'] : []),
                     ],
                     message: `Import ${other} through its index.ts.`,

@@ -39,6 +39,9 @@ export default defineConfig({
   },
   test: {
     environment: 'jsdom',
+    // Tests run packages as Node loads them; the DOCX reader's Node build opens files by path
+    // and buffer only, so tests take its browser build, which reads bytes as the worker does.
+    alias: { mammoth: 'mammoth/mammoth.browser.js' },
     globals: true,
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**', 'e2e/**'],

@@ -13,6 +13,8 @@ packages=(
   librsvg2-common
   minisign openssl chromium
   libzip-dev libpango1.0-dev libcairo2-dev fonts-noto-core poppler-utils
+  # Makes the DOCX and EPUB files of the import journeys and the import bench.
+  pandoc
   # Hyphenation patterns of the interface's languages that have them, for PDF exports.
   libhyphen-dev hyphen-en-us hyphen-de hyphen-es hyphen-fr hyphen-it hyphen-pt-pt hyphen-ro
   # Spelling dictionaries of the interface's languages, for the desktop window's spell checking.

@@ -60,8 +60,8 @@ export function uniqueEmail(label = 'author') {
  *                        done, for journeys that start past it
  *   clientAs(account)    a backend client acting as `account`, for rows a journey writes or
  *                        reads behind the page's back
- * `serverEnv()`, when given, is awaited before the server starts and adds its settings (e.g. the
- * `env()` of a FakeModel from tests/protocol/lib/fake-model.js, started there).
+ * `serverEnv()`, when given, is awaited before the server starts and adds its LUMERIC_* settings
+ * (e.g. the `env()` of a FakeModel from tests/protocol/lib/fake-model.js, started there).
  */
 export function useLumeric({ serverEnv } = {}) {
   let server = null;

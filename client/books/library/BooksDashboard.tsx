@@ -13,6 +13,7 @@ import {
   useConnection,
 } from '../../core';
 import { CreateBookDialog } from '../create/CreateBookDialog';
+import { TabButton } from './TabButton';
 import type { Book, OwnedBook } from '../service/bookRows';
 import { BookSettingsDialog } from '../bookSettings/BookSettingsDialog';
 import { OwnedBookCard, SharedBookCard } from './BookCards';
@@ -30,31 +31,6 @@ function EmptyState({ title, text, action }: { title: string; text: string; acti
       <p className="text-muted-foreground">{text}</p>
       {action}
     </Card>
-  );
-}
-
-function TabButton({
-  active,
-  onClick,
-  label,
-  count,
-}: {
-  active: boolean;
-  onClick: () => void;
-  label: string;
-  count: number;
-}) {
-  return (
-    <button
-      type="button"
-      role="tab"
-      aria-selected={active}
-      onClick={onClick}
-      className={`rounded-md px-3 py-1.5 text-sm ${active ? 'bg-background font-medium shadow-sm' : 'text-muted-foreground'}`}
-    >
-      {label}
-      {count > 0 ? ` (${count})` : ''}
-    </button>
   );
 }
 

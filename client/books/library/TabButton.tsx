@@ -1,0 +1,34 @@
+// One tab of the book screens' tab rows: the library's lists and the create-book dialog's ways.
+
+export function TabButton({
+  active,
+  onClick,
+  label,
+  count = 0,
+  badge,
+}: {
+  active: boolean;
+  onClick: () => void;
+  label: string;
+  /** Shown after the label when not zero. */
+  count?: number;
+  badge?: string;
+}) {
+  return (
+    <button
+      type="button"
+      role="tab"
+      aria-selected={active}
+      onClick={onClick}
+      className={`rounded-md px-3 py-1.5 text-sm ${active ? 'bg-background font-medium shadow-sm' : 'text-muted-foreground'}`}
+    >
+      {label}
+      {count > 0 ? ` (${count})` : ''}
+      {badge !== undefined && (
+        <span className="ms-2 rounded-full bg-primary/15 px-2 py-0.5 text-xs font-medium text-primary">
+          {badge}
+        </span>
+      )}
+    </button>
+  );
+}
