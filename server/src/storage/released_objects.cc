@@ -48,9 +48,9 @@ Result<int64_t> RemoveReleasedObjects(db::Database& database, ObjectStore& objec
                                       const schema::Catalogue& catalogue) {
   const db::Engine engine = database.engine();
   std::vector<Released> queued;
-  std::vector<Released> unnamed;  // of those, the ones whose object no row names
   std::string failure;
-  auto read = database.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
+  // Runs after every write, so the usual empty queue costs one statement.
+  auto listed = database.InTransaction(db::TxMode::kSingleRead, [&](db::Transaction& tx) {
     auto rows = tx.Execute(
         "SELECT CAST(\"id\" AS TEXT), \"address\" FROM \"storage_released_objects\" ORDER BY "
         "\"created_at\" LIMIT " +
@@ -60,28 +60,35 @@ Result<int64_t> RemoveReleasedObjects(db::Database& database, ObjectStore& objec
       failure = rows.error().message;
       return false;
     }
-    const std::string named_anywhere = NamedAnywhere(engine, catalogue);
     for (const auto& row : rows->rows) {
-      Released released{.id = row.at(0).value_or(""), .address = row.at(1).value_or("")};
-      if (ObjectOfAddress(released.address)) {
-        auto named = tx.Execute(named_anywhere, {PublicPath(released.address)});
-        if (!named.ok()) {
-          failure = named.error().message;
-          return false;
-        }
-        if (named->rows.at(0).at(0) == "0") unnamed.push_back(released);
+      queued.push_back({.id = row.at(0).value_or(""), .address = row.at(1).value_or("")});
+    }
+    return true;
+  });
+  if (!listed.ok()) return Status(StatusCode::kInternal, listed.error().message);
+  if (!failure.empty()) return Status(StatusCode::kInternal, failure);
+  if (queued.empty()) return int64_t{0};
+
+  std::vector<const Released*> unnamed;  // the queued objects no row names
+  auto read = database.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
+    const std::string named_anywhere = NamedAnywhere(engine, catalogue);
+    for (const Released& released : queued) {
+      if (!ObjectOfAddress(released.address)) continue;
+      auto named = tx.Execute(named_anywhere, {PublicPath(released.address)});
+      if (!named.ok()) {
+        failure = named.error().message;
+        return false;
       }
-      queued.push_back(std::move(released));
+      if (named->rows.at(0).at(0) == "0") unnamed.push_back(&released);
     }
     return true;
   });
   if (!read.ok()) return Status(StatusCode::kInternal, read.error().message);
   if (!failure.empty()) return Status(StatusCode::kInternal, failure);
-  if (queued.empty()) return int64_t{0};
 
   int64_t removed = 0;
-  for (const Released& released : unnamed) {
-    const std::optional<ObjectKey> key = ObjectOfAddress(released.address);
+  for (const Released* released : unnamed) {
+    const std::optional<ObjectKey> key = ObjectOfAddress(released->address);
     auto gone = objects.Remove(key->bucket, key->path);
     if (!gone.ok()) return gone.error();
     if (gone->has_value()) ++removed;
