@@ -7,7 +7,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { documentText } from './lib/documents.js';
-import { startBookWorld, must, ROLES } from './lib/world.js';
+import { must, PLANNERS, ROLES, startPlannerWorld } from './lib/world.js';
 
 const PNG = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==',
@@ -16,17 +16,12 @@ const PNG = Buffer.from(
 
 let server;
 let world;
-// A book of the owner's that no collaborator shares.
 let otherBook;
 
-before(async () => {
-  ({ server, world } = await startBookWorld());
-  otherBook = must(await as('owner').from('books').insert({ title: 'Elsewhere' }).select('id').single());
-});
+before(async () => ({ server, world, otherBook } = await startPlannerWorld()));
 after(() => server?.stop());
 
 const as = (role) => world.clients[role];
-const PLANNERS = new Set(['owner', 'co_author']);
 const now = () => new Date().toISOString().replace('Z', '+00:00');
 
 async function character(name, book = world.book.id, extra = {}) {

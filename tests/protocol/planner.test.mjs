@@ -5,21 +5,16 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { documentText } from './lib/documents.js';
-import { startBookWorld, must, ROLES } from './lib/world.js';
+import { must, PLANNERS, ROLES, startPlannerWorld } from './lib/world.js';
 
 let server;
 let world;
-// A book of the owner's that no collaborator shares, for references across books.
 let otherBook;
 
-before(async () => {
-  ({ server, world } = await startBookWorld());
-  otherBook = must(await as('owner').from('books').insert({ title: 'Elsewhere' }).select('id').single());
-});
+before(async () => ({ server, world, otherBook } = await startPlannerWorld()));
 after(() => server?.stop());
 
 const as = (role) => world.clients[role];
-const PLANNERS = new Set(['owner', 'co_author']);
 
 // Tables whose rows reach their book through a parent row instead of holding book_id.
 const THROUGH_PARENT = new Set(['book_scene_characters', 'book_scene_factions', 'book_scene_systems']);

@@ -15,32 +15,15 @@ namespace {
 
 constexpr char kObjects[] = "/storage/v1/object/public/planner-images/u/";
 
-class ReleasedObjectsTest : public ::testing::TestWithParam<db::Engine> {
+class ReleasedObjectsTest : public db::testing::EngineTest {
  protected:
   void SetUp() override {
-    auto created = db::testing::TestDatabase::Create(GetParam());
-    ASSERT_TRUE(created.ok()) << created.error().message();
-    if (!created->has_value()) GTEST_SKIP() << "LUMERIC_TEST_PG_URL is not set";
-    database_.emplace(std::move(created->value()));
+    EngineTest::SetUp();
+    if (IsSkipped()) return;
     Run("CREATE TABLE storage_released_objects (id text PRIMARY KEY, address text, created_at "
         "text)");
     Run("CREATE TABLE pictures (id text PRIMARY KEY, image_url text, note text)");
   }
-
-  db::SqlRows Run(const std::string& sql) {
-    db::SqlRows rows;
-    const auto committed =
-        database_->database().InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
-          auto ran = tx.Execute(sql, {});
-          EXPECT_TRUE(ran.ok()) << sql << ": " << (ran.ok() ? "" : ran.error().message);
-          if (ran.ok()) rows = *ran;
-          return ran.ok();
-        });
-    EXPECT_TRUE(committed.ok());
-    return rows;
-  }
-
-  std::optional<db::testing::TestDatabase> database_;
 };
 
 TEST_P(ReleasedObjectsTest, RemovesWhatNoAddressColumnNamesAndEmptiesTheQueue) {
@@ -81,7 +64,7 @@ TEST_P(ReleasedObjectsTest, RemovesWhatNoAddressColumnNamesAndEmptiesTheQueue) {
   const schema::Catalogue catalogue({schema::Table{
       .name = "pictures", .columns = {{.name = "id"}, {.name = "image_url"}, {.name = "note"}}}});
 
-  Result<int64_t> removed = RemoveReleasedObjects(database_->database(), objects, catalogue);
+  Result<int64_t> removed = RemoveReleasedObjects(db(), objects, catalogue);
   ASSERT_TRUE(removed.ok()) << removed.error().message();
   EXPECT_EQ(*removed, 3);
   for (const Case& c : cases) {
@@ -90,7 +73,7 @@ TEST_P(ReleasedObjectsTest, RemovesWhatNoAddressColumnNamesAndEmptiesTheQueue) {
   }
   EXPECT_TRUE(Run("SELECT id FROM storage_released_objects").rows.empty());
 
-  Result<int64_t> again = RemoveReleasedObjects(database_->database(), objects, catalogue);
+  Result<int64_t> again = RemoveReleasedObjects(db(), objects, catalogue);
   ASSERT_TRUE(again.ok()) << again.error().message();
   EXPECT_EQ(*again, 0);
 }
