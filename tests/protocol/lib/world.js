@@ -16,10 +16,9 @@ export const PLANNERS = new Set(['owner', 'co_author']);
 
 /** startBookWorld's server and world, and a book of the owner's that no collaborator shares. */
 export async function startPlannerWorld() {
-  const {server, world} = await startBookWorld();
-  const otherBook = must(
-      await world.clients.owner.from('books').insert({title: 'Elsewhere'}).select('id').single());
-  return {server, world, otherBook};
+  const { server, world } = await startBookWorld();
+  const otherBook = must(await world.clients.owner.from('books').insert({ title: 'Elsewhere' }).select('id').single());
+  return { server, world, otherBook };
 }
 
 export async function makeBookWorld(server) {
