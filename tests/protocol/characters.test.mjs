@@ -201,6 +201,17 @@ describe("a character's image", () => {
     assert.equal(await served(url), 404, 'nothing shows it any more');
   });
 
+  test("deleting a book or a series takes its characters' images unless another character shows them", async () => {
+    const [shared, own, seriesOnly] = [await image(), await image(), await image()];
+    const { series, book, members: [mira] } = await seriesWithBook([{ name: 'Mira', image_url: shared }, { name: 'Noor', image_url: seriesOnly }]);
+    await character('Mira', book.id, { series_character_id: mira.id, image_url: shared });
+    await character('Only here', book.id, { image_url: own });
+    must(await as('owner').from('books').delete().eq('id', book.id));
+    assert.deepEqual([await served(shared), await served(own)], [200, 404]);
+    must(await as('owner').from('series').delete().eq('id', series.id));
+    assert.deepEqual([await served(shared), await served(seriesOnly)], [404, 404]);
+  });
+
   test('a replaced image goes once the change is stored; a refused delete keeps it', async () => {
     const [first, second] = [await image(), await image()];
     const hero = await character('Ines', world.book.id, { image_url: first });

@@ -50,6 +50,22 @@ ApiStatus ReleasesStoredObjects::BeforeDelete(HookContext& context, const Row& b
   return Done{};
 }
 
+ApiStatus QueueObjectsReleasedWith(HookContext& context, std::string_view table,
+                                   std::string_view column, std::string_view parent_column,
+                                   const std::optional<std::string>& parent_id) {
+  SqlWriter sql(context.transaction.engine());
+  sql << "SELECT DISTINCT ";
+  sql.Name(column) << " FROM ";
+  sql.Name(table) << " WHERE ";
+  sql.Name(parent_column) << " = ";
+  sql.TypedParam(schema::ColumnType::kUuid, parent_id);
+  sql << " AND ";
+  sql.Name(column) << " IS NOT NULL";
+  ASSIGN_OR_RETURN(auto addresses, Run(context.transaction, std::move(sql).Finish()));
+  for (const auto& row : addresses.rows) RETURN_IF_ERROR(QueueRelease(context, row.at(0)));
+  return Done{};
+}
+
 const TableHooksRegistry& TableHooksRegistry::Default() {
   static const TableHooksRegistry registry = [] {
     TableHooksRegistry built;

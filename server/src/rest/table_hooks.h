@@ -67,6 +67,12 @@ class ReleasesStoredObjects final : public TableHooks {
   std::vector<std::string> columns_;
 };
 
+// The same for the rows of `table` whose `parent_column` is `parent_id`, which deleting their
+// parent takes along by foreign key without their own hooks: the addresses their `column` holds.
+ApiStatus QueueObjectsReleasedWith(HookContext& context, std::string_view table,
+                                   std::string_view column, std::string_view parent_column,
+                                   const std::optional<std::string>& parent_id);
+
 // Every table's hooks, by table name; tables without any have none.
 class TableHooksRegistry {
  public:

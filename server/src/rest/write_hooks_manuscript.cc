@@ -1,6 +1,7 @@
 // The manuscript: a book's first-project flag and its series primary flag (OD-17), the word
 // totals that section and chapter writes touch, the writing a user's growth of a section adds to
-// a session (OD-24), and the author of a section version.
+// a session (OD-24), the author of a section version, and the images of a deleted book's
+// characters.
 #include <charconv>
 
 #include "rest/db_errors.h"
@@ -51,6 +52,12 @@ class BookHooks final : public TableHooks {
       SetJsonObjectCell(after, "metadata", *metadata);
     }
     return Done{};
+  }
+
+  // Its characters go with it by foreign key; their images once nothing else shows them.
+  ApiStatus BeforeDelete(HookContext& context, const Row& before) const override {
+    return QueueObjectsReleasedWith(context, "book_characters", "image_url", "book_id",
+                                    before.Get("id"));
   }
 };
 

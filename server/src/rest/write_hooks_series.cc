@@ -15,7 +15,9 @@ class SeriesHooks final : public TableHooks {
            "\"series_id\" = ";
     sql.TypedParam(schema::ColumnType::kUuid, before.Get("id"));
     RETURN_IF_ERROR(Run(context.transaction, std::move(sql).Finish()));
-    return Done{};
+    // Its characters go with it by foreign key; their images once no book copy shows them.
+    return QueueObjectsReleasedWith(context, "series_characters", "image_url", "series_id",
+                                    before.Get("id"));
   }
 };
 
