@@ -1,6 +1,7 @@
 // The manuscript: a book's first-project flag and its series primary flag (OD-17), the word
 // totals that section and chapter writes touch, the writing a user's growth of a section adds to
-// a session (OD-24), and the author and the retention of section versions.
+// a session (OD-24), the author and the retention of section versions, and the images of a
+// deleted book's characters.
 #include <charconv>
 
 #include "rest/db_errors.h"
@@ -52,6 +53,12 @@ class BookHooks final : public TableHooks {
       SetJsonObjectCell(after, "metadata", *metadata);
     }
     return Done{};
+  }
+
+  // Its characters go with it by foreign key; their images once nothing else shows them.
+  ApiStatus BeforeDelete(HookContext& context, const Row& before) const override {
+    return QueueObjectsReleasedWith(context, "book_characters", "image_url", "book_id",
+                                    before.Get("id"));
   }
 };
 

@@ -1,5 +1,5 @@
 // Series: a deleted series takes its books' order and primary flag with it (OD-17); the foreign
-// key only nulls their series_id.
+// key only nulls their series_id. A series character's image goes once no character shows it.
 #include "rest/db_errors.h"
 #include "rest/table_hooks.h"
 #include "store/sql_writer.h"
@@ -15,7 +15,9 @@ class SeriesHooks final : public TableHooks {
            "\"series_id\" = ";
     sql.TypedParam(schema::ColumnType::kUuid, before.Get("id"));
     RETURN_IF_ERROR(Run(context.transaction, std::move(sql).Finish()));
-    return Done{};
+    // Its characters go with it by foreign key; their images once no book copy shows them.
+    return QueueObjectsReleasedWith(context, "series_characters", "image_url", "series_id",
+                                    before.Get("id"));
   }
 };
 
@@ -23,6 +25,8 @@ class SeriesHooks final : public TableHooks {
 
 void AddSeriesHooks(TableHooksRegistry& registry) {
   registry.Add("series", std::make_unique<SeriesHooks>());
+  registry.Add("series_characters",
+               std::make_unique<ReleasesStoredObjects>(std::vector<std::string>{"image_url"}));
 }
 
 }  // namespace lumeric::rest

@@ -76,12 +76,18 @@ TEST(CatalogueTest, HoldsTheTablesOfThisSchema) {
                                           "book_notes",
                                           "timeline_events",
                                           "planner_filter_presets",
+                                          "character_relationships",
+                                          "character_groups",
+                                          "character_group_members",
+                                          "character_templates",
+                                          "book_series_character_overrides",
                                           "lumeric_ai_sessions",
-                                          "lumeric_ai_messages"}));
-  EXPECT_EQ(internal, (std::set<std::string>{"users", "auth_sessions", "auth_refresh_tokens",
-                                             "auth_one_time_tokens", "auth_rate_limits",
-                                             "mail_outbox", "storage_objects", "captcha_checks",
-                                             "welcome_emails", "feedback_submissions"}));
+                                          "lumeric_ai_messages",
+                                          "storage_released_objects"}));
+  EXPECT_EQ(internal, (std::set<std::string>{
+                          "users", "auth_sessions", "auth_refresh_tokens", "auth_one_time_tokens",
+                          "auth_rate_limits", "mail_outbox", "storage_objects", "captcha_checks",
+                          "welcome_emails", "feedback_submissions", "storage_released_objects"}));
 }
 
 TEST(CatalogueTest, EveryTableHasAnIdKeyAndACreationTime) {

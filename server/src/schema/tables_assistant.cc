@@ -8,7 +8,7 @@ namespace lumeric::schema::tables {
 Table LumericAiSessions() {
   const std::string t = "lumeric_ai_sessions";
   return AddedIn(
-      6, Table{
+      7, Table{
              .name = t,
              .columns = {Id(), Col("user_id", kUuid, kNotNull), Service(Col("title", kText)),
                          Col("book_id", kUuid), CreatedAt(), UpdatedAt(),
@@ -24,7 +24,7 @@ Table LumericAiSessions() {
 Table LumericAiMessages() {
   const std::string t = "lumeric_ai_messages";
   return AddedIn(
-      6,
+      7,
       Table{
           .name = t,
           .columns = {Id(), Col("session_id", kUuid, kNotNull),

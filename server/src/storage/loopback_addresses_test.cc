@@ -13,30 +13,13 @@ namespace {
 
 constexpr char kOrigin[] = "http://127.0.0.1:41001";
 
-class LoopbackAddressesTest : public ::testing::TestWithParam<db::Engine> {
+class LoopbackAddressesTest : public db::testing::EngineTest {
  protected:
   void SetUp() override {
-    auto created = db::testing::TestDatabase::Create(GetParam());
-    ASSERT_TRUE(created.ok()) << created.error().message();
-    if (!created->has_value()) GTEST_SKIP() << "LUMERIC_TEST_PG_URL is not set";
-    database_.emplace(std::move(created->value()));
+    EngineTest::SetUp();
+    if (IsSkipped()) return;
     Run("CREATE TABLE pictures (id text PRIMARY KEY, cover_url text, image_url_2 text, note text)");
   }
-
-  db::SqlRows Run(const std::string& sql) {
-    db::SqlRows rows;
-    const auto committed =
-        database_->database().InTransaction(db::TxMode::kWrite, [&](db::Transaction& tx) {
-          auto ran = tx.Execute(sql, {});
-          EXPECT_TRUE(ran.ok()) << sql << ": " << (ran.ok() ? "" : ran.error().message);
-          if (ran.ok()) rows = *ran;
-          return ran.ok();
-        });
-    EXPECT_TRUE(committed.ok());
-    return rows;
-  }
-
-  std::optional<db::testing::TestDatabase> database_;
 };
 
 TEST_P(LoopbackAddressesTest, OnlyObjectAddressesOfAnotherLoopbackPortInAddressColumnsMove) {
@@ -63,8 +46,7 @@ TEST_P(LoopbackAddressesTest, OnlyObjectAddressesOfAnotherLoopbackPortInAddressC
       .columns = {
           {.name = "id"}, {.name = "cover_url"}, {.name = "image_url_2"}, {.name = "note"}}}});
 
-  Result<int64_t> changed =
-      RepointLoopbackObjectAddresses(database_->database(), catalogue, kOrigin);
+  Result<int64_t> changed = RepointLoopbackObjectAddresses(db(), catalogue, kOrigin);
   ASSERT_TRUE(changed.ok()) << changed.error().message();
   EXPECT_EQ(*changed, 4);  // two rows, two address columns each
 

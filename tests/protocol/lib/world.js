@@ -11,6 +11,16 @@ export async function startBookWorld(options) {
   return { server, world: await makeBookWorld(server) };
 }
 
+// The roles that plan a book: its owner and co-authors.
+export const PLANNERS = new Set(['owner', 'co_author']);
+
+/** startBookWorld's server and world, and a book of the owner's that no collaborator shares. */
+export async function startPlannerWorld() {
+  const { server, world } = await startBookWorld();
+  const otherBook = must(await world.clients.owner.from('books').insert({ title: 'Elsewhere' }).select('id').single());
+  return { server, world, otherBook };
+}
+
 export async function makeBookWorld(server) {
   const users = {};
   for (const role of ROLES.filter((r) => r !== 'anon')) users[role] = server.createUser(`${role}-${randomUUID()}@example.test`);

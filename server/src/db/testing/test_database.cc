@@ -62,4 +62,16 @@ void EngineTest::SetUp() {
   test_database_.emplace(std::move(created->value()));
 }
 
+SqlRows EngineTest::Run(const std::string& sql) {
+  SqlRows rows;
+  const auto committed = db().InTransaction(TxMode::kWrite, [&](Transaction& tx) {
+    auto ran = tx.Execute(sql, {});
+    EXPECT_TRUE(ran.ok()) << sql << ": " << (ran.ok() ? "" : ran.error().message);
+    if (ran.ok()) rows = *ran;
+    return ran.ok();
+  });
+  EXPECT_TRUE(committed.ok());
+  return rows;
+}
+
 }  // namespace lumeric::db::testing

@@ -52,6 +52,8 @@ class EngineTest : public ::testing::TestWithParam<Engine> {
   Engine engine() const { return GetParam(); }
   Database& db() { return test_database_->database(); }
   TestDatabase& test_database() { return *test_database_; }
+  // Runs `sql` alone in a write transaction, failing the test when it fails; its rows.
+  SqlRows Run(const std::string& sql);
 
  private:
   std::optional<TestDatabase> test_database_;
