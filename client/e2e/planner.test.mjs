@@ -55,7 +55,8 @@ async function itemNamed(client, bookId, title) {
 }
 
 const tree = (page) => page.getByRole('tree', { name: 'Outline' });
-const row = (page, type, title) => tree(page).getByRole('treeitem', { name: `${type}: ${title}` });
+const row = (page, type, title) =>
+  tree(page).getByRole('treeitem', { name: `${type}: ${title}`, exact: true });
 
 /** The titles the tree shows, top to bottom. */
 async function shownTitles(page) {
@@ -173,6 +174,65 @@ describe('the outline', () => {
       'Departure',
       'The storm',
     ]);
+  });
+
+  it('walks a long outline by keyboard and brings a scene named in the address into view', async () => {
+    const { account, client, book } = await authorWithBook();
+    const chapters = await insertItems(
+      client,
+      Array.from({ length: 80 }, (_, index) => ({
+        book_id: book.id,
+        item_type: 'chapter',
+        title: `Chapter ${index + 1}`,
+        order_index: index,
+      })),
+    );
+    const [farScene] = await insertItems(client, [
+      {
+        book_id: book.id,
+        item_type: 'scene',
+        title: 'The far scene',
+        parent_id: chapters.at(-1).id,
+        order_index: 0,
+      },
+    ]);
+    const page = await app.newPage();
+    await signIn(page, account);
+    const inWindow = async (locator) => {
+      const box = await locator.boundingBox();
+      const { height } = page.viewportSize();
+      return box !== null && box.y >= 0 && box.y + box.height <= height;
+    };
+
+    await page.goto(`/app/planner?bookId=${book.id}&section=outline&itemId=${farScene.id}`);
+    const far = row(page, 'Scene', 'The far scene');
+    await far.waitFor();
+    assert.equal(await inWindow(far), true, 'the named scene is scrolled into view');
+    await page.getByRole('complementary', { name: 'Scene Details' }).waitFor();
+
+    // Sixty rows down from the top the focus is still on a row, and that row is in view.
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await row(page, 'Chapter', 'Chapter 1').focus();
+    for (let step = 0; step < 60; step += 1) await page.keyboard.press('ArrowDown');
+    const focused = await page.evaluate(() => document.activeElement?.getAttribute('aria-label'));
+    assert.equal(focused, 'Chapter: Chapter 61');
+    assert.equal(await inWindow(row(page, 'Chapter', 'Chapter 61')), true);
+    const drawn = await tree(page).getByRole('treeitem').count();
+    assert.ok(drawn < 81, `only the rows near the window are drawn (${drawn})`);
+
+    await page.keyboard.press('Alt+ArrowUp');
+    await waitUntil(async () => {
+      const titles = await storedTitles(client, book.id, null);
+      return titles[59] === 'Chapter 61' && titles[60] === 'Chapter 60' ? titles : undefined;
+    }, 'Chapter 61 stored before Chapter 60');
+    await waitUntil(
+      async () =>
+        (await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))) ===
+        'Chapter: Chapter 61'
+          ? true
+          : undefined,
+      'the moved row keeps the focus',
+    );
   });
 
   it('saves a scene’s point of view from the scene panel', async () => {
