@@ -5,7 +5,8 @@ import { Pencil } from 'lucide-react';
 import { useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { Button, Card, LoadFailure, formatCount, useScreenWidth } from '../../core';
-import { BookSettingsDialog, useBookWordCount, useUpdateBook, type Book } from '../../books';
+import { useBookPermissions, useBookWordCount, useUpdateBook, type Book } from '../../books';
+import { PlannerSettingsDialog } from '../bookSettings/PlannerSettingsDialog';
 import type { PlannerCounts } from '../counts/plannerCounts';
 import { PlannerExportDialog } from '../export/PlannerExportDialog';
 import { bookKindOf, type PlannerSection, type SectionId } from '../frame/plannerSections';
@@ -166,6 +167,8 @@ export function OverviewSection({
   const narrow = useScreenWidth() === 'narrow';
   const words = useBookWordCount(book.id);
   const [settingsOpen, setSettingsOpen] = useState(false);
+  // The book's metadata is its owner's to change.
+  const { isOwner } = useBookPermissions(book.id);
   const [exporting, setExporting] = useState(false);
   const kind = bookKindOf(book.book_type);
   const fiction = kind === 'fiction';
@@ -237,9 +240,11 @@ export function OverviewSection({
               View Series
             </Button>
           )}
-          <Button variant="outline" size="sm" onClick={() => setSettingsOpen(true)}>
-            Settings
-          </Button>
+          {isOwner && (
+            <Button variant="outline" size="sm" onClick={() => setSettingsOpen(true)}>
+              Settings
+            </Button>
+          )}
         </div>
       </Card>
 
@@ -329,7 +334,7 @@ export function OverviewSection({
       )}
       <RecentEvents bookId={book.id} onOpen={() => onChoose('timeline')} />
 
-      <BookSettingsDialog book={book} open={settingsOpen} onOpenChange={setSettingsOpen} />
+      <PlannerSettingsDialog book={book} open={settingsOpen} onOpenChange={setSettingsOpen} />
       <PlannerExportDialog
         bookId={book.id}
         document="planner_data"

@@ -1,0 +1,108 @@
+// Journeys through the planner's book-wide tools: the book settings dialog of the planner, the
+// outline built from the manuscript, and the consistency checks of a plan. Each is checked
+// against what the backend stored.
+import assert from 'node:assert/strict';
+import { randomUUID } from 'node:crypto';
+import { describe, it } from 'node:test';
+import { signIn } from './accountSteps.mjs';
+import { must, useLumeric, waitUntil } from './harness.mjs';
+
+const app = useLumeric();
+
+/** An onboarded author with a book, and a backend client acting as them. */
+async function authorWithBook(fields = {}) {
+  const account = await app.createAccount({ onboarded: true });
+  const client = app.clientAs(account);
+  const book = must(
+    await client
+      .from('books')
+      .insert({ title: 'The Salt Road', book_type: 'fiction', ...fields })
+      .select()
+      .single(),
+  );
+  return { account, client, book };
+}
+
+async function storedBook(client, id) {
+  return must(await client.from('books').select('*').eq('id', id).single());
+}
+
+describe('the planner’s book settings', () => {
+  it('saves the metadata, clears the genre on a type change, and makes the book a series', async () => {
+    const { account, client, book } = await authorWithBook({ genre: 'Fantasy' });
+    const page = await app.newPage();
+    await signIn(page, account);
+    await page.goto(`/app/planner?bookId=${book.id}`);
+    await page.getByRole('button', { name: 'Settings' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Book Settings' });
+    await dialog.getByText('Manage your book metadata and settings.').waitFor();
+    for (const heading of ['Basic Information', 'Type & Genre', 'Writing Goals', 'Series']) {
+      await dialog.getByRole('heading', { name: heading }).waitFor();
+    }
+    assert.equal(await dialog.getByLabel('Genre').inputValue(), 'Fantasy');
+
+    await dialog.getByLabel('Title *').fill('The Salt Road, Revised');
+    await dialog.getByLabel('Subtitle').fill('A crossing');
+    await dialog.getByLabel('Book Type').selectOption({ label: 'Non-Fiction' });
+    await dialog
+      .getByText('Changing book type will reset the genre. Make sure this is what you want.')
+      .waitFor();
+    assert.equal(await dialog.getByLabel('Genre').inputValue(), '');
+    assert.equal(await dialog.getByRole('option', { name: 'Fantasy' }).count(), 0);
+    await dialog.getByLabel('Genre').selectOption({ label: 'Memoir' });
+    await dialog.getByLabel('Target Word Count').fill('60000');
+    // A blank title holds the save.
+    await dialog.getByLabel('Title *').fill('  ');
+    assert.equal(await dialog.getByRole('button', { name: 'Save Changes' }).isDisabled(), true);
+    await dialog.getByLabel('Title *').fill('The Salt Road, Revised');
+    await dialog.getByRole('button', { name: 'Save Changes' }).click();
+    await page.getByText('Book metadata updated successfully').waitFor();
+    await dialog.waitFor({ state: 'detached' });
+
+    const saved = await storedBook(client, book.id);
+    assert.deepEqual(
+      [saved.title, saved.subtitle, saved.book_type, saved.genre, saved.target_word_count],
+      ['The Salt Road, Revised', 'A crossing', 'non-fiction', 'Memoir', 60000],
+    );
+
+    // A standalone book becomes the first book of a new series.
+    await page.getByRole('button', { name: 'Settings' }).click();
+    await dialog
+      .getByText('Convert this standalone book into the first book of a new series.')
+      .waitFor();
+    await dialog.getByRole('button', { name: 'Convert to Series' }).click();
+    const convert = page.getByRole('dialog', { name: 'Convert Book to Series' });
+    assert.equal(await convert.getByLabel('Series Name *').inputValue(), 'The Salt Road, Revised');
+    await convert.getByLabel('Series Name *').fill('The Salt Roads');
+    await convert.getByRole('button', { name: 'Convert to Series' }).click();
+    await page
+      .getByText(
+        '"The Salt Roads" has been created and your book has been added as the first book.',
+      )
+      .waitFor();
+    const converted = await storedBook(client, book.id);
+    const series = must(
+      await client.from('series').select('*').eq('id', converted.series_id).single(),
+    );
+    assert.deepEqual(
+      [series.name, converted.series_order, converted.is_series_primary],
+      ['The Salt Roads', 1, true],
+    );
+    await page.getByRole('button', { name: 'Settings' }).click();
+    await dialog.getByText('This book is part of a series.').waitFor();
+  });
+
+  it('offers the settings only to the owner', async () => {
+    const { book } = await authorWithBook();
+    const coAuthor = await app.createAccount({ onboarded: true });
+    const now = new Date().toISOString().replace('Z', '+00:00');
+    app.server.sql(
+      `INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${book.id}', '${coAuthor.id}', 'co_author', '${now}')`,
+    );
+    const page = await app.newPage();
+    await signIn(page, coAuthor);
+    await page.goto(`/app/planner?bookId=${book.id}`);
+    await page.getByRole('heading', { name: 'Quick Actions' }).waitFor();
+    assert.equal(await page.getByRole('button', { name: 'Settings' }).count(), 0);
+  });
+});
