@@ -10,6 +10,7 @@ export {
   useBookWordCount,
   useSectionWordCount,
   useSetSectionWordCount,
+  useStructure,
 } from './structure/structureQueries';
 export {
   bookRecord,

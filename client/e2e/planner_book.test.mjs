@@ -106,3 +106,94 @@ describe('the planner’s book settings', () => {
     assert.equal(await page.getByRole('button', { name: 'Settings' }).count(), 0);
   });
 });
+
+async function insertRows(client, table, rows) {
+  return must(await client.from(table).insert(rows).select());
+}
+
+describe('import from the editor', () => {
+  it('builds the outline from the manuscript, linked to it, and asks before adding to an outline', async () => {
+    const { account, client, book } = await authorWithBook({ status: 'draft' });
+    const [voyage] = await insertRows(client, 'parts', [
+      { book_id: book.id, title: 'Voyage', order_index: 0 },
+    ]);
+    const chapters = await insertRows(client, 'chapters', [
+      { book_id: book.id, part_id: voyage.id, title: 'Storm', order_index: 1 },
+      { book_id: book.id, part_id: voyage.id, title: 'Harbour', order_index: 0 },
+      { book_id: book.id, part_id: null, title: 'Afterword', order_index: 2 },
+    ]);
+    const harbour = chapters.find((chapter) => chapter.title === 'Harbour');
+    const sections = await insertRows(client, 'sections', [
+      { chapter_id: harbour.id, title: 'Waves', order_index: 1, content: {} },
+      { chapter_id: harbour.id, title: 'Wind', order_index: 0, content: {} },
+    ]);
+    const page = await app.newPage();
+    await signIn(page, account);
+    await page.goto(`/app/planner?bookId=${book.id}&section=outline`);
+    await page
+      .getByText(
+        'No outline items yet. Import your existing structure from the editor or create new items.',
+      )
+      .waitFor();
+    await page.getByRole('button', { name: 'Import from Editor' }).first().click();
+    await page.getByText('Imported 1 parts, 3 chapters, and 2 scenes from your editor.').waitFor();
+
+    const stored = async () =>
+      must(
+        await client
+          .from('book_outline_items')
+          .select('id,title,item_type,parent_id,order_index,editor_node_id')
+          .eq('book_id', book.id),
+      );
+    const items = await stored();
+    const byTitle = Object.fromEntries(items.map((item) => [item.title, item]));
+    const nodeOf = Object.fromEntries(
+      [voyage, ...chapters, ...sections].map((node) => [node.title, node.id]),
+    );
+    const parentTitle = (item) => items.find((other) => other.id === item.parent_id)?.title ?? null;
+    assert.deepEqual(
+      Object.keys(nodeOf)
+        .sort()
+        .map((title) => [
+          title,
+          byTitle[title].item_type,
+          parentTitle(byTitle[title]),
+          byTitle[title].order_index,
+          byTitle[title].editor_node_id === nodeOf[title],
+        ]),
+      [
+        ['Afterword', 'chapter', null, 1, true],
+        ['Harbour', 'chapter', 'Voyage', 0, true],
+        ['Storm', 'chapter', 'Voyage', 1, true],
+        ['Voyage', 'part', null, 0, true],
+        ['Waves', 'scene', 'Harbour', 1, true],
+        ['Wind', 'scene', 'Harbour', 0, true],
+      ],
+    );
+    await page.getByRole('treeitem', { name: 'Part: Voyage', exact: true }).waitFor();
+
+    // With an outline there, the import asks first; declining adds nothing.
+    await page.getByRole('button', { name: 'Import from Editor' }).click();
+    const confirm = page.getByRole('alertdialog', { name: 'Import from Editor' });
+    await confirm
+      .getByText(
+        'You already have outline items. Importing will add the editor structure to your existing outline. Continue?',
+      )
+      .waitFor();
+    await confirm.getByRole('button', { name: 'Cancel' }).click();
+    await confirm.waitFor({ state: 'detached' });
+    assert.equal((await stored()).length, 6);
+  });
+
+  it('is not offered for a book still in planning', async () => {
+    const { account, client, book } = await authorWithBook();
+    await insertRows(client, 'chapters', [{ book_id: book.id, title: 'Harbour', order_index: 0 }]);
+    const page = await app.newPage();
+    await signIn(page, account);
+    await page.goto(`/app/planner?bookId=${book.id}&section=outline`);
+    await page
+      .getByText('No outline items yet. Create your first part, chapter, or scene to get started.')
+      .waitFor();
+    assert.equal(await page.getByRole('button', { name: 'Import from Editor' }).count(), 0);
+  });
+});
