@@ -197,3 +197,81 @@ describe('import from the editor', () => {
     assert.equal(await page.getByRole('button', { name: 'Import from Editor' }).count(), 0);
   });
 });
+
+describe('the consistency checks', () => {
+  it('shows what the checks found on the overview and in the sidebar’s dialog, and hides the card for good', async () => {
+    const { account, client, book } = await authorWithBook();
+    const [harbour] = await insertRows(client, 'book_locations', [
+      { book_id: book.id, name: 'Harbour' },
+    ]);
+    await insertRows(client, 'book_characters', [
+      { book_id: book.id, name: 'Mira', relationships: 'Tobias, Osk' },
+      { book_id: book.id, name: 'Tobias Vale' },
+    ]);
+    const [chapter] = await insertRows(client, 'book_outline_items', [
+      { book_id: book.id, item_type: 'chapter', title: 'Arrival', order_index: 0 },
+    ]);
+    await insertRows(
+      client,
+      'book_outline_items',
+      [0, 1].map((index) => ({
+        book_id: book.id,
+        item_type: 'scene',
+        title: `Scene ${index}`,
+        parent_id: chapter.id,
+        order_index: index,
+        location_id: harbour.id,
+      })),
+    );
+    const page = await app.newPage();
+    await signIn(page, account);
+    await page.goto(`/app/planner?bookId=${book.id}`);
+    const card = page.getByRole('region', { name: 'Book Consistency Check' });
+    await card.getByText('2 Warnings').waitFor();
+    await card
+      .getByText('Location "Harbour" appears in 2 scene(s) but has no description')
+      .waitFor();
+    await card
+      .getByText(
+        'Character "Mira" mentions "Osk" in relationships, but no matching character found',
+      )
+      .waitFor();
+    await card.getByText('What is checked').click();
+    await card
+      .getByText(
+        'Character age consistency across timeline (not available yet in this version of Lumeric)',
+      )
+      .waitFor();
+
+    // "View" opens the section of what the warning is about.
+    await card
+      .getByRole('listitem')
+      .filter({ hasText: 'Location "Harbour"' })
+      .getByRole('button', { name: 'View' })
+      .click();
+    await page.waitForURL((url) => url.searchParams.get('section') === 'world');
+
+    // The dialog checks again on request: a described location no longer warns.
+    must(
+      await client
+        .from('book_locations')
+        .update({ description: 'Salt and tar' })
+        .eq('id', harbour.id)
+        .select(),
+    );
+    await page.getByRole('button', { name: 'Consistency Issues' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Consistency Issues' });
+    await dialog.getByRole('button', { name: 'Run Checks' }).click();
+    await dialog.getByText('Location "Harbour"', { exact: false }).waitFor({ state: 'detached' });
+    await dialog.getByText('mentions "Osk"', { exact: false }).waitFor();
+    await dialog.getByRole('button', { name: 'Close' }).click();
+
+    // Dismissing one warning hides the whole card for this book, also after a reload.
+    await page.goto(`/app/planner?bookId=${book.id}`);
+    await card.getByRole('button', { name: 'Dismiss' }).first().click();
+    await card.waitFor({ state: 'detached' });
+    await page.reload();
+    await page.getByRole('heading', { name: 'Quick Actions' }).waitFor();
+    assert.equal(await card.count(), 0);
+  });
+});

@@ -7,6 +7,7 @@ import { useNavigate } from 'react-router-dom';
 import { Button, Card, LoadFailure, formatCount, useScreenWidth } from '../../core';
 import { useBookPermissions, useBookWordCount, useUpdateBook, type Book } from '../../books';
 import { PlannerSettingsDialog } from '../bookSettings/PlannerSettingsDialog';
+import { ConsistencyCard } from '../consistency/ConsistencyCard';
 import type { PlannerCounts } from '../counts/plannerCounts';
 import { PlannerExportDialog } from '../export/PlannerExportDialog';
 import { bookKindOf, type PlannerSection, type SectionId } from '../frame/plannerSections';
@@ -247,6 +248,8 @@ export function OverviewSection({
           )}
         </div>
       </Card>
+
+      <ConsistencyCard bookId={book.id} onChoose={onChoose} />
 
       <section className="space-y-2">
         <h3 className="font-semibold">Quick Actions</h3>
