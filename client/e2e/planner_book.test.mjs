@@ -90,6 +90,27 @@ describe('the planner’s book settings', () => {
     );
     await page.getByRole('button', { name: 'Settings' }).click();
     await dialog.getByText('This book is part of a series.').waitFor();
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
+
+    // The overview names the series; its import lists what the series holds and says plainly
+    // that bringing it in is not available yet.
+    must(
+      await client
+        .from('series_characters')
+        .insert({ series_id: series.id, name: 'Captain Orrin', role: 'mentor' })
+        .select(),
+    );
+    await page.getByText('Series: The Salt Roads').waitFor();
+    await page.getByRole('button', { name: 'Import from Series' }).click();
+    const fromSeries = page.getByRole('dialog', { name: 'Import from Series' });
+    await fromSeries.getByText('Captain Orrin').waitFor();
+    await fromSeries.getByText('No locations available.').waitFor();
+    await fromSeries
+      .getByText(
+        'Adding series characters and locations to this book is not available yet in this version of Lumeric.',
+      )
+      .waitFor();
   });
 
   it('offers the settings only to the owner', async () => {

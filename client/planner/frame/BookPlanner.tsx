@@ -6,14 +6,7 @@
 import { Search } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router-dom';
-import {
-  analytics,
-  AppHeader,
-  Button,
-  LoadFailure,
-  toast,
-  useScreenWidth,
-} from '../../core';
+import { analytics, AppHeader, Button, LoadFailure, toast, useScreenWidth } from '../../core';
 import { useBook, useBookPermissions, useUpdateBook, type Book } from '../../books';
 import { noCounts, usePlannerCounts, type PlannerCounts } from '../counts/plannerCounts';
 import { showFailure } from '../failureNotice';

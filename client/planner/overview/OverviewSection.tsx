@@ -1,13 +1,20 @@
 // The overview of a book's plan: the book, quick ways into the sections, how far planning and
 // writing have come, and the book's overview text. On a narrow screen it is the list of sections.
 
-import { Pencil } from 'lucide-react';
+import { Download, Pencil } from 'lucide-react';
 import { useState } from 'react';
 import { useNavigate } from 'react-router-dom';
-import { Button, Card, LoadFailure, formatCount, useScreenWidth } from '../../core';
-import { useBookPermissions, useBookWordCount, useUpdateBook, type Book } from '../../books';
+import { Button, Card, LoadFailure, formatCount, useRecord, useScreenWidth } from '../../core';
+import {
+  seriesRecord,
+  useBookPermissions,
+  useBookWordCount,
+  useUpdateBook,
+  type Book,
+} from '../../books';
 import { PlannerSettingsDialog } from '../bookSettings/PlannerSettingsDialog';
 import { ConsistencyCard } from '../consistency/ConsistencyCard';
+import { SeriesImportDialog } from '../fromSeries/SeriesImportDialog';
 import type { PlannerCounts } from '../counts/plannerCounts';
 import { PlannerExportDialog } from '../export/PlannerExportDialog';
 import { bookKindOf, type PlannerSection, type SectionId } from '../frame/plannerSections';
@@ -151,6 +158,15 @@ function PromptCard(props: { title: string; text: string; action: string; onActi
   );
 }
 
+/** "Series: {name}", once the series is read. */
+function SeriesBadge({ seriesId }: { seriesId: string }) {
+  const series = useRecord(seriesRecord, seriesId);
+  if (series.data === undefined) return null;
+  return (
+    <span className="rounded-full bg-muted px-2 py-0.5 text-xs">Series: {series.data.name}</span>
+  );
+}
+
 export function OverviewSection({
   book,
   counts,
@@ -168,6 +184,7 @@ export function OverviewSection({
   const narrow = useScreenWidth() === 'narrow';
   const words = useBookWordCount(book.id);
   const [settingsOpen, setSettingsOpen] = useState(false);
+  const [importingFromSeries, setImportingFromSeries] = useState(false);
   // The book's metadata is its owner's to change.
   const { isOwner } = useBookPermissions(book.id);
   const [exporting, setExporting] = useState(false);
@@ -226,6 +243,7 @@ export function OverviewSection({
             <span className="flex items-center gap-1">
               Status: <BookStatusBadge status={book.status} />
             </span>
+            {book.series_id !== null && <SeriesBadge seriesId={book.series_id} />}
             {book.series_order !== null && book.series_id !== null && (
               <span className="text-xs text-muted-foreground">Book #{book.series_order}</span>
             )}
@@ -239,6 +257,17 @@ export function OverviewSection({
               onClick={() => navigate(`/app/series/${book.series_id}?fromBook=${book.id}`)}
             >
               View Series
+            </Button>
+          )}
+          {book.series_id !== null && (
+            <Button
+              variant="outline"
+              size="sm"
+              aria-label="Import from Series"
+              title="Import from Series"
+              onClick={() => setImportingFromSeries(true)}
+            >
+              <Download aria-hidden className="size-4" />
             </Button>
           )}
           {isOwner && (
@@ -337,6 +366,13 @@ export function OverviewSection({
       )}
       <RecentEvents bookId={book.id} onOpen={() => onChoose('timeline')} />
 
+      {book.series_id !== null && (
+        <SeriesImportDialog
+          seriesId={book.series_id}
+          open={importingFromSeries}
+          onOpenChange={setImportingFromSeries}
+        />
+      )}
       <PlannerSettingsDialog book={book} open={settingsOpen} onOpenChange={setSettingsOpen} />
       <PlannerExportDialog
         bookId={book.id}
