@@ -296,3 +296,26 @@ describe('the consistency checks', () => {
     assert.equal(await card.count(), 0);
   });
 });
+
+describe('the planner in the mobile shell', () => {
+  it('says the planner is for desktops and leads back to the dashboard', async () => {
+    const { account, book } = await authorWithBook();
+    const page = await app.newPage();
+    await page.addInitScript(() => {
+      window.lumericMobile = { isNativePlatform: () => true, getPlatform: () => 'android' };
+    });
+    await signIn(page, account);
+    for (const path of ['/app/planner', `/app/planner?bookId=${book.id}&section=outline`]) {
+      await page.goto(path);
+      await page.getByRole('heading', { name: 'Plotweave is Desktop Only' }).waitFor();
+      await page
+        .getByText(
+          'The Plotweave is optimized for desktop viewports. To manage your outlines, timelines, and worldbuilding elements, please visit Lumeric on your computer.',
+        )
+        .waitFor();
+      assert.equal(await page.getByRole('tree', { name: 'Outline' }).count(), 0);
+    }
+    await page.getByRole('button', { name: 'Back to Dashboard' }).click();
+    await page.waitForURL((url) => url.pathname === '/app');
+  });
+});
