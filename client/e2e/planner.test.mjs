@@ -211,10 +211,12 @@ describe('the outline', () => {
     await page.getByRole('complementary', { name: 'Scene Details' }).waitFor();
 
     // Sixty rows down from the top the focus is still on a row, and that row is in view.
-    await page.evaluate(() => window.scrollTo(0, 0));
+    await page.evaluate(() => globalThis.scrollTo(0, 0));
     await row(page, 'Chapter', 'Chapter 1').focus();
     for (let step = 0; step < 60; step += 1) await page.keyboard.press('ArrowDown');
-    const focused = await page.evaluate(() => document.activeElement?.getAttribute('aria-label'));
+    const focused = await page.evaluate(() =>
+      globalThis.document.activeElement?.getAttribute('aria-label'),
+    );
     assert.equal(focused, 'Chapter: Chapter 61');
     assert.equal(await inWindow(row(page, 'Chapter', 'Chapter 61')), true);
     const drawn = await tree(page).getByRole('treeitem').count();
@@ -227,8 +229,9 @@ describe('the outline', () => {
     }, 'Chapter 61 stored before Chapter 60');
     await waitUntil(
       async () =>
-        (await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))) ===
-        'Chapter: Chapter 61'
+        (await page.evaluate(() =>
+          globalThis.document.activeElement?.getAttribute('aria-label'),
+        )) === 'Chapter: Chapter 61'
           ? true
           : undefined,
       'the moved row keeps the focus',

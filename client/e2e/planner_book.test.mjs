@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { describe, it } from 'node:test';
 import { signIn } from './accountSteps.mjs';
-import { must, useLumeric, waitUntil } from './harness.mjs';
+import { must, useLumeric } from './harness.mjs';
 
 const app = useLumeric();
 
@@ -302,7 +302,7 @@ describe('the planner in the mobile shell', () => {
     const { account, book } = await authorWithBook();
     const page = await app.newPage();
     await page.addInitScript(() => {
-      window.lumericMobile = { isNativePlatform: () => true, getPlatform: () => 'android' };
+      globalThis.lumericMobile = { isNativePlatform: () => true, getPlatform: () => 'android' };
     });
     await signIn(page, account);
     for (const path of ['/app/planner', `/app/planner?bookId=${book.id}&section=outline`]) {

@@ -146,8 +146,11 @@ export function defineRecord<T extends TableName, Row = RowOf<T>>(
     },
     async insertMany(rows) {
       if (rows.length === 0) return [];
-      return ((await answer(fromTable(definition.table).insert([...rows]).select(columns))) ??
-        []) as Row[];
+      return ((await answer(
+        fromTable(definition.table)
+          .insert([...rows])
+          .select(columns),
+      )) ?? []) as Row[];
     },
     async update(id, changes) {
       return (await answer(
