@@ -457,10 +457,7 @@ describe('the planner', () => {
     );
 
     const viewer = await app.createAccount({ onboarded: true });
-    const now = new Date().toISOString().replace('Z', '+00:00');
-    app.server.sql(
-      `INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${book.id}', '${viewer.id}', 'viewer', '${now}')`,
-    );
+    app.addCollaborator(book.id, viewer.id, 'viewer');
     const viewerPage = await app.newPage();
     await viewerPage.addInitScript(() =>
       globalThis.localStorage.setItem('lumeric_tour_completed_editor', '1'),
@@ -477,10 +474,7 @@ describe('the planner', () => {
       { book_id: book.id, item_type: 'chapter', title: 'The owner’s chapter', order_index: 0 },
     ]);
     const coAuthor = await app.createAccount({ onboarded: true });
-    const now = new Date().toISOString().replace('Z', '+00:00');
-    app.server.sql(
-      `INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${book.id}', '${coAuthor.id}', 'co_author', '${now}')`,
-    );
+    app.addCollaborator(book.id, coAuthor.id, 'co_author');
     const page = await app.newPage();
     await signIn(page, coAuthor);
     await page.goto('/app/planner');

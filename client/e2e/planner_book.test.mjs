@@ -2,7 +2,6 @@
 // outline built from the manuscript, and the consistency checks of a plan. Each is checked
 // against what the backend stored.
 import assert from 'node:assert/strict';
-import { randomUUID } from 'node:crypto';
 import { describe, it } from 'node:test';
 import { signIn } from './accountSteps.mjs';
 import { must, useLumeric } from './harness.mjs';
@@ -116,10 +115,7 @@ describe('the planner’s book settings', () => {
   it('offers the settings only to the owner', async () => {
     const { book } = await authorWithBook();
     const coAuthor = await app.createAccount({ onboarded: true });
-    const now = new Date().toISOString().replace('Z', '+00:00');
-    app.server.sql(
-      `INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${book.id}', '${coAuthor.id}', 'co_author', '${now}')`,
-    );
+    app.addCollaborator(book.id, coAuthor.id, 'co_author');
     const page = await app.newPage();
     await signIn(page, coAuthor);
     await page.goto(`/app/planner?bookId=${book.id}`);
