@@ -3,9 +3,9 @@
 //   - time until the planner's overview, and the outline with a deep scene selected (its part
 //     and chapter open, its panel shown), are complete, against a static copy of the same screen
 //     (its rendered markup and stylesheet, no scripts): what drawing that much markup costs;
-//   - the frames while a scene is dragged across the open tree, against the frames of the same
-//     page standing still and of the same pointer path without a drag: the longest frame and
-//     the 95th percentile of each.
+//   - the frames while a scene is dragged up the open tree and held at the window's top edge
+//     (the tree scrolls under it), against the frames of the same page standing still and of
+//     the same pointer path without a drag: the longest frame and the 95th percentile of each.
 // The clock is the page's own (navigation start to the first DOM change after which the screen
 // is complete, seen by a MutationObserver; frames by requestAnimationFrame).
 // Usage: LUMERIC_SERVER=<lumeric-server> node bench/planner/measure.mjs [runs, default 5]
@@ -197,11 +197,25 @@ async function main() {
       figures.outline.push(outline.ms);
       figures.outlineStatic.push(await loadStatic(outline.markup, "outline"));
 
-      // Open every chapter of the last part, so the drag passes over a long open tree.
+      // Open every chapter of the last part, so the drag passes over a long open tree. Only
+      // rows near the window may be drawn, so the page is walked down while opening them.
       const page = outline.page;
-      const closed = page.getByRole("button", { name: /^Expand Chapter 10\./ });
-      while ((await closed.count()) > 0) await closed.first().click();
       const tree = page.getByRole("tree", { name: "Outline" });
+      const closed = tree.getByRole("button", { name: /^Expand Chapter 10\./ });
+      await page.evaluate(() => window.scrollTo(0, 0));
+      for (let pass = 0; pass < 200; pass += 1) {
+        if ((await closed.count()) > 0) {
+          await closed.first().click();
+          continue;
+        }
+        const atEnd = await page.evaluate(() => {
+          const before = window.scrollY;
+          window.scrollBy(0, window.innerHeight / 2);
+          return window.scrollY === before;
+        });
+        if (atEnd) break;
+        await page.waitForTimeout(50);
+      }
       const dragged = tree.getByRole("treeitem", {
         name: "Scene: Scene 10.10.9",
         exact: true,
@@ -210,43 +224,30 @@ async function main() {
       const handle = await dragged
         .getByRole("button", { name: /^Drag / })
         .boundingBox();
-      const target = await tree
-        .getByRole("treeitem", { name: "Chapter: Chapter 10.8", exact: true })
-        .boundingBox();
       const x = handle.x + handle.width / 2;
       const y = handle.y + handle.height / 2;
+      // Up the rows to the window's top edge, then held there while the tree scrolls under the
+      // pointer, then out of the window.
+      const path = async () => {
+        await page.mouse.move(x, y);
+        await page.mouse.move(x, y - 10, { steps: 5 });
+        await page.mouse.move(x, 10, { steps: 60 });
+        for (let held = 0; held < 30; held += 1) {
+          await page.mouse.move(x + (held % 2), 10);
+        }
+        await page.mouse.move(x + 2000, 10, { steps: 5 });
+      };
       stillFrames.push(
         ...(await framesDuring(page, () => page.waitForTimeout(1000))),
       );
       // The same pointer path without a button held: what moving the pointer costs by itself.
-      hoverFrames.push(
-        ...(await framesDuring(page, async () => {
-          await page.mouse.move(x, y);
-          await page.mouse.move(x, y + 10, { steps: 5 });
-          await page.mouse.move(
-            target.x + target.width / 2,
-            target.y + target.height / 2,
-            {
-              steps: 60,
-            },
-          );
-          await page.mouse.move(x + 2000, y, { steps: 5 });
-        })),
-      );
+      hoverFrames.push(...(await framesDuring(page, path)));
       dragFrames.push(
         ...(await framesDuring(page, async () => {
           await page.mouse.move(x, y);
           await page.mouse.down();
-          await page.mouse.move(x, y + 10, { steps: 5 });
-          await page.mouse.move(
-            target.x + target.width / 2,
-            target.y + target.height / 2,
-            {
-              steps: 60,
-            },
-          );
           // Released outside any row, so the plan stays as seeded for the next run.
-          await page.mouse.move(x + 2000, y, { steps: 5 });
+          await path();
           await page.mouse.up();
         })),
       );

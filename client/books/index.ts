@@ -10,8 +10,15 @@ export {
   useBookWordCount,
   useSectionWordCount,
   useSetSectionWordCount,
+  useStructure,
 } from './structure/structureQueries';
-export { bookRecord, chapterRecord, sectionListingRecord } from './service/bookRecords';
+export {
+  bookRecord,
+  chapterRecord,
+  partRecord,
+  sectionListingRecord,
+  seriesRecord,
+} from './service/bookRecords';
 export { StatusBadge } from './structure/StatusBadge';
 export type { BookShape } from './structure/bookShape';
 export { nextStatusStep, statusLook, sectionStatuses } from './structure/sectionStatus';
@@ -36,4 +43,5 @@ export { default as BooksDashboard } from './library/BooksDashboard';
 export { CreateBookDialog } from './create/CreateBookDialog';
 export type { CreateBookDialogProps } from './create/CreateBookDialog';
 export { BookSettingsDialog } from './bookSettings/BookSettingsDialog';
+export { genresByType } from './bookSettings/genres';
 export type { BookSettingsDialogProps } from './bookSettings/BookSettingsDialog';

@@ -1,7 +1,6 @@
 // Journeys through the section editor: text typed reaches the backend service, also when the
 // connection drops while writing.
 import assert from 'node:assert/strict';
-import { randomUUID } from 'node:crypto';
 import { describe, it } from 'node:test';
 import { setTimeout as pause } from 'node:timers/promises';
 import { URL } from 'node:url';
@@ -81,10 +80,7 @@ async function openBook(page, account, book) {
 async function viewerSignedIn() {
   const { book } = await authorWithSection();
   const viewer = await app.createAccount({ onboarded: true });
-  const now = new Date().toISOString().replace('Z', '+00:00');
-  app.server.sql(
-    `INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${book.id}', '${viewer.id}', 'viewer', '${now}')`,
-  );
+  app.addCollaborator(book.id, viewer.id, 'viewer');
   const page = await app.newPage();
   await signIn(page, viewer);
   return { book, page };

@@ -78,10 +78,7 @@ describe('manuscript export', () => {
   it('refuses a viewer’s direct request with an error', async () => {
     const { book } = await authorWithBook();
     const viewer = await app.createAccount({ onboarded: true });
-    const now = new Date().toISOString().replace('Z', '+00:00');
-    app.server.sql(
-      `INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${book.id}', '${viewer.id}', 'viewer', '${now}')`,
-    );
+    app.addCollaborator(book.id, viewer.id, 'viewer');
     const token = app.server.sessionToken({ sub: viewer.id, email: viewer.email });
 
     for (const format of ['docx', 'pdf']) {

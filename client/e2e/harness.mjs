@@ -60,6 +60,9 @@ export function uniqueEmail(label = 'author') {
  *                        done, for journeys that start past it
  *   clientAs(account)    a backend client acting as `account`, for rows a journey writes or
  *                        reads behind the page's back
+ *   addCollaborator(bookId, userId, role)
+ *                        makes a user a collaborator of a book directly in the database, as an
+ *                        accepted invitation would
  * `serverEnv()`, when given, is awaited before the server starts and adds its LUMERIC_* settings
  * (e.g. the `env()` of a FakeModel from tests/protocol/lib/fake-model.js, started there).
  */
@@ -139,6 +142,13 @@ export function useLumeric({ serverEnv } = {}) {
         ...account,
         token: server.sessionToken({ sub: account.id, email: account.email }),
       });
+    },
+
+    addCollaborator(bookId, userId, role) {
+      const now = new Date().toISOString().replace('Z', '+00:00');
+      server.sql(
+        `INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${bookId}', '${userId}', '${role}', '${now}')`,
+      );
     },
   };
 }

@@ -55,7 +55,8 @@ async function itemNamed(client, bookId, title) {
 }
 
 const tree = (page) => page.getByRole('tree', { name: 'Outline' });
-const row = (page, type, title) => tree(page).getByRole('treeitem', { name: `${type}: ${title}` });
+const row = (page, type, title) =>
+  tree(page).getByRole('treeitem', { name: `${type}: ${title}`, exact: true });
 
 /** The titles the tree shows, top to bottom. */
 async function shownTitles(page) {
@@ -173,6 +174,68 @@ describe('the outline', () => {
       'Departure',
       'The storm',
     ]);
+  });
+
+  it('walks a long outline by keyboard and brings a scene named in the address into view', async () => {
+    const { account, client, book } = await authorWithBook();
+    const chapters = await insertItems(
+      client,
+      Array.from({ length: 80 }, (_, index) => ({
+        book_id: book.id,
+        item_type: 'chapter',
+        title: `Chapter ${index + 1}`,
+        order_index: index,
+      })),
+    );
+    const [farScene] = await insertItems(client, [
+      {
+        book_id: book.id,
+        item_type: 'scene',
+        title: 'The far scene',
+        parent_id: chapters.at(-1).id,
+        order_index: 0,
+      },
+    ]);
+    const page = await app.newPage();
+    await signIn(page, account);
+    const inWindow = async (locator) => {
+      const box = await locator.boundingBox();
+      const { height } = page.viewportSize();
+      return box !== null && box.y >= 0 && box.y + box.height <= height;
+    };
+
+    await page.goto(`/app/planner?bookId=${book.id}&section=outline&itemId=${farScene.id}`);
+    const far = row(page, 'Scene', 'The far scene');
+    await far.waitFor();
+    assert.equal(await inWindow(far), true, 'the named scene is scrolled into view');
+    await page.getByRole('complementary', { name: 'Scene Details' }).waitFor();
+
+    // Sixty rows down from the top the focus is still on a row, and that row is in view.
+    await page.evaluate(() => globalThis.scrollTo(0, 0));
+    await row(page, 'Chapter', 'Chapter 1').focus();
+    for (let step = 0; step < 60; step += 1) await page.keyboard.press('ArrowDown');
+    const focused = await page.evaluate(() =>
+      globalThis.document.activeElement?.getAttribute('aria-label'),
+    );
+    assert.equal(focused, 'Chapter: Chapter 61');
+    assert.equal(await inWindow(row(page, 'Chapter', 'Chapter 61')), true);
+    const drawn = await tree(page).getByRole('treeitem').count();
+    assert.ok(drawn < 81, `only the rows near the window are drawn (${drawn})`);
+
+    await page.keyboard.press('Alt+ArrowUp');
+    await waitUntil(async () => {
+      const titles = await storedTitles(client, book.id, null);
+      return titles[59] === 'Chapter 61' && titles[60] === 'Chapter 60' ? titles : undefined;
+    }, 'Chapter 61 stored before Chapter 60');
+    await waitUntil(
+      async () =>
+        (await page.evaluate(() =>
+          globalThis.document.activeElement?.getAttribute('aria-label'),
+        )) === 'Chapter: Chapter 61'
+          ? true
+          : undefined,
+      'the moved row keeps the focus',
+    );
   });
 
   it('saves a scene’s point of view from the scene panel', async () => {
@@ -394,10 +457,7 @@ describe('the planner', () => {
     );
 
     const viewer = await app.createAccount({ onboarded: true });
-    const now = new Date().toISOString().replace('Z', '+00:00');
-    app.server.sql(
-      `INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${book.id}', '${viewer.id}', 'viewer', '${now}')`,
-    );
+    app.addCollaborator(book.id, viewer.id, 'viewer');
     const viewerPage = await app.newPage();
     await viewerPage.addInitScript(() =>
       globalThis.localStorage.setItem('lumeric_tour_completed_editor', '1'),
@@ -414,10 +474,7 @@ describe('the planner', () => {
       { book_id: book.id, item_type: 'chapter', title: 'The owner’s chapter', order_index: 0 },
     ]);
     const coAuthor = await app.createAccount({ onboarded: true });
-    const now = new Date().toISOString().replace('Z', '+00:00');
-    app.server.sql(
-      `INSERT INTO book_collaborators (id, book_id, user_id, role, created_at) VALUES ('${randomUUID()}', '${book.id}', '${coAuthor.id}', 'co_author', '${now}')`,
-    );
+    app.addCollaborator(book.id, coAuthor.id, 'co_author');
     const page = await app.newPage();
     await signIn(page, coAuthor);
     await page.goto('/app/planner');

@@ -9,6 +9,7 @@ export const plannerKeys = {
   outline: (bookId: string) => ['planner', bookId, 'outline'] as const,
   characters: (bookId: string) => ['planner', bookId, 'characters'] as const,
   locations: (bookId: string) => ['planner', bookId, 'locations'] as const,
+  consistency: (bookId: string) => ['planner', bookId, 'consistency'] as const,
   sceneCast: (sceneId: string) => ['planner-scene-cast', sceneId] as const,
   presets: (userId: string, bookId: string, section: string) =>
     ['planner-presets', userId, bookId, section] as const,

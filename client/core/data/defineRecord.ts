@@ -51,6 +51,8 @@ export interface RecordType<T extends TableName, Row> {
   /** As `find`, but a missing row throws the `notFound` message. */
   get(id: string): Promise<Row>;
   insert(row: InsertOf<T>): Promise<Row>;
+  /** Several rows in one request, answered in no promised order; none for no rows. */
+  insertMany(rows: readonly InsertOf<T>[]): Promise<Row[]>;
   update(id: string, changes: UpdateOf<T>): Promise<Row>;
   /** The backend service removes what belongs to the row with it. */
   remove(id: string): Promise<void>;
@@ -141,6 +143,14 @@ export function defineRecord<T extends TableName, Row = RowOf<T>>(
       return (await answer(
         fromTable(definition.table).insert(row).select(columns).single(),
       )) as Row;
+    },
+    async insertMany(rows) {
+      if (rows.length === 0) return [];
+      return ((await answer(
+        fromTable(definition.table)
+          .insert([...rows])
+          .select(columns),
+      )) ?? []) as Row[];
     },
     async update(id, changes) {
       return (await answer(

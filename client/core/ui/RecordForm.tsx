@@ -2,7 +2,7 @@
 // and the save behaviour of the feature dialogs (one write at a time, "Saving..." meanwhile,
 // closed when the save reports success, a refused value toasted as "Error" and nothing written).
 
-import { useState, type KeyboardEvent, type ReactNode } from 'react';
+import { Fragment, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { useQuery } from '@tanstack/react-query';
 import { ImageField } from '../images/ImageField';
 import { toast } from '../notify/toast';
@@ -23,7 +23,8 @@ import { TextField } from './TextField';
 import { useDialogWrite } from './useDialogWrite';
 
 export interface RecordFormProps {
-  fields: readonly FieldSpec[];
+  /** The fields, or the fields for the values the form holds (options that follow a choice). */
+  fields: readonly FieldSpec[] | ((held: FormValues) => readonly FieldSpec[]);
   /** The record's stored values; a new record's defaults. */
   initial: FormValues;
   /** Resolves true when saved; the form then calls `onClose`. */
@@ -44,7 +45,7 @@ export interface RecordFormProps {
 }
 
 export function RecordForm({
-  fields,
+  fields: fieldsFor,
   initial,
   onSave,
   onClose,
@@ -56,8 +57,13 @@ export function RecordForm({
 }: RecordFormProps) {
   const [held, setHeld] = useState<FormValues>(initial);
   const { busy, finish } = useDialogWrite(onClose);
-  const set = (name: string) => (value: FieldValue) =>
-    setHeld((current) => ({ ...current, [name]: value }));
+  const fields = typeof fieldsFor === 'function' ? fieldsFor(held) : fieldsFor;
+  const set = (field: FieldSpec) => (value: FieldValue) =>
+    setHeld((current) => {
+      const next = { ...current, [field.name]: value };
+      if (current[field.name] !== value) for (const name of field.clears ?? []) next[name] = null;
+      return next;
+    });
 
   const save = () => {
     const checked = checkValues(fields, held);
@@ -77,14 +83,18 @@ export function RecordForm({
       onCancel={onCancel}
       onDelete={onDelete === undefined ? undefined : () => void finish(onDelete)}
     >
-      {fields.map((field) => (
-        <RecordField
-          key={field.name}
-          field={field}
-          value={held[field.name] ?? null}
-          onChange={set(field.name)}
-          disabled={busy}
-        />
+      {fields.map((field, index) => (
+        <Fragment key={field.name}>
+          {field.group !== undefined && field.group !== fields[index - 1]?.group && (
+            <h3 className="pt-2 text-sm font-semibold">{field.group}</h3>
+          )}
+          <RecordField
+            field={field}
+            value={held[field.name] ?? null}
+            onChange={set(field)}
+            disabled={busy}
+          />
+        </Fragment>
       ))}
       {children}
     </DialogForm>

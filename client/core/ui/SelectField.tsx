@@ -4,8 +4,8 @@ export interface SelectFieldProps {
   label: string;
   value: string;
   onChange: (value: string) => void;
-  /** The first entry, standing for "nothing chosen" (value ""). */
-  emptyOption: string;
+  /** The first entry, standing for "nothing chosen" (value ""); none without it. */
+  emptyOption?: string;
   options: { value: string; label: string }[];
   hint?: string;
 }
@@ -30,7 +30,7 @@ export function SelectField({
           value={value}
           onChange={(event) => onChange(event.target.value)}
         >
-          <option value="">{emptyOption}</option>
+          {emptyOption !== undefined && <option value="">{emptyOption}</option>}
           {options.map((option) => (
             <option key={option.value} value={option.value}>
               {option.label}

@@ -14,15 +14,20 @@ interface FieldBase<Name extends string> {
   required?: boolean;
   placeholder?: string;
   hint?: string;
+  /** A heading shown before the first field of each run of fields with the same group. */
+  group?: string;
+  /** Fields emptied whenever this one changes, such as a choice whose options depend on it. */
+  clears?: readonly string[];
 }
 
 export type FieldSpec<Name extends string = string> =
   | (FieldBase<Name> & { kind: 'text' })
   | (FieldBase<Name> & { kind: 'longText'; rows?: number })
-  | (FieldBase<Name> & { kind: 'number'; min?: number })
+  | (FieldBase<Name> & { kind: 'number'; min?: number; whole?: boolean })
   | (FieldBase<Name> & {
       kind: 'select';
-      emptyOption: string;
+      /** Without it the select has no "nothing chosen" entry. */
+      emptyOption?: string;
       options: { value: string; label: string }[];
     })
   | (FieldBase<Name> & { kind: 'tags' })
@@ -109,11 +114,16 @@ export function checkValues(fields: readonly FieldSpec[], held: FormValues): Che
       case 'number': {
         const text = shownValue(value).trim();
         const number = text === '' ? null : Number(text);
-        if (number !== null && (!Number.isFinite(number) || number < (field.min ?? -Infinity))) {
+        if (
+          number !== null &&
+          (!Number.isFinite(number) ||
+            number < (field.min ?? -Infinity) ||
+            (field.whole === true && !Number.isInteger(number)))
+        ) {
           return {
             kind: 'refused',
             message:
-              `${field.label} must be a number` +
+              `${field.label} must be a ${field.whole === true ? 'whole number' : 'number'}` +
               (field.min === undefined ? '' : ` of at least ${field.min}`),
           };
         }

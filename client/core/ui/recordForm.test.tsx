@@ -18,7 +18,7 @@ const series = defineRecord<'series', { id: string; name: string }>({
 const fields: FieldSpec[] = [
   { kind: 'text', name: 'name', label: 'Name', required: true },
   { kind: 'longText', name: 'backstory', label: 'Backstory' },
-  { kind: 'number', name: 'age', label: 'Age', min: 0 },
+  { kind: 'number', name: 'age', label: 'Age', min: 0, whole: true },
   {
     kind: 'select',
     name: 'role',
@@ -135,11 +135,65 @@ describe('a record form from field descriptions', () => {
   });
 });
 
+describe('fields that follow another field', () => {
+  const kinds: Record<string, string[]> = { sea: ['Gull', 'Tern'], land: ['Wren'] };
+  const birdFields = (held: FormValues): FieldSpec[] => [
+    {
+      kind: 'select',
+      name: 'kind',
+      label: 'Kind',
+      options: Object.keys(kinds).map((kind) => ({ value: kind, label: kind })),
+      clears: ['bird'],
+      group: 'Where',
+    },
+    {
+      kind: 'select',
+      name: 'bird',
+      label: 'Bird',
+      emptyOption: 'Pick a bird',
+      options: (kinds[String(held.kind)] ?? []).map((bird) => ({ value: bird, label: bird })),
+      group: 'What',
+    },
+  ];
+
+  it('offers the options of the held choice and empties what depends on a changed one', async () => {
+    const onSave = vi.fn(async () => true);
+    render(
+      <QueryClientProvider client={createQueryClient()}>
+        <RecordForm
+          fields={birdFields}
+          initial={{ kind: 'sea', bird: 'Tern' }}
+          onSave={onSave}
+          onClose={() => undefined}
+        />
+      </QueryClientProvider>,
+    );
+    const user = userEvent.setup();
+    expect(screen.getByRole('heading', { name: 'Where' })).toBeInTheDocument();
+    expect(screen.getByLabelText('Bird')).toHaveValue('Tern');
+    // A select without an empty entry offers only its options.
+    expect(screen.getAllByRole('option', { name: /sea|land/ })).toHaveLength(2);
+    expect(screen.queryByRole('option', { name: '' })).toBeNull();
+
+    await user.selectOptions(screen.getByLabelText('Kind'), 'land');
+    expect(screen.getByLabelText('Bird')).toHaveValue('');
+    expect(screen.queryByRole('option', { name: 'Tern' })).toBeNull();
+    await user.selectOptions(screen.getByLabelText('Bird'), 'Wren');
+    await user.click(screen.getByRole('button', { name: 'Save' }));
+    await waitFor(() => expect(onSave).toHaveBeenCalledWith({ kind: 'land', bird: 'Wren' }));
+  });
+});
+
 describe('the checks before a save', () => {
   it.each([
-    ['a number that does not parse', { age: 'old' }, 'Age must be a number of at least 0'],
-    ['a number under its least value', { age: '-2' }, 'Age must be a number of at least 0'],
+    ['a number that does not parse', { age: 'old' }, 'Age must be a whole number of at least 0'],
+    ['a number under its least value', { age: '-2' }, 'Age must be a whole number of at least 0'],
     ['blank required text', { name: '   ' }, 'Name cannot be empty'],
+    [
+      'a fraction where a whole number is asked',
+      { age: '3.5' },
+      'Age must be a whole number of at least 0',
+    ],
   ])('refuses %s, naming the field', (_case, change, message) => {
     expect(checkValues(fields, { ...blank, name: 'Mara', ...change })).toEqual({
       kind: 'refused',

@@ -6,18 +6,11 @@
 import { Search } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router-dom';
-import {
-  analytics,
-  AppHeader,
-  Button,
-  FormDialog,
-  LoadFailure,
-  toast,
-  useScreenWidth,
-} from '../../core';
+import { analytics, AppHeader, Button, LoadFailure, toast, useScreenWidth } from '../../core';
 import { useBook, useBookPermissions, useUpdateBook, type Book } from '../../books';
 import { noCounts, usePlannerCounts, type PlannerCounts } from '../counts/plannerCounts';
 import { showFailure } from '../failureNotice';
+import { ConsistencyDialog } from '../consistency/ConsistencyDialog';
 import { OutlineSection } from '../outline/OutlineSection';
 import { OverviewSection } from '../overview/OverviewSection';
 import { BookTitleEditor } from './BookTitleEditor';
@@ -286,21 +279,12 @@ export function BookPlanner({ bookId, onSearch }: { bookId: string; onSearch: ()
         )}
         <main className="min-w-0 flex-1 p-4 md:p-6">{view}</main>
       </div>
-      <FormDialog
+      <ConsistencyDialog
+        bookId={bookId}
         open={consistencyOpen}
         onOpenChange={setConsistencyOpen}
-        title="Consistency Issues"
-        description="Checks of your plan for contradictions between characters, places and the timeline."
-      >
-        <p className="text-sm">
-          Consistency checks are not available yet in this version of Lumeric.
-        </p>
-        <div className="flex justify-end">
-          <Button variant="outline" onClick={() => setConsistencyOpen(false)}>
-            Close
-          </Button>
-        </div>
-      </FormDialog>
+        onChoose={choose}
+      />
     </div>
   );
 }

@@ -18,6 +18,8 @@ import { PlanCard } from './PlanCard';
 
 type Tab = 'mine' | 'shared' | 'series';
 
+const headerButton = 'flex-1 whitespace-nowrap sm:flex-none';
+
 function TabButton(props: { active: boolean; onClick: () => void; children: ReactNode }) {
   return (
     <button
@@ -71,15 +73,22 @@ export function PlannerHome({ onSearch }: { onSearch: () => void }) {
               Plan your story elements, characters, and world before you write
             </p>
           </div>
-          <div className="flex gap-2">
-            <Button variant="outline" onClick={onSearch}>
+          {/* On a phone the buttons share the width, wrapping whole, never inside a label. */}
+          <div className="flex w-full flex-wrap gap-2 sm:w-auto">
+            <Button variant="outline" className={headerButton} onClick={onSearch}>
               <Search aria-hidden className="size-4" />
               Search
             </Button>
-            <Button variant="outline" onClick={() => navigate('/app/series')}>
+            <Button
+              variant="outline"
+              className={headerButton}
+              onClick={() => navigate('/app/series')}
+            >
               Create Series
             </Button>
-            <Button onClick={() => setCreating(true)}>Create Plan</Button>
+            <Button className={headerButton} onClick={() => setCreating(true)}>
+              Create Plan
+            </Button>
           </div>
         </div>
 

@@ -6,7 +6,7 @@
 import { useEffect, useState } from 'react';
 import { useSearchParams } from 'react-router-dom';
 import { Button, Card, ConfirmDialog, LoadFailure } from '../../core';
-import type { Book } from '../../books';
+import { useStructure, type Book } from '../../books';
 import { PlannerExportDialog } from '../export/PlannerExportDialog';
 import { bookKindOf } from '../frame/plannerSections';
 import { OutlineItemDialog, type OutlineItemValues } from './OutlineItemDialog';
@@ -34,6 +34,13 @@ export function OutlineSection({ book }: { book: Book }) {
   const [form, setForm] = useState<FormState | null>(null);
   const [deleting, setDeleting] = useState<OutlineItem | null>(null);
   const [exporting, setExporting] = useState(false);
+  const [confirmingImport, setConfirmingImport] = useState(false);
+  const [importing, setImporting] = useState(false);
+  const manuscript = useStructure(book.id);
+  const importOffered =
+    book.status !== 'planning' &&
+    manuscript.loaded &&
+    manuscript.parts.length + manuscript.chapters.length > 0;
   const selected = items.find((item) => item.id === selectedId && item.item_type === 'scene');
 
   // A scene named in the address opens selected, once the outline is there.
@@ -95,6 +102,22 @@ export function OutlineSection({ book }: { book: Book }) {
     return created !== null;
   };
 
+  const runImport = async () => {
+    setConfirmingImport(false);
+    setImporting(true);
+    await writes.importFromEditor(manuscript, fiction);
+    setImporting(false);
+  };
+  const startImport = () => {
+    if (items.length > 0) setConfirmingImport(true);
+    else void runImport();
+  };
+  const importButton = (
+    <Button variant="outline" disabled={importing} onClick={startImport}>
+      {importing ? 'Importing...' : 'Import from Editor'}
+    </Button>
+  );
+
   const confirmDelete = async () => {
     const item = deleting;
     setDeleting(null);
@@ -120,6 +143,7 @@ export function OutlineSection({ book }: { book: Book }) {
               Export
             </Button>
           )}
+          {importOffered && importButton}
           <Button onClick={() => newItem()}>New Item</Button>
         </div>
       </div>
@@ -136,9 +160,14 @@ export function OutlineSection({ book }: { book: Book }) {
       ) : items.length === 0 ? (
         <Card className="space-y-3 text-center">
           <p className="text-muted-foreground">
-            No outline items yet. Create your first part, chapter, or scene to get started.
+            {importOffered
+              ? 'No outline items yet. Import your existing structure from the editor or create new items.'
+              : 'No outline items yet. Create your first part, chapter, or scene to get started.'}
           </p>
-          <Button onClick={() => newItem()}>Create First Item</Button>
+          <div className="flex flex-wrap justify-center gap-2">
+            {importOffered && importButton}
+            <Button onClick={() => newItem()}>Create First Item</Button>
+          </div>
         </Card>
       ) : (
         <div className="flex flex-col gap-4 lg:flex-row lg:items-start">
@@ -201,6 +230,14 @@ export function OutlineSection({ book }: { book: Book }) {
         description="Are you sure you want to delete this outline item? All child items will also be deleted. This action cannot be undone."
         confirmLabel="Delete"
         onConfirm={() => void confirmDelete()}
+      />
+      <ConfirmDialog
+        open={confirmingImport}
+        onOpenChange={setConfirmingImport}
+        title="Import from Editor"
+        description="You already have outline items. Importing will add the editor structure to your existing outline. Continue?"
+        confirmLabel="Continue"
+        onConfirm={() => void runImport()}
       />
       <PlannerExportDialog
         bookId={book.id}

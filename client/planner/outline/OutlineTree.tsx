@@ -1,6 +1,10 @@
 // The outline tree: one row per visible item, indented by depth, each a drag source (by its
 // handle) and a drop target. Every action is on the keyboard as well: the tree keeps one row
 // focusable and reads the keys below on it.
+//
+// An outline of a long book opens into hundreds of rows, so only the rows near the window are
+// drawn (the page scrolls, not the tree), and a row is drawn again only when it changes: the
+// rows' handlers are stable and read the latest props when called.
 
 import {
   closestCenter,
@@ -17,14 +21,26 @@ import {
   type DraggableSyntheticListeners,
   type DragEndEvent,
 } from '@dnd-kit/core';
+import { defaultRangeExtractor, useWindowVirtualizer, type Range } from '@tanstack/react-virtual';
 import { ChevronDown, ChevronRight, GripVertical, Pencil, Plus, Trash2 } from 'lucide-react';
-import { memo, useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import {
+  memo,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type RefObject,
+} from 'react';
 import { Button } from '../../core';
 import type { OutlineItem } from './outlineRecords';
 import { typeLabels } from './OutlineItemDialog';
 import {
   planDropOn,
   planStep,
+  siblingPlaces,
   visibleNodes,
   type OrderWrite,
   type OutlineItemType,
@@ -59,18 +75,93 @@ export interface OutlineTreeProps {
   onMove: (writes: OrderWrite[]) => void;
 }
 
+/** What a row asks of the tree; one object for the tree's life, so rows need not redraw. */
+interface RowActions {
+  focus: (id: string) => void;
+  keyDown: (event: KeyboardEvent<HTMLElement>, node: OutlineNode<OutlineItem>) => void;
+  toggle: (id: string) => void;
+  select: (item: OutlineItem) => void;
+  add: (type: OutlineItemType, parentId: string) => void;
+  edit: (item: OutlineItem) => void;
+  remove: (item: OutlineItem) => void;
+  renamed: (item: OutlineItem, title: string | null) => Promise<void>;
+}
+
 const rowUnderDrag: CollisionDetection = (args) =>
   args.pointerCoordinates === null ? closestCenter(args) : pointerWithin(args);
 
+/** A row with a one-line summary; rows are measured once drawn. */
+const estimatedRowHeight = 64;
+const rowGap = 4;
+/** Rows drawn beyond each edge of the window, so scrolling shows rows at once. */
+const overscan = 6;
+
+/** Where `ref`'s element starts, from the top of the document; followed as the page resizes. */
+function useDocumentTop(ref: RefObject<HTMLElement | null>): number {
+  const [top, setTop] = useState(0);
+  useLayoutEffect(() => {
+    const measure = () => {
+      const element = ref.current;
+      if (element === null) return;
+      const next = element.getBoundingClientRect().top + window.scrollY;
+      setTop((current) => (Math.abs(current - next) < 1 ? current : next));
+    };
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(document.body);
+    return () => observer.disconnect();
+  }, [ref]);
+  return top;
+}
+
 export function OutlineTree(props: OutlineTreeProps) {
   const { roots, items, expanded } = props;
-  const shown = visibleNodes(roots, expanded);
+  const shown = useMemo(() => visibleNodes(roots, expanded), [roots, expanded]);
+  const places = useMemo(() => siblingPlaces(roots), [roots]);
   const [focusedId, setFocusedId] = useState<string | null>(null);
   const [renamingId, setRenamingId] = useState<string | null>(null);
+  const [draggingId, setDraggingId] = useState<string | null>(null);
   const treeRef = useRef<HTMLUListElement>(null);
   const activeId = shown.some((node) => node.item.id === focusedId)
     ? focusedId
     : (shown[0]?.item.id ?? null);
+
+  // The focused row and the dragged row stay drawn however far the window scrolls from them:
+  // the keyboard focus and the drag live on their elements.
+  const activeIndex = shown.findIndex((node) => node.item.id === activeId);
+  const draggingIndex = shown.findIndex((node) => node.item.id === draggingId);
+  const rangeExtractor = useCallback(
+    (range: Range) => {
+      const drawn = new Set(defaultRangeExtractor(range));
+      if (activeIndex >= 0) drawn.add(activeIndex);
+      if (draggingIndex >= 0) drawn.add(draggingIndex);
+      return [...drawn].sort((a, b) => a - b);
+    },
+    [activeIndex, draggingIndex],
+  );
+  const treeTop = useDocumentTop(treeRef);
+  const rowKey = useCallback((index: number) => shown[index]?.item.id ?? index, [shown]);
+  const virtualizer = useWindowVirtualizer({
+    count: shown.length,
+    estimateSize: () => estimatedRowHeight,
+    gap: rowGap,
+    overscan,
+    scrollMargin: treeTop,
+    getItemKey: rowKey,
+    rangeExtractor,
+  });
+
+  // A scene selected from elsewhere (the address names it) is brought into view once it is
+  // shown, and becomes the row the keyboard starts from.
+  const selectedIndex = shown.findIndex((node) => node.item.id === props.selectedId);
+  const broughtIntoView = useRef<string | null>(null);
+  useEffect(() => {
+    const selected = shown[selectedIndex];
+    if (selected === undefined || broughtIntoView.current === selected.item.id) return;
+    broughtIntoView.current = selected.item.id;
+    setFocusedId(selected.item.id);
+    virtualizer.scrollToIndex(selectedIndex, { align: 'auto' });
+  }, [selectedIndex, shown, virtualizer]);
 
   // The focused row keeps the keyboard focus when the tree re-renders after a move.
   useEffect(() => {
@@ -86,6 +177,7 @@ export function OutlineTree(props: OutlineTreeProps) {
   );
 
   const onDragEnd = ({ active, over }: DragEndEvent) => {
+    setDraggingId(null);
     if (over === null) return;
     const writes = planDropOn(items, String(active.id), String(over.id));
     if (writes !== null && writes.length > 0) props.onMove(writes);
@@ -167,34 +259,66 @@ export function OutlineTree(props: OutlineTreeProps) {
     if (handled) event.preventDefault();
   };
 
+  const latest = useRef({ props, onKeyDown });
+  useLayoutEffect(() => {
+    latest.current = { props, onKeyDown };
+  });
+  const actions = useMemo<RowActions>(
+    () => ({
+      focus: setFocusedId,
+      keyDown: (event, node) => latest.current.onKeyDown(event, node),
+      toggle: (id) => latest.current.props.onToggle(id),
+      select: (item) => {
+        if (item.item_type === 'scene') latest.current.props.onSelectScene(item);
+      },
+      add: (type, parentId) => latest.current.props.onAdd(type, parentId),
+      edit: (item) => latest.current.props.onEdit(item),
+      remove: (item) => latest.current.props.onDelete(item),
+      renamed: async (item, title) => {
+        setRenamingId(null);
+        treeRef.current?.querySelector<HTMLElement>(`[data-item-id="${item.id}"]`)?.focus();
+        if (title !== null) await latest.current.props.onRename(item, title);
+      },
+    }),
+    [],
+  );
+
   return (
-    <DndContext sensors={sensors} collisionDetection={rowUnderDrag} onDragEnd={onDragEnd}>
-      <ul ref={treeRef} role="tree" aria-label="Outline" className="space-y-1">
-        {shown.map((node) => (
-          <OutlineRow
-            key={node.item.id}
-            node={node}
-            fiction={props.fiction}
-            open={expanded.has(node.item.id)}
-            focusable={node.item.id === activeId}
-            selected={node.item.id === props.selectedId}
-            renaming={node.item.id === renamingId}
-            onFocus={() => setFocusedId(node.item.id)}
-            onKeyDown={(event) => onKeyDown(event, node)}
-            onToggle={() => props.onToggle(node.item.id)}
-            onSelect={() => node.item.item_type === 'scene' && props.onSelectScene(node.item)}
-            onAdd={(type) => props.onAdd(type, node.item.id)}
-            onEdit={() => props.onEdit(node.item)}
-            onDelete={() => props.onDelete(node.item)}
-            onRenamed={async (title) => {
-              setRenamingId(null);
-              treeRef.current
-                ?.querySelector<HTMLElement>(`[data-item-id="${node.item.id}"]`)
-                ?.focus();
-              if (title !== null) await props.onRename(node.item, title);
-            }}
-          />
-        ))}
+    <DndContext
+      sensors={sensors}
+      collisionDetection={rowUnderDrag}
+      onDragStart={({ active }) => setDraggingId(String(active.id))}
+      onDragEnd={onDragEnd}
+      onDragCancel={() => setDraggingId(null)}
+    >
+      <ul
+        ref={treeRef}
+        role="tree"
+        aria-label="Outline"
+        className="relative"
+        style={{ height: virtualizer.getTotalSize() }}
+      >
+        {virtualizer.getVirtualItems().map((row) => {
+          const node = shown[row.index];
+          if (node === undefined) return null;
+          const { id } = node.item;
+          return (
+            <OutlineRow
+              key={id}
+              node={node}
+              index={row.index}
+              top={row.start - treeTop}
+              place={places.get(id)}
+              measureRef={virtualizer.measureElement}
+              fiction={props.fiction}
+              open={expanded.has(id)}
+              focusable={id === activeId}
+              selected={id === props.selectedId}
+              renaming={id === renamingId}
+              actions={actions}
+            />
+          );
+        })}
       </ul>
     </DndContext>
   );
@@ -202,49 +326,59 @@ export function OutlineTree(props: OutlineTreeProps) {
 
 interface RowProps {
   node: OutlineNode<OutlineItem>;
+  index: number;
+  /** From the top of the tree. */
+  top: number;
+  place: { position: number; size: number } | undefined;
+  measureRef: (element: HTMLElement | null) => void;
   fiction: boolean;
   open: boolean;
   focusable: boolean;
   selected: boolean;
   renaming: boolean;
-  onFocus: () => void;
-  onKeyDown: (event: KeyboardEvent<HTMLElement>) => void;
-  onToggle: () => void;
-  onSelect: () => void;
-  onAdd: (type: OutlineItemType) => void;
-  onEdit: () => void;
-  onDelete: () => void;
-  onRenamed: (title: string | null) => Promise<void>;
+  actions: RowActions;
 }
 
 /**
- * A row's frame: drag source and drop target. Every move of a drag renders each row's frame
- * again (the drag's state reaches the rows through context), so what is inside the frame is
- * its own memoised body, drawn again only when the row itself changes.
+ * A row's frame: drag source and drop target. The drag's state reaches the rows through
+ * context, so a frame draws again when the row under the pointer changes; what is inside the
+ * frame is its own memoised body, drawn again only when the row itself changes.
  */
-function OutlineRow(props: RowProps) {
-  const { item, depth, children } = props.node;
+const OutlineRow = memo(function OutlineRow(props: RowProps) {
+  const { node, actions } = props;
+  const { item, depth, children } = node;
   const drag = useDraggable({ id: item.id });
   const drop = useDroppable({ id: item.id });
   const outlined = drop.isOver && drop.active?.id !== item.id;
+  const { setNodeRef: setDragRef } = drag;
+  const { setNodeRef: setDropRef } = drop;
+  const { measureRef } = props;
+  const rowRef = useCallback(
+    (element: HTMLLIElement | null) => {
+      setDragRef(element);
+      setDropRef(element);
+      measureRef(element);
+    },
+    [setDragRef, setDropRef, measureRef],
+  );
 
   return (
     <li
-      ref={(element) => {
-        drag.setNodeRef(element);
-        drop.setNodeRef(element);
-      }}
+      ref={rowRef}
+      data-index={props.index}
       role="treeitem"
       aria-level={depth + 1}
+      aria-posinset={props.place?.position}
+      aria-setsize={props.place?.size}
       aria-expanded={children.length > 0 ? props.open : undefined}
       aria-selected={props.selected}
       aria-label={`${typeLabels[item.item_type as OutlineItemType] ?? item.item_type}: ${item.title}`}
       data-item-id={item.id}
       tabIndex={props.focusable ? 0 : -1}
-      onFocus={(event) => event.target === event.currentTarget && props.onFocus()}
-      onKeyDown={props.onKeyDown}
-      style={{ marginInlineStart: `${depth * 1.5}rem` }}
-      className={`group rounded-md border p-2 outline-none focus-visible:ring-2 focus-visible:ring-primary ${props.selected ? 'border-primary bg-primary/5' : 'border-border bg-card'} ${outlined ? 'ring-2 ring-primary' : ''} ${drag.isDragging ? 'opacity-50' : ''}`}
+      onFocus={(event) => event.target === event.currentTarget && actions.focus(item.id)}
+      onKeyDown={(event) => actions.keyDown(event, node)}
+      style={{ top: props.top, insetInlineStart: `${depth * 1.5}rem` }}
+      className={`group absolute end-0 rounded-md border p-2 outline-none focus-visible:ring-2 focus-visible:ring-primary ${props.selected ? 'border-primary bg-primary/5' : 'border-border bg-card'} ${outlined ? 'ring-2 ring-primary' : ''} ${drag.isDragging ? 'opacity-50' : ''}`}
     >
       <RowBody
         item={item}
@@ -255,16 +389,11 @@ function OutlineRow(props: RowProps) {
         handleRef={drag.setActivatorNodeRef}
         handleAttributes={drag.attributes}
         handleListeners={drag.listeners}
-        onToggle={props.onToggle}
-        onSelect={props.onSelect}
-        onAdd={props.onAdd}
-        onEdit={props.onEdit}
-        onDelete={props.onDelete}
-        onRenamed={props.onRenamed}
+        actions={actions}
       />
     </li>
   );
-}
+});
 
 const RowBody = memo(function RowBody(props: {
   item: OutlineItem;
@@ -275,14 +404,9 @@ const RowBody = memo(function RowBody(props: {
   handleRef: (element: HTMLElement | null) => void;
   handleAttributes: DraggableAttributes;
   handleListeners: DraggableSyntheticListeners;
-  onToggle: () => void;
-  onSelect: () => void;
-  onAdd: (type: OutlineItemType) => void;
-  onEdit: () => void;
-  onDelete: () => void;
-  onRenamed: (title: string | null) => Promise<void>;
+  actions: RowActions;
 }) {
-  const { item } = props;
+  const { item, actions } = props;
   const [menuOpen, setMenuOpen] = useState(false);
   const choices = addChoices(item.item_type, props.fiction);
   const scene = item.item_type === 'scene';
@@ -295,7 +419,7 @@ const RowBody = memo(function RowBody(props: {
           tabIndex={-1}
           aria-label={props.open ? `Collapse ${item.title}` : `Expand ${item.title}`}
           className="mt-0.5 w-5 text-muted-foreground"
-          onClick={props.onToggle}
+          onClick={() => actions.toggle(item.id)}
         >
           {props.open ? (
             <ChevronDown aria-hidden className="size-4" />
@@ -319,14 +443,14 @@ const RowBody = memo(function RowBody(props: {
       </button>
       <div className="min-w-0 flex-1">
         {props.renaming ? (
-          <RenameField title={item.title} onDone={props.onRenamed} />
+          <RenameField title={item.title} onDone={(title) => actions.renamed(item, title)} />
         ) : (
           <div className="flex flex-wrap items-center gap-2">
             <button
               type="button"
               tabIndex={-1}
               className={`text-left font-medium ${scene ? 'hover:underline' : 'cursor-default'}`}
-              onClick={props.onSelect}
+              onClick={() => actions.select(item)}
             >
               {item.title}
             </button>
@@ -358,7 +482,13 @@ const RowBody = memo(function RowBody(props: {
             <Plus aria-hidden className="size-4" />
           </Button>
         )}
-        <Button variant="ghost" size="icon" tabIndex={-1} aria-label="Edit" onClick={props.onEdit}>
+        <Button
+          variant="ghost"
+          size="icon"
+          tabIndex={-1}
+          aria-label="Edit"
+          onClick={() => actions.edit(item)}
+        >
           <Pencil aria-hidden className="size-4" />
         </Button>
         <Button
@@ -366,7 +496,7 @@ const RowBody = memo(function RowBody(props: {
           size="icon"
           tabIndex={-1}
           aria-label="Delete"
-          onClick={props.onDelete}
+          onClick={() => actions.remove(item)}
         >
           <Trash2 aria-hidden className="size-4" />
         </Button>
@@ -383,7 +513,7 @@ const RowBody = memo(function RowBody(props: {
                   className="w-full rounded px-2 py-1 text-left text-sm hover:bg-muted"
                   onClick={() => {
                     setMenuOpen(false);
-                    props.onAdd(type);
+                    actions.add(type, item.id);
                   }}
                 >
                   Add {typeLabels[type]}

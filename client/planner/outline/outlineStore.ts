@@ -7,6 +7,7 @@ import { useCallback, useMemo } from 'react';
 import { toast, useRecords, withMoves, type InsertOf, type UpdateOf } from '../../core';
 import { showFailure } from '../failureNotice';
 import { plannerKeys } from '../plannerKeys';
+import { editorImportStages, type Manuscript } from './editorImport';
 import { outlineItemRecord, type OutlineItem } from './outlineRecords';
 import {
   buildOutlineTree,
@@ -141,5 +142,46 @@ export function useOutlineWrites(bookId: string) {
     [queryClient, listKey, refresh],
   );
 
-  return { create, update, remove, move };
+  /**
+   * Adds the manuscript's structure to the outline, each stage in one request. Items already
+   * inserted stay when a later stage fails.
+   */
+  const importFromEditor = useCallback(
+    async (manuscript: Manuscript, fiction: boolean): Promise<boolean> => {
+      const roots = siblingsUnder(current(), null);
+      const firstRootIndex = Math.max(-1, ...roots.map((item) => item.order_index)) + 1;
+      const itemOf = new Map<string, string>();
+      const counts: number[] = [];
+      try {
+        for (const stage of editorImportStages(manuscript, fiction, firstRootIndex)) {
+          const inserted = await outlineItemRecord.insertMany(
+            stage.map(({ parentNode, ...row }) => ({
+              ...row,
+              book_id: bookId,
+              parent_id: parentNode === null ? null : (itemOf.get(parentNode) ?? null),
+            })),
+          );
+          // Paired by the manuscript node each row stands for, not by the answer's order.
+          for (const item of inserted) {
+            if (item.editor_node_id !== null) itemOf.set(item.editor_node_id, item.id);
+          }
+          counts.push(inserted.length);
+        }
+        const [parts, chapters, scenes] = counts;
+        toast({
+          title: 'Import successful',
+          description: `Imported ${parts} parts, ${chapters} chapters, and ${scenes} scenes from your editor.`,
+        });
+        return true;
+      } catch (error) {
+        showFailure(error, 'Failed to import from editor');
+        return false;
+      } finally {
+        await refresh();
+      }
+    },
+    [bookId, current, refresh],
+  );
+
+  return { create, update, remove, move, importFromEditor };
 }

@@ -85,6 +85,20 @@ export function visibleNodes<Item extends TreeFields>(
   return out;
 }
 
+/** Each node's place among its siblings, counted from 1, and how many siblings there are. */
+export function siblingPlaces<Item extends TreeFields>(
+  roots: readonly OutlineNode<Item>[],
+): Map<string, { position: number; size: number }> {
+  const places = new Map<string, { position: number; size: number }>();
+  const walk = (nodes: readonly OutlineNode<Item>[]) =>
+    nodes.forEach((node, index) => {
+      places.set(node.item.id, { position: index + 1, size: nodes.length });
+      walk(node.children);
+    });
+  walk(roots);
+  return places;
+}
+
 /** The ids below an item along parent_id (not the item itself). */
 export function descendantIds(items: readonly TreeFields[], id: string): Set<string> {
   const below = new Set<string>();

@@ -1,11 +1,20 @@
 // The overview of a book's plan: the book, quick ways into the sections, how far planning and
 // writing have come, and the book's overview text. On a narrow screen it is the list of sections.
 
-import { Pencil } from 'lucide-react';
+import { Download, Pencil } from 'lucide-react';
 import { useState } from 'react';
 import { useNavigate } from 'react-router-dom';
-import { Button, Card, LoadFailure, formatCount, useScreenWidth } from '../../core';
-import { BookSettingsDialog, useBookWordCount, useUpdateBook, type Book } from '../../books';
+import { Button, Card, LoadFailure, formatCount, useRecord, useScreenWidth } from '../../core';
+import {
+  seriesRecord,
+  useBookPermissions,
+  useBookWordCount,
+  useUpdateBook,
+  type Book,
+} from '../../books';
+import { PlannerSettingsDialog } from '../bookSettings/PlannerSettingsDialog';
+import { ConsistencyCard } from '../consistency/ConsistencyCard';
+import { SeriesImportDialog } from '../fromSeries/SeriesImportDialog';
 import type { PlannerCounts } from '../counts/plannerCounts';
 import { PlannerExportDialog } from '../export/PlannerExportDialog';
 import { bookKindOf, type PlannerSection, type SectionId } from '../frame/plannerSections';
@@ -149,6 +158,15 @@ function PromptCard(props: { title: string; text: string; action: string; onActi
   );
 }
 
+/** "Series: {name}", once the series is read. */
+function SeriesBadge({ seriesId }: { seriesId: string }) {
+  const series = useRecord(seriesRecord, seriesId);
+  if (series.data === undefined) return null;
+  return (
+    <span className="rounded-full bg-muted px-2 py-0.5 text-xs">Series: {series.data.name}</span>
+  );
+}
+
 export function OverviewSection({
   book,
   counts,
@@ -166,6 +184,9 @@ export function OverviewSection({
   const narrow = useScreenWidth() === 'narrow';
   const words = useBookWordCount(book.id);
   const [settingsOpen, setSettingsOpen] = useState(false);
+  const [importingFromSeries, setImportingFromSeries] = useState(false);
+  // The book's metadata is its owner's to change.
+  const { isOwner } = useBookPermissions(book.id);
   const [exporting, setExporting] = useState(false);
   const kind = bookKindOf(book.book_type);
   const fiction = kind === 'fiction';
@@ -222,6 +243,7 @@ export function OverviewSection({
             <span className="flex items-center gap-1">
               Status: <BookStatusBadge status={book.status} />
             </span>
+            {book.series_id !== null && <SeriesBadge seriesId={book.series_id} />}
             {book.series_order !== null && book.series_id !== null && (
               <span className="text-xs text-muted-foreground">Book #{book.series_order}</span>
             )}
@@ -237,11 +259,26 @@ export function OverviewSection({
               View Series
             </Button>
           )}
-          <Button variant="outline" size="sm" onClick={() => setSettingsOpen(true)}>
-            Settings
-          </Button>
+          {book.series_id !== null && (
+            <Button
+              variant="outline"
+              size="sm"
+              aria-label="Import from Series"
+              title="Import from Series"
+              onClick={() => setImportingFromSeries(true)}
+            >
+              <Download aria-hidden className="size-4" />
+            </Button>
+          )}
+          {isOwner && (
+            <Button variant="outline" size="sm" onClick={() => setSettingsOpen(true)}>
+              Settings
+            </Button>
+          )}
         </div>
       </Card>
+
+      <ConsistencyCard bookId={book.id} onChoose={onChoose} />
 
       <section className="space-y-2">
         <h3 className="font-semibold">Quick Actions</h3>
@@ -329,7 +366,14 @@ export function OverviewSection({
       )}
       <RecentEvents bookId={book.id} onOpen={() => onChoose('timeline')} />
 
-      <BookSettingsDialog book={book} open={settingsOpen} onOpenChange={setSettingsOpen} />
+      {book.series_id !== null && (
+        <SeriesImportDialog
+          seriesId={book.series_id}
+          open={importingFromSeries}
+          onOpenChange={setImportingFromSeries}
+        />
+      )}
+      <PlannerSettingsDialog book={book} open={settingsOpen} onOpenChange={setSettingsOpen} />
       <PlannerExportDialog
         bookId={book.id}
         document="planner_data"
