@@ -54,6 +54,7 @@ export { FullWindowMessage } from './ui/FullWindowMessage';
 export { LoadFailure } from './ui/LoadFailure';
 export { StaleNotice } from './ui/StaleNotice';
 export { TextField } from './ui/TextField';
+export { WithTooltip } from './ui/WithTooltip';
 export type { Profile } from './profile/profile';
 export type { ProfileUpdate } from './profile/profileUpdate';
 export { useProfile, useUpdateProfile } from './profile/profileQueries';
