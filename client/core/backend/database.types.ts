@@ -1412,6 +1412,97 @@ export type Database = {
         };
         Relationships: [];
       };
+      lumeric_ai_messages: {
+        Row: {
+          content: string;
+          created_at: string;
+          error_detail: string | null;
+          feedback: string | null;
+          feedback_note: string | null;
+          flag_categories: string[];
+          id: string;
+          is_flagged: boolean;
+          role: string;
+          session_id: string;
+          status: string;
+        };
+        Insert: {
+          content: string;
+          created_at?: string;
+          error_detail?: string | null;
+          feedback?: string | null;
+          feedback_note?: string | null;
+          flag_categories?: string[];
+          id?: string;
+          is_flagged?: boolean;
+          role: string;
+          session_id: string;
+          status?: string;
+        };
+        Update: {
+          content?: string;
+          created_at?: string;
+          error_detail?: string | null;
+          feedback?: string | null;
+          feedback_note?: string | null;
+          flag_categories?: string[];
+          id?: string;
+          is_flagged?: boolean;
+          role?: string;
+          session_id?: string;
+          status?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'lumeric_ai_messages_session_id_fkey';
+            columns: ['session_id'];
+            isOneToOne: false;
+            referencedRelation: 'lumeric_ai_sessions';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      lumeric_ai_sessions: {
+        Row: {
+          book_id: string | null;
+          created_at: string;
+          has_negative_feedback: boolean;
+          has_safety_flag: boolean;
+          id: string;
+          title: string | null;
+          updated_at: string;
+          user_id: string;
+        };
+        Insert: {
+          book_id?: string | null;
+          created_at?: string;
+          has_negative_feedback?: boolean;
+          has_safety_flag?: boolean;
+          id?: string;
+          title?: string | null;
+          updated_at?: string;
+          user_id?: string;
+        };
+        Update: {
+          book_id?: string | null;
+          created_at?: string;
+          has_negative_feedback?: boolean;
+          has_safety_flag?: boolean;
+          id?: string;
+          title?: string | null;
+          updated_at?: string;
+          user_id?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'lumeric_ai_sessions_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
       parts: {
         Row: {
           book_id: string;

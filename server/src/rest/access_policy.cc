@@ -187,6 +187,7 @@ const AccessPolicies& AccessPolicies::Default() {
     access::AddTelemetryPolicies(built);
     access::AddPlannerPolicies(built);
     access::AddSeriesPolicies(built);
+    access::AddAssistantPolicies(built);
     return built;
   }();
   return policies;

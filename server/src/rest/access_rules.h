@@ -174,5 +174,6 @@ void AddCollaborationPolicies(AccessPolicies& policies);
 void AddTelemetryPolicies(AccessPolicies& policies);
 void AddPlannerPolicies(AccessPolicies& policies);
 void AddSeriesPolicies(AccessPolicies& policies);
+void AddAssistantPolicies(AccessPolicies& policies);
 
 }  // namespace lumeric::rest::access

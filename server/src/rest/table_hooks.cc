@@ -21,6 +21,7 @@ const TableHooksRegistry& TableHooksRegistry::Default() {
     AddCollaborationHooks(built);
     AddSeriesHooks(built);
     AddPlannerHooks(built);
+    AddAssistantHooks(built);
     return built;
   }();
   return registry;

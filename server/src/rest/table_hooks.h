@@ -74,5 +74,6 @@ void AddProgressHooks(TableHooksRegistry& registry);
 void AddCollaborationHooks(TableHooksRegistry& registry);
 void AddSeriesHooks(TableHooksRegistry& registry);
 void AddPlannerHooks(TableHooksRegistry& registry);
+void AddAssistantHooks(TableHooksRegistry& registry);
 
 }  // namespace lumeric::rest

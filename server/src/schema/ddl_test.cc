@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "db/testing/test_database.h"
 #include "schema/migrations.h"
 #include "schema/testing/rows.h"
@@ -71,6 +73,7 @@ class DdlTest : public EngineTest {
 // The SQLite file is written by other tools too (the sqlite3 shell, test set-ups), which lack the
 // service's own functions: the tables, checks and indexes the schema keeps use none of them.
 TEST(DdlSchemaTest, SqliteSchemaNeedsNoFunctionOfTheService) {
+  const std::regex kServiceFunctionCall(R"(\blumeric_[a-z_]+\()");
   const Catalogue& catalogue = Catalogue::Current();
   for (int version = 1; version <= catalogue.version(); ++version) {
     std::vector<std::string> statements = SchemaStatements(db::Engine::kSqlite, catalogue, version);
@@ -83,7 +86,8 @@ TEST(DdlSchemaTest, SqliteSchemaNeedsNoFunctionOfTheService) {
     for (const std::string& statement : statements) {
       // Seeds and backfills run once, through the service's own connection.
       if (statement.starts_with("INSERT") || statement.starts_with("UPDATE")) continue;
-      EXPECT_EQ(statement.find("lumeric_"), std::string::npos) << statement;
+      // A call, not a table whose name begins alike.
+      EXPECT_FALSE(std::regex_search(statement, kServiceFunctionCall)) << statement;
     }
   }
 }

@@ -64,6 +64,8 @@ const Catalogue& Catalogue::Current() {
           BookNotes(),
           TimelineEvents(),
           PlannerFilterPresets(),
+          LumericAiSessions(),
+          LumericAiMessages(),
       },
       {
           SchemaChange{.kind = SchemaChange::Kind::kMoveColumnToEnd,

@@ -171,6 +171,10 @@ Table DesktopAppEvents();
 Table UserPlatformActivity();
 Table FeedbackSubmissions();
 
+// The assistant's chats and their messages.
+Table LumericAiSessions();
+Table LumericAiMessages();
+
 // The server functions' and file storage's own state: object bytes, captcha passes, the
 // welcome-mail log.
 Table StorageObjects();
