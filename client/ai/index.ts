@@ -19,3 +19,5 @@ export type {
   Suggestion,
   SuggestionType,
 } from './suggestions/suggestionTypes';
+export { LumericAiPanel } from './chat/LumericAiPanel';
+export type { LumericAiPanelProps } from './chat/LumericAiPanel';

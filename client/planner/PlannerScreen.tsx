@@ -3,6 +3,7 @@
 
 import { useEffect, useState } from 'react';
 import { useSearchParams } from 'react-router-dom';
+import { LumericAiPanel } from '../ai';
 import { BookPlanner } from './frame/BookPlanner';
 import { PlannerHome } from './home/PlannerHome';
 import { SearchDialog } from './search/SearchDialog';
@@ -31,6 +32,7 @@ export default function PlannerScreen() {
         <BookPlanner key={bookId} bookId={bookId} onSearch={() => setSearching(true)} />
       )}
       {searching && <SearchDialog open onOpenChange={setSearching} bookId={bookId || null} />}
+      <LumericAiPanel location="PLANNER" bookId={bookId || null} />
     </>
   );
 }
