@@ -37,6 +37,12 @@ function makeStored(id: string, role: string, content: string): StoredMessage {
   } as StoredMessage;
 }
 
+function messageAt(store: ReturnType<typeof createChatStore>, index: number) {
+  const message = store.getState().messages[index];
+  if (message === undefined) throw new Error(`no message ${index}`);
+  return message;
+}
+
 /** A store over fakes that keep what it asked of them. */
 function setUp(overrides: Partial<ChatDeps> = {}) {
   const seen = {
@@ -230,7 +236,7 @@ describe('rating an answer', () => {
       ask: async () => ({ reply: 'Try a cliffhanger.', sessionId: null, messageId: null }),
     });
     await store.send('How do I end chapter one?', editor);
-    const answer = store.getState().messages[1]!;
+    const answer = messageAt(store, 1);
     store.toggleProblemForm(answer.id);
     store.setNote('  too vague ');
     store.submitProblem(answer, editor, author);
@@ -266,7 +272,7 @@ describe('rating an answer', () => {
       listMessages: async () => [makeStored('m-1', 'assistant', 'Welcome back.')],
     });
     await store.open();
-    const answer = store.getState().messages[0]!;
+    const answer = messageAt(store, 0);
     store.toggleProblemForm(answer.id);
     store.submitProblem(answer, { location: 'DASHBOARD' }, author);
     expect(seen.feedback).toEqual([['m-1', 'negative', "Didn't follow instructions"]]);
@@ -281,7 +287,7 @@ describe('rating an answer', () => {
       saveFeedback: () => Promise.reject(new Error('offline')),
     });
     await store.open();
-    store.thumbsUp(store.getState().messages[0]!, { location: 'PLANNER', bookId: 'b' });
+    store.thumbsUp(messageAt(store, 0), { location: 'PLANNER', bookId: 'b' });
     await new Promise((resolve) => setTimeout(resolve, 0));
     expect(store.getState().messages[0]).toMatchObject({
       feedback: 'positive',
