@@ -11,6 +11,7 @@
 #include "documents/manuscript.h"
 #include "documents/pdf_writer.h"
 #include "functions/export_request.h"
+#include "functions/section_content.h"
 #include "rest/access_policy.h"
 #include "storage/object_path.h"
 #include "store/sql_writer.h"
@@ -107,24 +108,13 @@ Result<std::optional<BookRows>, FunctionError> ReadBook(db::Database& database,
   return rows;
 }
 
-// A section's stored content: `{html}`, `{text}` or a bare string of HTML.
 documents::ManuscriptSection SectionOf(const std::vector<std::optional<std::string>>& row) {
-  documents::ManuscriptSection section{
-      .chapter_id = Cell(row, 0), .title = Cell(row, 1), .order_index = OrderIndex(row.at(2))};
-  boost::system::error_code error;
-  const json::value content = json::parse(Cell(row, 3), error);
-  if (error) return section;
-  if (content.is_string()) {
-    section.content = content.get_string();
-  } else if (const json::object* object = content.if_object()) {
-    if (const json::value* html = object->if_contains("html"); html && html->is_string()) {
-      section.content = html->get_string();
-    } else if (const json::value* text = object->if_contains("text"); text && text->is_string()) {
-      section.format = documents::ContentFormat::kPlainText;
-      section.content = text->get_string();
-    }
-  }
-  return section;
+  SectionContent content = ReadSectionContent(Cell(row, 3));
+  return {.chapter_id = Cell(row, 0),
+          .title = Cell(row, 1),
+          .order_index = OrderIndex(row.at(2)),
+          .format = content.format,
+          .content = std::move(content.content)};
 }
 
 // The cover named by its public address, read from our own store; none when the address is not

@@ -1,11 +1,15 @@
-// Calls from the server to outside HTTP services (the captcha service now, AI providers later),
+// Calls from the server to outside HTTP services (the captcha service, AI model endpoints),
 // behind a small interface so that function tests run against a fake instead of the network.
-// Owns the transfer only: time limit, size cap, no redirects; not what is sent or how the answer
-// is read.
+// Owns the transfer only: headers, time limit, size cap, no redirects; not what is sent or how
+// the answer is read.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/status.h"
 
@@ -16,6 +20,12 @@ struct OutboundRequest {
   std::string content_type;
   std::string body;
   std::chrono::milliseconds timeout{10000};
+  // Further header fields, e.g. Authorization. Never logged.
+  std::vector<std::pair<std::string, std::string>> headers{};
+  // When set, the answer's body is handed to it piece by piece as it arrives instead of being
+  // collected (the response's body then stays empty, and no size cap applies); returning false
+  // ends the transfer there, which is no failure. For streamed answers.
+  std::function<bool(std::string_view piece)> receive{};
 };
 
 struct OutboundResponse {

@@ -8,6 +8,7 @@
 #include "functions/export_manuscript.h"
 #include "functions/export_plan.h"
 #include "functions/feedback.h"
+#include "functions/lumeric_ai.h"
 #include "functions/platform_heartbeat.h"
 #include "functions/welcome_email.h"
 #include "http/log.h"
@@ -188,6 +189,14 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
       functions::ExportManuscriptFunction(*service->database_, *service->objects_));
   service->functions_->Register(functions::ExportOutlineFunction(*service->database_));
   service->functions_->Register(functions::ExportPlannerDataFunction(*service->database_));
+  service->functions_->Register(functions::LumericAiFunction(
+      *service->database_, *service->outbound_, service->clock_,
+      {.model = {.base_url = settings.ai_base_url,
+                 .model = settings.ai_model,
+                 .api_key = settings.ai_api_key,
+                 .time_limit = std::chrono::seconds(settings.ai_time_limit_seconds),
+                 .max_answer_tokens = settings.ai_max_answer_tokens},
+       .requests_per_hour = settings.ai_requests_per_hour}));
   if (!settings.client_dir.empty()) {
     service->client_files_ = std::make_unique<ClientFiles>(settings.client_dir);
   }

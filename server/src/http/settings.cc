@@ -116,6 +116,14 @@ Status CaptchaVerifyUrl(Settings& settings, std::string_view name, const std::st
   return Status::Ok();
 }
 
+Status AiBaseUrl(Settings& settings, std::string_view name, const std::string& text) {
+  if (!text.empty() && !text.starts_with("http://") && !text.starts_with("https://")) {
+    return Invalid(name, "must start with http:// or https://");
+  }
+  settings.ai_base_url = text;
+  return Status::Ok();
+}
+
 Status SmtpUrl(Settings& settings, std::string_view name, const std::string& text) {
   if (!text.empty() && !text.starts_with("smtp://") && !text.starts_with("smtps://")) {
     return Invalid(name, "must start with smtp:// or smtps://");
@@ -188,6 +196,19 @@ constexpr SettingField kFields[] = {
      Text<&Settings::captcha_hostname>},
     {"function_time_limit_seconds", "N  the longest a server function may run (default 90)",
      WholeNumber<&Settings::function_time_limit_seconds, 1, 3600>},
+    {"ai_base_url",
+     "URL  the writing coach's OpenAI-compatible endpoint, up to /chat/completions (default: "
+     "Lumeric AI is off)",
+     AiBaseUrl},
+    {"ai_model", "NAME  the model the endpoint is asked for", Text<&Settings::ai_model>},
+    {"ai_api_key", "TEXT  the endpoint's key, sent as a bearer token (default: none)",
+     Text<&Settings::ai_api_key>},
+    {"ai_time_limit_seconds", "N  the longest the endpoint may take to answer (default 60)",
+     WholeNumber<&Settings::ai_time_limit_seconds, 1, 3600>},
+    {"ai_max_answer_tokens", "N  the longest answer asked of the endpoint (default 1500)",
+     WholeNumber<&Settings::ai_max_answer_tokens, 16, 100000>},
+    {"ai_requests_per_hour", "N  questions and suggestions of one user in an hour (default 60)",
+     WholeNumber<&Settings::ai_requests_per_hour, 1, 1000000>},
 };
 
 constexpr std::string_view kConfigName = "config";

@@ -54,6 +54,15 @@ struct Settings {
   std::string captcha_verify_url = "https://challenges.cloudflare.com/turnstile/v0/siteverify";
   std::string captcha_hostname;  // when set, the page host name the captcha service must report
   int function_time_limit_seconds = 90;
+
+  // The writing coach: an OpenAI-compatible chat-completions endpoint; off while `ai_base_url`
+  // is empty. The key stays on the server.
+  std::string ai_base_url;  // e.g. http://127.0.0.1:8081/v1, without /chat/completions
+  std::string ai_model;
+  std::string ai_api_key;
+  int ai_time_limit_seconds = 60;
+  int ai_max_answer_tokens = 1500;
+  int ai_requests_per_hour = 60;  // per user
 };
 
 // The value of an environment variable, nullopt when unset. Tests pass their own.
