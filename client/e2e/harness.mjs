@@ -49,7 +49,10 @@ export function uniqueEmail(label = 'author') {
 }
 
 /**
- * Registers the file's set-up and clean-up hooks and returns the handle the journeys use:
+ * Registers the file's set-up and clean-up hooks and returns the handle the journeys use.
+ * `env` gives more server settings (LUMERIC_* variables) when the server starts, for example
+ * the address of a fake outside service that a `before` hook registered earlier has started.
+ * The handle:
  *   newPage()            a page in a fresh browser context (no storage), addressed relative to
  *                        the server, so `page.goto('/login')` works
  *   server               the TestServer (url, outbox(), sql(...))
@@ -61,7 +64,7 @@ export function uniqueEmail(label = 'author') {
  *   clientAs(account)    a backend client acting as `account`, for rows a journey writes or
  *                        reads behind the page's back
  */
-export function useLumeric() {
+export function useLumeric({ env = () => ({}) } = {}) {
   let server = null;
   let browser = null;
   let contexts = [];
@@ -70,7 +73,7 @@ export function useLumeric() {
     if (!existsSync(`${clientDir}index.html`)) {
       throw new Error(`no built client in ${clientDir}: run npm run -w client build`);
     }
-    server = await TestServer.start({ env: { LUMERIC_CLIENT_DIR: clientDir } });
+    server = await TestServer.start({ env: { LUMERIC_CLIENT_DIR: clientDir, ...(await env()) } });
     browser = await launchChromium();
   });
 
