@@ -88,6 +88,7 @@ export function AnswerBubble(props: AnswerBubbleProps) {
           </div>
           <input
             type="text"
+            dir="auto"
             value={note}
             onChange={(event) => props.onNote(event.target.value)}
             placeholder="Optional notes to help us improve..."

@@ -111,6 +111,7 @@ export function LumericAiPanel({ location, bookId = null, sectionId = null }: Lu
               message.role === 'user' ? (
                 <p
                   key={message.id}
+                  dir="auto"
                   className="max-w-[85%] self-end whitespace-pre-wrap break-words rounded-lg bg-primary px-3 py-2 text-sm text-primary-foreground"
                 >
                   {message.content}
@@ -155,6 +156,7 @@ export function LumericAiPanel({ location, bookId = null, sectionId = null }: Lu
         <textarea
           ref={input}
           rows={1}
+          dir="auto"
           value={question}
           disabled={state.sending}
           onChange={(event) => setQuestion(event.target.value)}

@@ -27,6 +27,7 @@ export function MarkdownAnswer({ content }: { content: string }) {
     // The links inside are real anchors (a key press on one clicks it too); the click is taken
     // here so that it opens outside the client.
     <div
+      dir="auto"
       className={markdownClasses}
       onClick={openLink}
       dangerouslySetInnerHTML={{ __html: html }}
