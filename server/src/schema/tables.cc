@@ -64,6 +64,11 @@ const Catalogue& Catalogue::Current() {
           BookNotes(),
           TimelineEvents(),
           PlannerFilterPresets(),
+          CharacterRelationships(),
+          CharacterGroups(),
+          CharacterGroupMembers(),
+          CharacterTemplates(),
+          BookSeriesCharacterOverrides(),
       },
       {
           SchemaChange{.kind = SchemaChange::Kind::kMoveColumnToEnd,
