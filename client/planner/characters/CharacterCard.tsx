@@ -49,7 +49,12 @@ export function CharacterCard({
             <Eye aria-hidden className="size-4" />
           </Button>
           {onEdit !== undefined && (
-            <Button variant="ghost" size="icon" aria-label={`Edit ${character.name}`} onClick={onEdit}>
+            <Button
+              variant="ghost"
+              size="icon"
+              aria-label={`Edit ${character.name}`}
+              onClick={onEdit}
+            >
               <Pencil aria-hidden className="size-4" />
             </Button>
           )}

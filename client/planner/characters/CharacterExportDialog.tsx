@@ -22,9 +22,7 @@ export function CharacterExportDialog({
   const all = ticked.size === characters.length;
   const choice = useMemo(
     () =>
-      all
-        ? {}
-        : { characterIds: characters.filter((c) => ticked.has(c.id)).map((c) => c.id) },
+      all ? {} : { characterIds: characters.filter((c) => ticked.has(c.id)).map((c) => c.id) },
     [all, characters, ticked],
   );
   const exporter = usePlannerExport(bookId, 'character_sheets', choice);
@@ -68,9 +66,7 @@ export function CharacterExportDialog({
                 checked={ticked.has(character.id)}
                 onChange={() => toggle(character.id)}
                 label={
-                  character.role === null
-                    ? character.name
-                    : `${character.name} (${character.role})`
+                  character.role === null ? character.name : `${character.name} (${character.role})`
                 }
               />
             </li>

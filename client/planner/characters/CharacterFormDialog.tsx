@@ -3,7 +3,14 @@
 // of a series character is confirmed first, because it reaches every book of the series.
 
 import { useState } from 'react';
-import { Button, Checkbox, ConfirmDialog, FormDialog, RecordForm, type FormValues } from '../../core';
+import {
+  Button,
+  Checkbox,
+  ConfirmDialog,
+  FormDialog,
+  RecordForm,
+  type FormValues,
+} from '../../core';
 import type { Book } from '../../books';
 import { characterFields, characterFromForm, formValuesOf, templateValues } from './characterForm';
 import type { CharacterEntry } from './characterList';

@@ -30,7 +30,6 @@ type Dialog =
   | { kind: 'addSeries' }
   | null;
 
-
 export function CharactersSection({ book }: { book: Book }) {
   const [params, setParams] = useSearchParams();
   const highlighted = params.get('highlightCharacter');
@@ -38,6 +37,7 @@ export function CharactersSection({ book }: { book: Book }) {
   const [dialog, setDialog] = useState<Dialog>(null);
   const [sheet, setSheet] = useState<SheetSubject | null>(null);
   const [groupsOpen, setGroupsOpen] = useState(false);
+  const [mapGroup, setMapGroup] = useState('');
   const list = useCharacterList(book);
   const writes = useCharacterWrites(book);
 
@@ -105,14 +105,22 @@ export function CharactersSection({ book }: { book: Book }) {
       return (
         <div className="space-y-2 rounded-xl border border-dashed border-border p-8 text-center">
           <h3 className="font-semibold">No characters yet</h3>
-          <p className="text-sm text-muted-foreground">Create your first character to get started.</p>
-          <Button onClick={() => setDialog({ kind: 'form', editing: null })}>Create Character</Button>
+          <p className="text-sm text-muted-foreground">
+            Create your first character to get started.
+          </p>
+          <Button onClick={() => setDialog({ kind: 'form', editing: null })}>
+            Create Character
+          </Button>
         </div>
       );
     }
     return (
       <>
-        <div role="tablist" aria-label="Character views" className="inline-flex gap-1 rounded-lg bg-muted p-1">
+        <div
+          role="tablist"
+          aria-label="Character views"
+          className="inline-flex gap-1 rounded-lg bg-muted p-1"
+        >
           <TabButton active={tab === 'profiles'} onClick={() => setTab('profiles')}>
             Profiles
           </TabButton>
@@ -137,11 +145,21 @@ export function CharactersSection({ book }: { book: Book }) {
             bookId={book.id}
             characters={inBook}
             highlighted={highlighted}
+            groupId={mapGroup}
+            onGroupChange={setMapGroup}
             actions={actions}
           />
         )}
         {tab === 'heatmap' && (
-          <RelationshipHeatmap bookId={book.id} characters={inBook} actions={actions} />
+          <RelationshipHeatmap
+            bookId={book.id}
+            characters={inBook}
+            actions={actions}
+            onShowGroup={(groupId) => {
+              setMapGroup(groupId);
+              setTab('map');
+            }}
+          />
         )}
       </>
     );
@@ -208,7 +226,11 @@ export function CharactersSection({ book }: { book: Book }) {
         />
       )}
       {groupsOpen && (
-        <GroupsSheet bookId={book.id} characters={characters} onClose={() => setGroupsOpen(false)} />
+        <GroupsSheet
+          bookId={book.id}
+          characters={characters}
+          onClose={() => setGroupsOpen(false)}
+        />
       )}
     </section>
   );

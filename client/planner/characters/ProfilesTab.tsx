@@ -100,7 +100,10 @@ export function ProfilesTab({
             </Button>
           </div>
           {othersOpen && (
-            <ul aria-label="Other Series Characters" className="grid gap-4 sm:grid-cols-2 xl:grid-cols-3">
+            <ul
+              aria-label="Other Series Characters"
+              className="grid gap-4 sm:grid-cols-2 xl:grid-cols-3"
+            >
               {otherSeries.map((character) => (
                 <li key={character.id} aria-label={character.name}>
                   <CharacterCard

@@ -53,7 +53,11 @@ export function RelationshipHeatmap({
   const cell = (row: CharacterEntry, column: CharacterEntry) => {
     if (row.id === column.id) {
       return (
-        <td key={column.id} title="Same character" className="border border-border p-2 text-center text-muted-foreground">
+        <td
+          key={column.id}
+          title="Same character"
+          className="border border-border p-2 text-center text-muted-foreground"
+        >
           —
         </td>
       );
@@ -80,7 +84,11 @@ export function RelationshipHeatmap({
       );
     }
     return (
-      <td key={column.id} className="border border-border p-0 text-center" style={{ background: cellColour(found.type, found.strength) }}>
+      <td
+        key={column.id}
+        className="border border-border p-0 text-center"
+        style={{ background: cellColour(found.type, found.strength) }}
+      >
         <button
           type="button"
           title={`${found.type} (Strength: ${found.strength ?? 'N/A'})`}
@@ -126,7 +134,10 @@ export function RelationshipHeatmap({
             <tbody>
               {characters.map((row) => (
                 <tr key={row.id}>
-                  <th scope="row" className="sticky start-0 bg-card p-2 text-start font-medium whitespace-nowrap">
+                  <th
+                    scope="row"
+                    className="sticky start-0 bg-card p-2 text-start font-medium whitespace-nowrap"
+                  >
                     {row.name}
                   </th>
                   {characters.map((column) => cell(row, column))}
@@ -150,9 +161,17 @@ export function RelationshipHeatmap({
             {groups.map((group) => {
               const figures = groupFigures(group, relationships.data);
               return (
-                <li key={group.id} aria-label={group.name} className="space-y-2 rounded-xl border border-border p-4">
+                <li
+                  key={group.id}
+                  aria-label={group.name}
+                  className="space-y-2 rounded-xl border border-border p-4"
+                >
                   <p className="flex items-center gap-2 font-medium">
-                    <span aria-hidden className="size-3 rounded-full" style={{ background: group.color ?? 'gray' }} />
+                    <span
+                      aria-hidden
+                      className="size-3 rounded-full"
+                      style={{ background: group.color ?? 'gray' }}
+                    />
                     {group.name}
                   </p>
                   <dl className="grid grid-cols-2 gap-x-2 text-sm">

@@ -12,7 +12,7 @@ import {
   useNodesState,
   type NodeTypes,
 } from '@xyflow/react';
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo } from 'react';
 import { Button, LoadFailure, useTheme } from '../../core';
 import type { CharactersSectionActions } from './characterActions';
 import { isSeriesEntry, type CharacterEntry } from './characterList';
@@ -49,28 +49,40 @@ export function RelationshipMap({
   bookId,
   characters,
   highlighted,
+  groupId,
+  onGroupChange,
   actions,
 }: {
   bookId: string;
   characters: CharacterEntry[];
   highlighted: string | null;
+  /** The group whose members (and whom they are related to) the map keeps; '' for all. */
+  groupId: string;
+  onGroupChange: (groupId: string) => void;
   actions: CharactersSectionActions;
 }) {
   const relationships = useRelationships(bookId);
   const { groups } = useGroupsOnMap(bookId);
   const { appliedTheme } = useTheme();
-  const [groupId, setGroupId] = useState('');
   const chosen = groups.find((group) => group.id === groupId) ?? null;
   const shown = useMemo(
     () => shownCharacters(characters, relationships.data ?? [], chosen),
     [characters, relationships.data, chosen],
   );
-  const edges = useMemo(() => mapEdges(shown, relationships.data ?? []), [shown, relationships.data]);
+  const edges = useMemo(
+    () => mapEdges(shown, relationships.data ?? []),
+    [shown, relationships.data],
+  );
   const [nodes, setNodes, onNodesChange] = useNodesState<CharacterNodeType>([]);
 
   useEffect(() => {
     setNodes((current) =>
-      mapNodes(shown, groups, new Map(current.map((node) => [node.id, node.position])), highlighted),
+      mapNodes(
+        shown,
+        groups,
+        new Map(current.map((node) => [node.id, node.position])),
+        highlighted,
+      ),
     );
   }, [shown, groups, highlighted, setNodes]);
 
@@ -106,7 +118,7 @@ export function RelationshipMap({
           <select
             className="h-9 rounded-md border border-border bg-background px-2"
             value={groupId}
-            onChange={(event) => setGroupId(event.target.value)}
+            onChange={(event) => onGroupChange(event.target.value)}
           >
             <option value="">All Groups</option>
             {groups.map((group) => (
@@ -117,7 +129,7 @@ export function RelationshipMap({
           </select>
         </label>
         {groupId !== '' && (
-          <Button variant="ghost" size="sm" onClick={() => setGroupId('')}>
+          <Button variant="ghost" size="sm" onClick={() => onGroupChange('')}>
             Clear Filter
           </Button>
         )}
@@ -148,7 +160,7 @@ export function RelationshipMap({
             })
           }
           connectionMode={ConnectionMode.Loose}
-          colorMode={appliedTheme}
+          forceColorMode={appliedTheme}
           fitView
           minZoom={0.05}
         >

@@ -54,7 +54,10 @@ function relationshipFields(others: readonly CharacterEntry[] | null): FieldSpec
       label: 'Status',
       kind: 'select',
       emptyOption: 'active',
-      options: relationshipStatuses.map((status) => ({ value: status, label: capitalised(status) })),
+      options: relationshipStatuses.map((status) => ({
+        value: status,
+        label: capitalised(status),
+      })),
     },
     { name: 'strength', label: 'Strength (1-5)', kind: 'number', min: 1 },
     { name: 'notes', label: 'Notes', kind: 'longText', rows: 3 },
@@ -106,7 +109,9 @@ export function RelationshipSheet({
 }) {
   const relationships = useRelationships(bookId);
   const writes = useRelationshipWrites(bookId);
-  const [adding, setAdding] = useState(subject.mode === 'character' && subject.preselect !== undefined);
+  const [adding, setAdding] = useState(
+    subject.mode === 'character' && subject.preselect !== undefined,
+  );
   const [deleting, setDeleting] = useState<string | null>(null);
 
   const confirmDelete = (
@@ -136,7 +141,14 @@ export function RelationshipSheet({
   if (subject.mode === 'relationship') {
     const row = relationships.data?.find((one) => one.id === subject.relationshipId) ?? null;
     return (
-      <Sheet open onOpenChange={(open) => !open && onClose()} title="Edit Relationship" description={row === null ? '' : `${row.a?.name ?? 'Unknown'} ↔ ${row.b?.name ?? 'Unknown'}`}>
+      <Sheet
+        open
+        onOpenChange={(open) => !open && onClose()}
+        title="Edit Relationship"
+        description={
+          row === null ? '' : `${row.a?.name ?? 'Unknown'} ↔ ${row.b?.name ?? 'Unknown'}`
+        }
+      >
         {failure}
         {relationships.isPending && <p className="text-sm text-muted-foreground">Loading...</p>}
         {row !== null && (
@@ -160,7 +172,10 @@ export function RelationshipSheet({
   }
 
   const character = entryFor(characters, subject.characterId);
-  const own = character?.bookRowId == null ? [] : relationshipsOf(relationships.data ?? [], character.bookRowId);
+  const own =
+    character?.bookRowId == null
+      ? []
+      : relationshipsOf(relationships.data ?? [], character.bookRowId);
   const others = characters.filter((other) => other.id !== character?.id);
   const create = async (values: FormValues) => {
     const other = entryFor(characters, String(values.other ?? ''));
@@ -169,7 +184,12 @@ export function RelationshipSheet({
   };
 
   return (
-    <Sheet open onOpenChange={(open) => !open && onClose()} title={character?.name ?? 'Character'} description="Relationships of this character">
+    <Sheet
+      open
+      onOpenChange={(open) => !open && onClose()}
+      title={character?.name ?? 'Character'}
+      description="Relationships of this character"
+    >
       {character !== undefined && (
         <div className="flex items-center gap-3">
           <CharacterAvatar name={character.name} imageUrl={character.image_url} size="size-12" />
@@ -205,7 +225,10 @@ export function RelationshipSheet({
           {own.map((row) => {
             const other = otherEnd(row, character?.bookRowId ?? '');
             return (
-              <li key={row.id} className="flex items-center gap-3 rounded-md border border-border p-2">
+              <li
+                key={row.id}
+                className="flex items-center gap-3 rounded-md border border-border p-2"
+              >
                 <CharacterAvatar name={other?.name ?? '?'} imageUrl={null} size="size-8" />
                 <div className="min-w-0 flex-1 text-sm">
                   <p className="font-medium">{other?.name ?? 'Unknown'}</p>

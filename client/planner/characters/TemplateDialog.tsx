@@ -71,7 +71,9 @@ export function TemplateDialog({
                   <span className="flex flex-wrap items-center gap-2 font-medium">
                     {template.name}
                     {template.archetype !== null && (
-                      <span className="rounded-full bg-muted px-2 text-xs">{template.archetype}</span>
+                      <span className="rounded-full bg-muted px-2 text-xs">
+                        {template.archetype}
+                      </span>
                     )}
                     {template.genre !== null && (
                       <span className="rounded-full border border-border px-2 text-xs">
@@ -79,9 +81,7 @@ export function TemplateDialog({
                       </span>
                     )}
                   </span>
-                  {typeof role === 'string' && (
-                    <span className="block text-sm">Role: {role}</span>
-                  )}
+                  {typeof role === 'string' && <span className="block text-sm">Role: {role}</span>}
                   {typeof personality === 'string' && (
                     <span className="line-clamp-2 block text-sm text-muted-foreground">
                       {personality}

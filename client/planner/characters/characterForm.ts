@@ -61,8 +61,17 @@ export function characterFields(characterId: string | undefined): FieldSpec[] {
       options: choices(characterArchetypes),
     },
     { name: 'age', label: 'Age', kind: 'text', placeholder: 'e.g., 25, Young adult' },
-    { name: 'occupation', label: 'Occupation', kind: 'text', placeholder: "Character's job or role" },
-    longText('general_notes', 'General Character Notes', 'Any additional notes about this character...'),
+    {
+      name: 'occupation',
+      label: 'Occupation',
+      kind: 'text',
+      placeholder: "Character's job or role",
+    },
+    longText(
+      'general_notes',
+      'General Character Notes',
+      'Any additional notes about this character...',
+    ),
     longText('appearance', 'Appearance', 'Physical description, notable features...'),
     {
       name: 'image_url',

@@ -128,8 +128,11 @@ describe('mergeCharacterList', () => {
 
 describe('matchesSearch', () => {
   it('finds the text in any case in the name, role, archetype, goals or personality only', () => {
-    const entry = (fields: Partial<BookCharacterRow>) =>
-      mergeCharacterList([{ ...bookRow('x', 'X'), ...fields }], [], []).inBook[0]!;
+    const entry = (fields: Partial<BookCharacterRow>) => {
+      const [only] = mergeCharacterList([{ ...bookRow('x', 'X'), ...fields }], [], []).inBook;
+      if (only === undefined) throw new Error('the row was not listed');
+      return only;
+    };
     expect(matchesSearch(entry({ role: 'Mentor' }), 'mentor')).toBe(true);
     expect(matchesSearch(entry({ goals: 'find a MENTOR' }), 'mentor')).toBe(true);
     expect(matchesSearch(entry({ personality: 'mentoring' }), 'Mentor')).toBe(true);

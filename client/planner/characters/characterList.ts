@@ -39,7 +39,11 @@ export const characterTexts = [
 
 export type CharacterText = (typeof characterTexts)[number];
 
-export type CharacterFields = { name: string; image_url: string | null; ai_summary: string | null } & {
+export type CharacterFields = {
+  name: string;
+  image_url: string | null;
+  ai_summary: string | null;
+} & {
   [text in CharacterText]: string | null;
 };
 
@@ -145,7 +149,10 @@ export function matchesSearch(entry: CharacterEntry, text: string): boolean {
 }
 
 /** The distinct non-empty values of a field in the list, sorted: the options of its filter. */
-export function valuesOf(entries: readonly CharacterEntry[], field: 'role' | 'archetype'): string[] {
+export function valuesOf(
+  entries: readonly CharacterEntry[],
+  field: 'role' | 'archetype',
+): string[] {
   const values = new Set<string>();
   for (const entry of entries) {
     const value = entry[field];

@@ -114,7 +114,10 @@ export function useCharacterWrites(book: Pick<Book, 'id' | 'series_id'>) {
     ): Promise<boolean> => {
       try {
         if (editing === null && asSeries && book.series_id !== null) {
-          const series = await seriesCharacterRecord.insert({ ...fields, series_id: book.series_id });
+          const series = await seriesCharacterRecord.insert({
+            ...fields,
+            series_id: book.series_id,
+          });
           await seriesLinkRecord.insert({
             book_id: book.id,
             series_character_id: series.id,
@@ -138,12 +141,21 @@ export function useCharacterWrites(book: Pick<Book, 'id' | 'series_id'>) {
         }
         toast(
           editing === null
-            ? { title: 'Character created', description: 'Your character has been added successfully' }
-            : { title: 'Character updated', description: 'Your character has been updated successfully' },
+            ? {
+                title: 'Character created',
+                description: 'Your character has been added successfully',
+              }
+            : {
+                title: 'Character updated',
+                description: 'Your character has been updated successfully',
+              },
         );
         return true;
       } catch (error) {
-        showFailure(error, editing === null ? 'Failed to create character' : 'Failed to update character');
+        showFailure(
+          error,
+          editing === null ? 'Failed to create character' : 'Failed to update character',
+        );
         return false;
       } finally {
         await refresh();
@@ -157,11 +169,18 @@ export function useCharacterWrites(book: Pick<Book, 'id' | 'series_id'>) {
     async (entry: CharacterEntry, onStage: boolean, bookNotes?: string | null) => {
       const seriesId = entry.seriesCharacterId;
       if (seriesId === null) return;
-      const changes = { is_on_stage: onStage, ...(bookNotes === undefined ? {} : { book_notes: bookNotes }) };
+      const changes = {
+        is_on_stage: onStage,
+        ...(bookNotes === undefined ? {} : { book_notes: bookNotes }),
+      };
       if (entry.link !== null) {
         await seriesLinkRecord.update(entry.link.id, changes);
       } else {
-        await seriesLinkRecord.insert({ book_id: book.id, series_character_id: seriesId, ...changes });
+        await seriesLinkRecord.insert({
+          book_id: book.id,
+          series_character_id: seriesId,
+          ...changes,
+        });
       }
     },
     [book.id],
@@ -205,7 +224,10 @@ export function useCharacterWrites(book: Pick<Book, 'id' | 'series_id'>) {
     async (entry: CharacterEntry): Promise<boolean> => {
       try {
         await setOnStage(entry, true);
-        toast({ title: 'Character added', description: 'Series character has been added to this book' });
+        toast({
+          title: 'Character added',
+          description: 'Series character has been added to this book',
+        });
         return true;
       } catch (error) {
         showFailure(error, 'Failed to add character to book');

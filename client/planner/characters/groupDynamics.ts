@@ -17,9 +17,16 @@ export function groupFigures(
   group: GroupOnMap,
   relationships: readonly { character_a: string; character_b: string; type: string }[],
 ): GroupFigures {
-  const figures = { members: group.memberIds.size, internal: 0, crossGroup: 0, positive: 0, negative: 0 };
+  const figures = {
+    members: group.memberIds.size,
+    internal: 0,
+    crossGroup: 0,
+    positive: 0,
+    negative: 0,
+  };
   for (const row of relationships) {
-    const ends = Number(group.memberIds.has(row.character_a)) + Number(group.memberIds.has(row.character_b));
+    const ends =
+      Number(group.memberIds.has(row.character_a)) + Number(group.memberIds.has(row.character_b));
     if (ends === 0) continue;
     if (ends === 2) figures.internal += 1;
     else figures.crossGroup += 1;

@@ -45,8 +45,7 @@ export function edgeColour(type: string, strength: number | null): string {
 
 export function cellColour(type: string, strength: number | null): string {
   const kind = classOf(type);
-  const alpha =
-    kind === 'neutral' ? 0.2 + share(strength) * 0.3 : 0.3 + share(strength) * 0.5;
+  const alpha = kind === 'neutral' ? 0.2 + share(strength) * 0.3 : 0.3 + share(strength) * 0.5;
   return `rgba(${rgb[kind]}, ${rounded(alpha)})`;
 }
 

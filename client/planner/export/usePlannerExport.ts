@@ -68,7 +68,9 @@ const noChoice = {};
 
 /** An answer that carries `error` failed, whatever its status. */
 const hasError = (body: unknown) =>
-  typeof body === 'object' && body !== null && typeof (body as { error?: unknown }).error === 'string';
+  typeof body === 'object' &&
+  body !== null &&
+  typeof (body as { error?: unknown }).error === 'string';
 
 export function plannerExportTexts(document: PlannerDocument) {
   return documents[document].texts;
