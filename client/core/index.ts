@@ -81,6 +81,8 @@ export type { Database, Json, Tables, TablesInsert, TablesUpdate } from './backe
 export { DialogForm } from './ui/DialogForm';
 export type { DialogFormProps } from './ui/DialogForm';
 export { FormDialog } from './ui/FormDialog';
+export { Sheet } from './ui/Sheet';
+export type { SheetProps } from './ui/Sheet';
 export type { FormDialogProps } from './ui/FormDialog';
 export { ProgressBar } from './ui/ProgressBar';
 export { SelectField } from './ui/SelectField';

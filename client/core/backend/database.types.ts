@@ -974,6 +974,66 @@ export type Database = {
           },
         ];
       };
+      book_series_character_overrides: {
+        Row: {
+          appearance_override: string | null;
+          book_id: string;
+          book_notes: string | null;
+          created_at: string;
+          flaws_override: string | null;
+          goals_override: string | null;
+          id: string;
+          is_on_stage: boolean;
+          motivations_override: string | null;
+          personality_override: string | null;
+          series_character_id: string;
+          status_override: string | null;
+        };
+        Insert: {
+          appearance_override?: string | null;
+          book_id: string;
+          book_notes?: string | null;
+          created_at?: string;
+          flaws_override?: string | null;
+          goals_override?: string | null;
+          id?: string;
+          is_on_stage?: boolean;
+          motivations_override?: string | null;
+          personality_override?: string | null;
+          series_character_id: string;
+          status_override?: string | null;
+        };
+        Update: {
+          appearance_override?: string | null;
+          book_id?: string;
+          book_notes?: string | null;
+          created_at?: string;
+          flaws_override?: string | null;
+          goals_override?: string | null;
+          id?: string;
+          is_on_stage?: boolean;
+          motivations_override?: string | null;
+          personality_override?: string | null;
+          series_character_id?: string;
+          status_override?: string | null;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'book_series_character_overrides_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'book_series_character_overrides_series_character_id_fkey';
+            columns: ['series_character_id'];
+            isOneToOne: false;
+            referencedRelation: 'series_characters';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
       book_systems: {
         Row: {
           book_id: string;
@@ -1254,6 +1314,158 @@ export type Database = {
             referencedColumns: ['id'];
           },
         ];
+      };
+      character_group_members: {
+        Row: {
+          character_id: string;
+          created_at: string;
+          group_id: string;
+          id: string;
+          role: string | null;
+        };
+        Insert: {
+          character_id: string;
+          created_at?: string;
+          group_id: string;
+          id?: string;
+          role?: string | null;
+        };
+        Update: {
+          character_id?: string;
+          created_at?: string;
+          group_id?: string;
+          id?: string;
+          role?: string | null;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'character_group_members_character_id_fkey';
+            columns: ['character_id'];
+            isOneToOne: false;
+            referencedRelation: 'book_characters';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'character_group_members_group_id_fkey';
+            columns: ['group_id'];
+            isOneToOne: false;
+            referencedRelation: 'character_groups';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      character_groups: {
+        Row: {
+          book_id: string;
+          color: string | null;
+          created_at: string;
+          description: string | null;
+          id: string;
+          name: string;
+          type: string | null;
+        };
+        Insert: {
+          book_id: string;
+          color?: string | null;
+          created_at?: string;
+          description?: string | null;
+          id?: string;
+          name: string;
+          type?: string | null;
+        };
+        Update: {
+          book_id?: string;
+          color?: string | null;
+          created_at?: string;
+          description?: string | null;
+          id?: string;
+          name?: string;
+          type?: string | null;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'character_groups_book_id_fkey';
+            columns: ['book_id'];
+            isOneToOne: false;
+            referencedRelation: 'books';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      character_relationships: {
+        Row: {
+          character_a: string;
+          character_b: string;
+          created_at: string;
+          id: string;
+          notes: string | null;
+          status: string;
+          strength: number | null;
+          type: string;
+        };
+        Insert: {
+          character_a: string;
+          character_b: string;
+          created_at?: string;
+          id?: string;
+          notes?: string | null;
+          status?: string;
+          strength?: number | null;
+          type: string;
+        };
+        Update: {
+          character_a?: string;
+          character_b?: string;
+          created_at?: string;
+          id?: string;
+          notes?: string | null;
+          status?: string;
+          strength?: number | null;
+          type?: string;
+        };
+        Relationships: [
+          {
+            foreignKeyName: 'character_relationships_character_a_fkey';
+            columns: ['character_a'];
+            isOneToOne: false;
+            referencedRelation: 'book_characters';
+            referencedColumns: ['id'];
+          },
+          {
+            foreignKeyName: 'character_relationships_character_b_fkey';
+            columns: ['character_b'];
+            isOneToOne: false;
+            referencedRelation: 'book_characters';
+            referencedColumns: ['id'];
+          },
+        ];
+      };
+      character_templates: {
+        Row: {
+          archetype: string | null;
+          created_at: string;
+          genre: string | null;
+          id: string;
+          name: string;
+          template_data: Json;
+        };
+        Insert: {
+          archetype?: string | null;
+          created_at?: string;
+          genre?: string | null;
+          id?: string;
+          name: string;
+          template_data?: Json;
+        };
+        Update: {
+          archetype?: string | null;
+          created_at?: string;
+          genre?: string | null;
+          id?: string;
+          name?: string;
+          template_data?: Json;
+        };
+        Relationships: [];
       };
       comments: {
         Row: {

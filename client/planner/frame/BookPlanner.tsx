@@ -16,6 +16,7 @@ import {
   useScreenWidth,
 } from '../../core';
 import { useBook, useBookPermissions, useUpdateBook, type Book } from '../../books';
+import { CharactersSection } from '../characters/CharactersSection';
 import { noCounts, usePlannerCounts, type PlannerCounts } from '../counts/plannerCounts';
 import { showFailure } from '../failureNotice';
 import { OutlineSection } from '../outline/OutlineSection';
@@ -216,6 +217,8 @@ export function BookPlanner({ bookId, onSearch }: { bookId: string; onSearch: ()
         );
       case 'outline':
         return <OutlineSection book={book.data} />;
+      case 'characters':
+        return <CharactersSection book={book.data} />;
       default:
         return <ComingSection key={section.id} section={section} bookId={bookId} />;
     }

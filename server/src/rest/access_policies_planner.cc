@@ -1,7 +1,8 @@
 // Planner: the book tables only the owner and co-authors reach (PLANNER reads and writes the same
 // set; editors and viewers see nothing), whose references stay inside the row's book (SAME-BOOK)
 // and whose copies of series entities must come from the book's own series (SERIES-LINK); saved
-// planner filters, each their user's own; and the idea vault, whose ideas stay their author's own
+// planner filters, each their user's own; the character templates, which administrators write
+// and every signed-in caller reads; and the idea vault, whose ideas stay their author's own
 // and may be filed only under a book the author can read.
 #include "rest/access_rules.h"
 #include "store/value_codec.h"
@@ -13,6 +14,8 @@ using schema::ColumnType;
 
 const BookPath kHoldsBookId{};
 const BookPath kThroughOutlineItem{{{"outline_item_id", "book_outline_items"}}};
+const BookPath kThroughFirstCharacter{{{"character_a", "book_characters"}}};
+const BookPath kThroughGroup{{{"group_id", "character_groups"}}};
 
 // A column naming rows of `table` (a table holding book_id) that must belong to the row's own
 // book; `many` for an array of ids.
@@ -174,15 +177,29 @@ class FilterPresetsPolicy final : public SelfPolicy {
   }
 };
 
-// A planner table whose rows may copy an entity of the book's series through `link_column`.
+// A planner table whose rows may copy, or link to, an entity of the book's series through
+// `link_column`. The owner of that series also reads the rows when `series_owner_reads` (the
+// link rows, which tell the series which of its entities each book uses).
 class SeriesCopyPolicy final : public BookTablePolicy {
  public:
-  SeriesCopyPolicy(std::string table, std::string link_column, std::string link_table)
+  SeriesCopyPolicy(std::string table, std::string link_column, std::string link_table,
+                   bool series_owner_reads = false)
       : BookTablePolicy(std::move(table), kHoldsBookId, BookRole::kCoAuthor, BookRole::kCoAuthor),
         link_column_(std::move(link_column)),
-        link_table_(std::move(link_table)) {}
+        link_table_(std::move(link_table)),
+        series_owner_reads_(series_owner_reads) {}
 
  protected:
+  void VisibleBeyondBook(SqlWriter& sql, const AccessContext& context,
+                         std::string_view alias) const override {
+    if (!series_owner_reads_ || !context.signed_in()) return;
+    sql << " OR EXISTS (SELECT 1 FROM \"" << link_table_
+        << "\" AS sl JOIN \"series\" AS ss ON ss.\"id\" = sl.\"series_id\" WHERE sl.\"id\" = ";
+    sql.Column(alias, link_column_) << " AND ";
+    Owns(sql, context, "ss", "user_id");
+    sql << ")";
+  }
+
   ApiStatus Insert(AccessLookups& lookups, const Row& row) const override {
     auto allowed = BookTablePolicy::Insert(lookups, row);
     if (!allowed.ok()) return allowed;
@@ -215,6 +232,7 @@ class SeriesCopyPolicy final : public BookTablePolicy {
 
   std::string link_column_;
   std::string link_table_;
+  bool series_owner_reads_;
 };
 
 class IdeasPolicy final : public SelfPolicy {
@@ -252,6 +270,16 @@ void AddPlannerPolicies(AccessPolicies& policies) {
   AddPolicy<SeriesCopyPolicy>(policies, "book_characters", "series_character_id",
                               "series_characters");
   AddPolicy<SeriesCopyPolicy>(policies, "book_locations", "series_location_id", "series_locations");
+  AddPolicy<SeriesCopyPolicy>(policies, "book_series_character_overrides", "series_character_id",
+                              "series_characters", true);
+  // Both characters of a relationship, and a group's members, are of the group's or first
+  // character's book.
+  AddPolicy<PlannerPolicy>(policies, "character_relationships", kThroughFirstCharacter,
+                           std::vector<SameBookReference>{{"character_b", "book_characters"}});
+  AddPolicy<PlannerPolicy>(policies, "character_groups", kHoldsBookId);
+  AddPolicy<PlannerPolicy>(policies, "character_group_members", kThroughGroup,
+                           std::vector<SameBookReference>{{"character_id", "book_characters"}});
+  AddPolicy<AdminManagedPolicy>(policies, "character_templates");
   AddPolicy<PlannerPolicy>(policies, "book_plot_arcs", kHoldsBookId);
   policies.Add("sparkjar_ideas", std::make_unique<IdeasPolicy>());
 

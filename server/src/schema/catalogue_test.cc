@@ -77,7 +77,12 @@ TEST(CatalogueTest, HoldsTheTablesOfThisSchema) {
                                           "timeline_events",
                                           "planner_filter_presets",
                                           "lumeric_ai_sessions",
-                                          "lumeric_ai_messages"}));
+                                          "lumeric_ai_messages",
+                                          "character_relationships",
+                                          "character_groups",
+                                          "character_group_members",
+                                          "character_templates",
+                                          "book_series_character_overrides"}));
   EXPECT_EQ(internal, (std::set<std::string>{"users", "auth_sessions", "auth_refresh_tokens",
                                              "auth_one_time_tokens", "auth_rate_limits",
                                              "mail_outbox", "storage_objects", "captcha_checks",

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -342,7 +343,7 @@ std::string SampleText(const Column& column, const std::string& name) {
     case ColumnType::kText:
       return "sample " + name;
     case ColumnType::kInteger:
-      return "7";
+      return "3";  // inside every range the schema checks (strengths 1 to 5, importance 0 to 10)
     case ColumnType::kNumeric:
       return "2.5";
     case ColumnType::kBoolean:
@@ -359,6 +360,28 @@ std::string SampleText(const Column& column, const std::string& name) {
       return "[\"" + testing::NewUuid() + "\"]";
   }
   return "";
+}
+
+// A row of `table` (as of version `from`) with only its NOT NULL columns without a default, its
+// keys naming the rows already `written`; its id.
+Result<std::string, db::DbError> InsertBareRow(
+    db::Transaction& tx, const Table& table, int from,
+    const std::map<std::string, testing::Values>& written) {
+  testing::Values values = {{"id", testing::NewUuid()}};
+  for (const Column& column : table.columns) {
+    if (column.added_in > from || column.name == "id" || !column.not_null ||
+        column.default_value.kind != ColumnDefault::Kind::kNone) {
+      continue;
+    }
+    std::string value = SampleText(column, table.name + "." + column.name);
+    for (const ForeignKey& key : table.foreign_keys) {
+      if (key.column == column.name) value = *written.at(key.ref_table).front().second;
+    }
+    values.emplace_back(column.name, std::move(value));
+  }
+  auto inserted = testing::InsertRow(tx, table, values);
+  if (!inserted.ok()) return inserted.error();
+  return *values.front().second;
 }
 
 // The database of schema version `from` as the server of that version made it, where its dump is
@@ -415,13 +438,31 @@ TEST_P(UpgradeKeepsRowsTest, EveryRowSurvives) {
         if (column.added_in > from || column.name == "id") continue;
         values.emplace_back(column.name, SampleText(column, table.name + "." + column.name));
       }
+      // Several keys to one table name different rows of it, handed out in the order of their
+      // ids (pairs are stored smaller id first); the rows after the first hold only what they
+      // must.
+      std::map<std::string, std::vector<const ForeignKey*>> keys_to;
       for (const ForeignKey& key : table.foreign_keys) {
-        if (key.added_in > from) continue;
-        const std::string& target_id = key.ref_table == table.name
-                                           ? *values.front().second
-                                           : *written.at(key.ref_table).front().second;
-        for (auto& [name, value] : values) {
-          if (name == key.column) value = target_id;
+        if (key.added_in <= from) keys_to[key.ref_table].push_back(&key);
+      }
+      for (const auto& [ref_table, keys] : keys_to) {
+        std::vector<std::string> targets;
+        if (ref_table == table.name) {
+          targets.assign(keys.size(), *values.front().second);
+        } else {
+          targets.push_back(*written.at(ref_table).front().second);
+          while (targets.size() < keys.size()) {
+            auto another = InsertBareRow(tx, *catalogue.FindTable(ref_table), from, written);
+            EXPECT_TRUE(another.ok()) << ref_table << ": " << another.error().message;
+            if (!another.ok()) return false;
+            targets.push_back(another.value());
+          }
+          std::sort(targets.begin(), targets.end());
+        }
+        for (size_t k = 0; k < keys.size(); ++k) {
+          for (auto& [name, value] : values) {
+            if (name == keys[k]->column) value = targets[k];
+          }
         }
       }
       auto inserted = testing::InsertRow(tx, table, values);

@@ -66,6 +66,11 @@ const Catalogue& Catalogue::Current() {
           PlannerFilterPresets(),
           LumericAiSessions(),
           LumericAiMessages(),
+          CharacterRelationships(),
+          CharacterGroups(),
+          CharacterGroupMembers(),
+          CharacterTemplates(),
+          BookSeriesCharacterOverrides(),
       },
       {
           SchemaChange{.kind = SchemaChange::Kind::kMoveColumnToEnd,

@@ -130,12 +130,14 @@ Table Comments();
 Table Series();
 Table SeriesCharacters();
 Table SeriesLocations();
+Table BookSeriesCharacterOverrides();
 // The columns a character or a location has, after `owner` (book_id or series_id).
 std::vector<Column> CharacterColumns(const std::string& owner);
 std::vector<Column> LocationColumns(const std::string& owner);
 
 // Planner: a book's characters, locations and arcs, and an author's ideas; then (version 4) the
-// outline and everything else a book's plan holds, and saved planner filters.
+// outline and everything else a book's plan holds, and saved planner filters; then (version 6)
+// the characters' relationships and groups, and the templates the character form offers.
 Table BookCharacters();
 Table BookLocations();
 Table BookPlotArcs();
@@ -159,6 +161,10 @@ Table BookMilestones();
 Table BookNotes();
 Table TimelineEvents();
 Table PlannerFilterPresets();
+Table CharacterRelationships();
+Table CharacterGroups();
+Table CharacterGroupMembers();
+Table CharacterTemplates();
 
 // Progress: daily counts, writing sessions, challenges.
 Table DailyWordCounts();

@@ -70,11 +70,72 @@ Check NotEmpty(const std::string& table, const std::string& column) {
   return CheckOn(table, column, column + " <> ''");
 }
 
+// A template the character form offers, with a fixed id so that every database holds the same
+// rows; `archetype` and `genre` empty for none (a template of any genre). `data` is a JSON
+// object of character texts.
+SeedRow CharacterTemplate(std::string id, std::string name, std::string archetype,
+                          std::string genre, std::string data) {
+  SeedRow row{.values = {{"id", std::move(id)},
+                         {"name", std::move(name)},
+                         {"template_data", std::move(data)},
+                         {"created_at", "2026-12-15T00:00:00.000+00:00"}}};
+  if (!archetype.empty()) row.values.emplace_back("archetype", std::move(archetype));
+  if (!genre.empty()) row.values.emplace_back("genre", std::move(genre));
+  return row;
+}
+
 }  // namespace
 
 Table BookCharacters() {
   return BookCopyOf("book_characters", CharacterColumns("book_id"), "series_character_id",
                     "series_characters");
+}
+
+// An undirected link between two characters of one book, kept once with the smaller id first
+// (text order, which is also PostgreSQL's uuid order) so that a pair has one spelling; the check
+// also rules out a character related to itself. Both ends in one book is the access rule's.
+Table CharacterRelationships() {
+  const std::string t = "character_relationships";
+  return AddedIn(6, Table{
+                        .name = t,
+                        .columns = {Id(), Col("character_a", kUuid, kNotNull),
+                                    Col("character_b", kUuid, kNotNull),
+                                    OneOf(Col("type", kText, kNotNull),
+                                          {"ally", "enemy", "mentor", "family", "rival", "friend",
+                                           "acquaintance", "colleague", "other"}),
+                                    OneOf(Col("status", kText, kNotNull, Text("active")),
+                                          {"active", "broken", "secret", "past", "other"}),
+                                    Col("strength", kInteger, false, Number("3")),
+                                    Col("notes", kText), CreatedAt()},
+                        .foreign_keys = {References(t, "character_a", "book_characters", kCascade),
+                                         References(t, "character_b", "book_characters", kCascade)},
+                        .indexes = {IndexOn(t, {"character_a"}), IndexOn(t, {"character_b"})},
+                        .checks = {CheckOn(t, "pair", "character_a < character_b"),
+                                   CheckOn(t, "strength", "strength BETWEEN 1 AND 5")},
+                    });
+}
+
+Table CharacterGroups() {
+  return AddedIn(6, BookPlanTable("character_groups",
+                                  {Col("name", kText, kNotNull),
+                                   OneOf(Col("type", kText), {"faction", "family", "team",
+                                                              "organization", "guild", "other"}),
+                                   Col("description", kText), Col("color", kText)}));
+}
+
+// A character belongs to a group once; deleting either removes the membership.
+Table CharacterGroupMembers() {
+  const std::string t = "character_group_members";
+  return AddedIn(
+      6, Table{
+             .name = t,
+             .columns = {Id(), Col("group_id", kUuid, kNotNull),
+                         Col("character_id", kUuid, kNotNull), Col("role", kText), CreatedAt()},
+             .foreign_keys = {References(t, "group_id", "character_groups", kCascade),
+                              References(t, "character_id", "book_characters", kCascade)},
+             .unique_keys = {Unique(t, {"group_id", "character_id"})},
+             .indexes = {IndexOn(t, {"character_id"})},
+         });
 }
 
 Table BookLocations() {
@@ -93,6 +154,99 @@ Table BookPlotArcs() {
       .foreign_keys = {References(t, "book_id", "books", kCascade)},
       .indexes = {IndexOn(t, {"book_id"})},
   };
+}
+
+// Written by the administration console; the starting points below ship with every database.
+Table CharacterTemplates() {
+  const std::string t = "character_templates";
+  return AddedIn(
+      6,
+      Table{
+          .name = t,
+          .columns = {Id(), Col("name", kText, kNotNull), Col("archetype", kText),
+                      Col("genre", kText), Col("template_data", kJsonb, kNotNull, EmptyObject()),
+                      CreatedAt()},
+          .seed_rows =
+              {CharacterTemplate(
+                   "3f0c9a4e-6d1b-4c57-8a2e-1b7d5e9f0a01", "Protagonist", "Hero", "",
+                   R"({"role":"Protagonist","archetype":"Hero",)"
+                   R"("personality":"Capable but untested; the flaw that holds them back is also what makes them sympathetic.",)"
+                   R"("goals":"A concrete outer goal the plot can block, and an inner need they do not yet see.",)"
+                   R"("motivations":"Why this goal, why now: the wound or hope that makes giving up impossible.",)"
+                   R"("flaws":"The belief or habit the story forces them to confront.",)"
+                   R"("internal_conflict":"What they want against what they need.",)"
+                   R"("external_conflict":"Who or what stands in the way of the goal.",)"
+                   R"("stakes_if_fail":"What they lose, and what the world loses, if they fail."})"),
+               CharacterTemplate(
+                   "3f0c9a4e-6d1b-4c57-8a2e-1b7d5e9f0a02", "Antagonist", "Shadow", "",
+                   R"({"role":"Antagonist","archetype":"Shadow",)"
+                   R"("personality":"Convinced they are right; competent enough to be a real threat.",)"
+                   R"("goals":"A goal that directly collides with the protagonist's.",)"
+                   R"("motivations":"The reasoning that makes their choices understandable, even if unforgivable.",)"
+                   R"("flaws":"The blind spot the protagonist can finally exploit.",)"
+                   R"("backstory":"The event that set them on this path.",)"
+                   R"("relationships":"How they mirror or twist the protagonist.",)"
+                   R"("secrets":"What they hide, and from whom."})"),
+               CharacterTemplate(
+                   "3f0c9a4e-6d1b-4c57-8a2e-1b7d5e9f0a03", "Mentor", "Mentor", "",
+                   R"({"role":"Mentor","archetype":"Mentor",)"
+                   R"("personality":"Wise, patient, sometimes withholding; teaches by letting others fail safely.",)"
+                   R"("goals":"To prepare the protagonist for a challenge they cannot face for them.",)"
+                   R"("motivations":"A debt, a regret or a belief in the protagonist.",)"
+                   R"("flaws":"A past failure they have never made peace with.",)"
+                   R"("backstory":"What they learned the hard way, and what it cost.",)"
+                   R"("secrets":"The truth they have not yet told their student."})"),
+               CharacterTemplate(
+                   "3f0c9a4e-6d1b-4c57-8a2e-1b7d5e9f0a04", "Love Interest", "", "",
+                   R"({"role":"Love Interest",)"
+                   R"("personality":"A full person with a life of their own, not a prize.",)"
+                   R"("goals":"What they want that has nothing to do with the protagonist.",)"
+                   R"("motivations":"Why they are drawn to the protagonist, and why they resist.",)"
+                   R"("flaws":"What makes them hard to love, or afraid to be loved.",)"
+                   R"("internal_conflict":"Desire against self-protection.",)"
+                   R"("stakes_if_fail":"What the relationship costs them if it goes wrong."})"),
+               CharacterTemplate(
+                   "3f0c9a4e-6d1b-4c57-8a2e-1b7d5e9f0a05", "Loyal Ally", "Allies", "",
+                   R"({"role":"Supporting","archetype":"Allies",)"
+                   R"("personality":"Steady and warm; says what the protagonist needs to hear.",)"
+                   R"("goals":"To see the protagonist succeed, and one wish of their own.",)"
+                   R"("motivations":"Friendship, a shared past or a shared enemy.",)"
+                   R"("flaws":"Loyalty that can blind them or be used against them.",)"
+                   R"("relationships":"How they met the protagonist and what binds them."})"),
+               CharacterTemplate(
+                   "3f0c9a4e-6d1b-4c57-8a2e-1b7d5e9f0a06", "Foil", "", "",
+                   R"({"role":"Foil",)"
+                   R"("personality":"Alike the protagonist in one way, their opposite in another.",)"
+                   R"("goals":"A goal close to the protagonist's, pursued differently.",)"
+                   R"("flaws":"The trait that shows, by contrast, the protagonist's own.",)"
+                   R"("relationships":"The comparison the reader keeps making between the two."})"),
+               CharacterTemplate(
+                   "3f0c9a4e-6d1b-4c57-8a2e-1b7d5e9f0a07", "Trickster", "Trickster", "",
+                   R"({"role":"Supporting","archetype":"Trickster",)"
+                   R"("personality":"Irreverent, quick, funny; punctures pride and breaks stale situations.",)"
+                   R"("goals":"Usually their own amusement or profit.",)"
+                   R"("motivations":"Freedom; distrust of rules and those who make them.",)"
+                   R"("flaws":"Unreliable when it matters; hides feelings behind jokes.",)"
+                   R"("secrets":"The serious reason behind the act."})"),
+               CharacterTemplate(
+                   "3f0c9a4e-6d1b-4c57-8a2e-1b7d5e9f0a08", "Detective", "Hero", "Mystery",
+                   R"({"role":"Protagonist","archetype":"Hero","occupation":"Investigator",)"
+                   R"("personality":"Observant and stubborn; notices what others overlook.",)"
+                   R"("goals":"To find out who did it, and prove it.",)"
+                   R"("motivations":"A sense of justice, a personal stake in the case, or a need to be right.",)"
+                   R"("flaws":"Obsession that costs them their relationships or their judgement.",)"
+                   R"("external_conflict":"A culprit who covers their tracks, and people who would rather not know.",)"
+                   R"("stakes_if_fail":"The culprit strikes again, or an innocent pays."})"),
+               CharacterTemplate(
+                   "3f0c9a4e-6d1b-4c57-8a2e-1b7d5e9f0a09", "Dark Lord", "Shadow", "Fantasy",
+                   R"({"role":"Antagonist","archetype":"Shadow",)"
+                   R"("personality":"Patient, commanding and certain of a destiny.",)"
+                   R"("goals":"Dominion over the realm, or the undoing of its order.",)"
+                   R"("motivations":"A grievance against the world as it is, or a hunger the magic feeds.",)"
+                   R"("flaws":"Contempt for those they think beneath them.",)"
+                   R"("backstory":"Who they were before power found them.",)"
+                   R"("secrets":"The price their power exacts."})")},
+      });
 }
 
 // An author's ideas outlive the book they were filed under.

@@ -78,4 +78,25 @@ Table SeriesCharacters() {
 
 Table SeriesLocations() { return SeriesEntity("series_locations", LocationColumns("series_id")); }
 
+// A series character's appearance in a book ("appears in this book" when on stage), with the
+// book's own notes on it; one per pair, which is also the upsert target. Goes with either end.
+Table BookSeriesCharacterOverrides() {
+  const std::string t = "book_series_character_overrides";
+  return AddedIn(
+      6, Table{
+             .name = t,
+             .columns = {Id(), Col("book_id", kUuid, kNotNull),
+                         Col("series_character_id", kUuid, kNotNull),
+                         Col("is_on_stage", kBoolean, kNotNull, Boolean(true)),
+                         Col("book_notes", kText), Col("personality_override", kText),
+                         Col("goals_override", kText), Col("motivations_override", kText),
+                         Col("flaws_override", kText), Col("appearance_override", kText),
+                         Col("status_override", kText), CreatedAt()},
+             .foreign_keys = {References(t, "book_id", "books", kCascade),
+                              References(t, "series_character_id", "series_characters", kCascade)},
+             .unique_keys = {Unique(t, {"book_id", "series_character_id"})},
+             .indexes = {IndexOn(t, {"series_character_id"})},
+         });
+}
+
 }  // namespace lumeric::schema::tables
