@@ -91,7 +91,7 @@ export { TargetField } from './ui/TargetField';
 export { formatCount, parseCount, progressPercent, wordFigure } from './ui/counts';
 export { useDialogWrite } from './ui/useDialogWrite';
 export { RecordForm } from './ui/RecordForm';
-export type { RecordFormProps } from './ui/RecordForm';
+export type { FieldAddOnProps, RecordFormProps } from './ui/RecordForm';
 export { checkValues, relationField } from './ui/recordFields';
 export type { Choice, FieldSpec, FieldValue, FormValues } from './ui/recordFields';
 export { startClient } from './shell/startClient';

@@ -1,7 +1,8 @@
 // Journeys with the writing coach, against a fake chat-completions endpoint on 127.0.0.1: an
 // author asks in the editor about the open section, comes back to the chat after a reload,
 // rates an answer down and the review ticket is filed; on the dashboard a chat is started,
-// found in the history and deleted; a server without an endpoint says so in the panel.
+// found in the history and deleted; the character form suggests traits and one is applied; a
+// server without an endpoint says so in the panel.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { FakeModel } from '../../tests/protocol/lib/fake-model.js';
@@ -43,9 +44,15 @@ describe('with a model endpoint', () => {
   async function authorWithSection() {
     const account = await app.createAccount({ onboarded: true });
     const owner = app.clientAs(account);
-    const book = must(await owner.from('books').insert({ title: 'The Salt Road' }).select().single());
+    const book = must(
+      await owner.from('books').insert({ title: 'The Salt Road' }).select().single(),
+    );
     const chapter = must(
-      await owner.from('chapters').insert({ book_id: book.id, title: 'Chapter 1' }).select().single(),
+      await owner
+        .from('chapters')
+        .insert({ book_id: book.id, title: 'Chapter 1' })
+        .select()
+        .single(),
     );
     const section = must(
       await owner
@@ -76,7 +83,8 @@ describe('with a model endpoint', () => {
     await page.getByLabel('Section text').getByText('Mara burned the letter at dawn.').waitFor();
 
     model.script({
-      reply: 'Your **opening** is strong.\n\n- [x] Hook\n- [ ] Stakes\n\nSee [notes](https://example.com/notes).',
+      reply:
+        'Your **opening** is strong.\n\n- [x] Hook\n- [ ] Stakes\n\nSee [notes](https://example.com/notes).',
       stream: true,
     });
     await openPanel(page);
@@ -97,7 +105,10 @@ describe('with a model endpoint', () => {
       },
     ]);
     // The coach was given the open section by the server, never by the page.
-    assert.match(JSON.stringify(model.lastRequest.body.messages), /Mara burned the letter at dawn\./);
+    assert.match(
+      JSON.stringify(model.lastRequest.body.messages),
+      /Mara burned the letter at dawn\./,
+    );
 
     await page.reload();
     await page.getByLabel('Section text').getByText('Mara burned the letter at dawn.').waitFor();
@@ -153,12 +164,16 @@ describe('with a model endpoint', () => {
     await openPanel(page);
     await ask(page, 'How do I keep writing every day?');
     await panel(page).getByText('Set a daily goal you can keep.').waitFor();
-    assert.deepEqual(sent, [{ message: 'How do I keep writing every day?', location: 'DASHBOARD' }]);
+    assert.deepEqual(sent, [
+      { message: 'How do I keep writing every day?', location: 'DASHBOARD' },
+    ]);
 
     await panel(page).getByRole('button', { name: 'Helpful response' }).click();
     await page.getByText('Glad Lumeric AI was helpful!').waitFor();
     assert.equal(
-      await panel(page).getByRole('button', { name: 'Helpful response' }).getAttribute('aria-pressed'),
+      await panel(page)
+        .getByRole('button', { name: 'Helpful response' })
+        .getAttribute('aria-pressed'),
       'true',
     );
 
@@ -176,6 +191,65 @@ describe('with a model endpoint', () => {
     await panel(page).getByText('Ask Lumeric AI about your story').waitFor();
     const left = must(await app.clientAs(account).from('lumeric_ai_sessions').select('id'));
     assert.deepEqual(left, []);
+  });
+
+  it('suggests traits in the character form from what it holds, and applies one', async () => {
+    const account = await app.createAccount({ onboarded: true });
+    const owner = app.clientAs(account);
+    const book = must(
+      await owner
+        .from('books')
+        .insert({ title: 'The Salt Road', book_type: 'fiction', genre: 'Fantasy' })
+        .select()
+        .single(),
+    );
+    const page = await app.newPage();
+    const sent = assistantRequests(page);
+    await signIn(page, account);
+    await page.goto(`/app/planner?bookId=${book.id}&section=characters`);
+    await page.getByRole('heading', { name: 'Characters', exact: true }).waitFor();
+    await page.getByRole('button', { name: 'New Character' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Create Character' });
+    await dialog.getByLabel('Name').fill('Mara');
+    await dialog.getByLabel('Role').selectOption('Protagonist');
+    await dialog.getByLabel('Personality', { exact: true }).fill('Quiet');
+
+    model.script({
+      reply:
+        'Here are some traits for Mara:\n1. Stubborn\n2. Considerate to a fault\n\nWhich one resonates with you?',
+    });
+    await dialog.getByRole('button', { name: 'Suggest traits' }).click();
+    const card = dialog.getByRole('region', { name: 'Personality Traits' });
+    await card.getByText('Personality Traits (2)').waitFor();
+    assert.deepEqual(await card.getByRole('listitem').allInnerTexts(), [
+      'Stubborn',
+      'Considerate to a fault',
+    ]);
+    const [request] = sent;
+    assert.deepEqual(
+      { ...request, message: undefined },
+      { message: undefined, location: 'PLANNER', bookId: book.id, mode: 'CHARACTER' },
+    );
+    assert.match(
+      request.message,
+      /^Generate 3-5 personality traits for a character named "Mara" who is a Protagonist\.\n\nBook context: The Salt Road \(Fantasy\)\n/,
+    );
+
+    await card
+      .getByRole('listitem')
+      .filter({ hasText: 'Considerate to a fault' })
+      .getByRole('button', { name: 'Apply suggestion' })
+      .click();
+    assert.equal(
+      await dialog.getByLabel('Personality', { exact: true }).inputValue(),
+      'Quiet\nConsiderate to a fault',
+    );
+    await dialog.getByRole('button', { name: 'Create' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    const [character] = must(await owner.from('book_characters').select('name,personality'));
+    assert.deepEqual(character, { name: 'Mara', personality: 'Quiet\nConsiderate to a fault' });
+    // A suggestion is no chat: nothing of it is kept.
+    assert.deepEqual(must(await owner.from('lumeric_ai_sessions').select('id')), []);
   });
 });
 

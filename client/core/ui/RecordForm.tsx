@@ -2,7 +2,7 @@
 // and the save behaviour of the feature dialogs (one write at a time, "Saving..." meanwhile,
 // closed when the save reports success, a refused value toasted as "Error" and nothing written).
 
-import { useState, type KeyboardEvent, type ReactNode } from 'react';
+import { Fragment, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { useQuery } from '@tanstack/react-query';
 import { ImageField } from '../images/ImageField';
 import { toast } from '../notify/toast';
@@ -41,6 +41,19 @@ export interface RecordFormProps {
   holdSaveWhileBlank?: boolean;
   /** Controls after the fields that are not the record's, such as a choice the delete reads. */
   children?: ReactNode;
+  /**
+   * Controls under a field, by its name, that read the form's values and change that field,
+   * such as the field's suggestions.
+   */
+  fieldAddOns?: Partial<Record<string, (form: FieldAddOnProps) => ReactNode>>;
+}
+
+export interface FieldAddOnProps {
+  /** Every field's value as the form holds it now. */
+  values: FormValues;
+  value: FieldValue;
+  onChange: (value: FieldValue) => void;
+  disabled: boolean;
 }
 
 export function RecordForm({
@@ -53,6 +66,7 @@ export function RecordForm({
   onCancel,
   holdSaveWhileBlank = false,
   children,
+  fieldAddOns = {},
 }: RecordFormProps) {
   const [held, setHeld] = useState<FormValues>(initial);
   const { busy, finish } = useDialogWrite(onClose);
@@ -77,15 +91,16 @@ export function RecordForm({
       onCancel={onCancel}
       onDelete={onDelete === undefined ? undefined : () => void finish(onDelete)}
     >
-      {fields.map((field) => (
-        <RecordField
-          key={field.name}
-          field={field}
-          value={held[field.name] ?? null}
-          onChange={set(field.name)}
-          disabled={busy}
-        />
-      ))}
+      {fields.map((field) => {
+        const value = held[field.name] ?? null;
+        const addOn = fieldAddOns[field.name];
+        return (
+          <Fragment key={field.name}>
+            <RecordField field={field} value={value} onChange={set(field.name)} disabled={busy} />
+            {addOn?.({ values: held, value, onChange: set(field.name), disabled: busy })}
+          </Fragment>
+        );
+      })}
       {children}
     </DialogForm>
   );

@@ -2,7 +2,7 @@
 // from, and for a book in a series the choice to make the character a series character. An edit
 // of a series character is confirmed first, because it reaches every book of the series.
 
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import {
   Button,
   Checkbox,
@@ -14,6 +14,7 @@ import {
 import type { Book } from '../../books';
 import { characterFields, characterFromForm, formValuesOf, templateValues } from './characterForm';
 import type { CharacterEntry } from './characterList';
+import { characterSuggestions } from './characterSuggestions';
 import { TemplateDialog } from './TemplateDialog';
 import { useCharacterWrites } from './characterStore';
 
@@ -22,7 +23,7 @@ export function CharacterFormDialog({
   editing,
   onClose,
 }: {
-  book: Pick<Book, 'id' | 'series_id' | 'genre'>;
+  book: Pick<Book, 'id' | 'title' | 'series_id' | 'genre'>;
   /** The character edited; none to create one. */
   editing: CharacterEntry | null;
   onClose: () => void;
@@ -33,6 +34,7 @@ export function CharacterFormDialog({
     version: 0,
   });
   const [choosingTemplate, setChoosingTemplate] = useState(false);
+  const suggestions = useMemo(() => characterSuggestions(book), [book]);
   const [asSeries, setAsSeries] = useState(false);
   const [pendingSeriesEdit, setPendingSeriesEdit] = useState<{
     values: FormValues;
@@ -75,6 +77,7 @@ export function CharacterFormDialog({
         onSave={save}
         onClose={onClose}
         onCancel={onClose}
+        fieldAddOns={suggestions}
       >
         {editing === null && book.series_id !== null && (
           <Checkbox

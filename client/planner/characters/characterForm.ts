@@ -83,8 +83,6 @@ export function characterFields(characterId: string | undefined): FieldSpec[] {
       aspectRatio: 1,
       bucketName: 'planner-images',
     },
-    // The assistant's suggestions for these four fields come with the AI module; until then the
-    // form offers none rather than buttons that cannot answer.
     longText('personality', 'Personality', 'Character traits, quirks, mannerisms...'),
     longText('goals', 'Goals', 'What does this character want to achieve?'),
     longText('motivations', 'Motivations', 'What drives this character?'),
