@@ -21,3 +21,9 @@ export type {
 } from './suggestions/suggestionTypes';
 export { LumericAiPanel } from './chat/LumericAiPanel';
 export type { LumericAiPanelProps } from './chat/LumericAiPanel';
+export { SuggestionPickerDialog } from './suggestions/SuggestionPickerDialog';
+export type {
+  RecordSuggestionType,
+  SuggestedRecord,
+  SuggestionPickerDialogProps,
+} from './suggestions/SuggestionPickerDialog';
