@@ -2,6 +2,7 @@
 // thumbs-down opens under it.
 
 import { Check, Copy, ThumbsDown, ThumbsUp } from 'lucide-react';
+import type { ReactNode } from 'react';
 import { Button } from '../../core';
 import { problemTags, type ChatMessage } from './chatMessages';
 import { MarkdownAnswer } from './MarkdownAnswer';
@@ -20,7 +21,30 @@ export interface AnswerBubbleProps {
   onSubmitProblem: () => void;
 }
 
-const action = 'h-7 w-7 text-muted-foreground';
+/** A small icon action under an answer; a rating shows whether it is the chosen one. */
+function BubbleAction(props: {
+  label: string;
+  onClick: () => void;
+  children: ReactNode;
+  pressed?: boolean;
+  pressedLook?: string;
+  expanded?: boolean;
+}) {
+  return (
+    <Button
+      variant="ghost"
+      size="icon"
+      className={`h-7 w-7 text-muted-foreground ${props.pressed ? props.pressedLook : ''}`}
+      aria-label={props.label}
+      title={props.label}
+      aria-pressed={props.pressed}
+      aria-expanded={props.expanded}
+      onClick={props.onClick}
+    >
+      {props.children}
+    </Button>
+  );
+}
 
 export function AnswerBubble(props: AnswerBubbleProps) {
   const { message, copied, problemFormOpen, tag, note } = props;
@@ -28,39 +52,26 @@ export function AnswerBubble(props: AnswerBubbleProps) {
     <div className="max-w-[90%] self-start rounded-lg bg-muted px-3 py-2 text-sm">
       <MarkdownAnswer content={message.content} />
       <div className="mt-1 flex gap-1">
-        <Button
-          variant="ghost"
-          size="icon"
-          className={action}
-          aria-label="Copy response"
-          title="Copy response"
-          onClick={props.onCopy}
-        >
+        <BubbleAction label="Copy response" onClick={props.onCopy}>
           {copied ? <Check className="h-3.5 w-3.5" /> : <Copy className="h-3.5 w-3.5" />}
-        </Button>
-        <Button
-          variant="ghost"
-          size="icon"
-          className={`${action} ${message.feedback === 'positive' ? 'bg-primary/15 text-primary' : ''}`}
-          aria-label="Helpful response"
-          title="Helpful response"
-          aria-pressed={message.feedback === 'positive'}
+        </BubbleAction>
+        <BubbleAction
+          label="Helpful response"
+          pressed={message.feedback === 'positive'}
+          pressedLook="bg-primary/15 text-primary"
           onClick={props.onThumbsUp}
         >
           <ThumbsUp className="h-3.5 w-3.5" />
-        </Button>
-        <Button
-          variant="ghost"
-          size="icon"
-          className={`${action} ${message.feedback === 'negative' ? 'bg-destructive/15 text-destructive' : ''}`}
-          aria-label="Report problem with response"
-          title="Report problem with response"
-          aria-pressed={message.feedback === 'negative'}
-          aria-expanded={problemFormOpen}
+        </BubbleAction>
+        <BubbleAction
+          label="Report problem with response"
+          pressed={message.feedback === 'negative'}
+          pressedLook="bg-destructive/15 text-destructive"
+          expanded={problemFormOpen}
           onClick={props.onThumbsDown}
         >
           <ThumbsDown className="h-3.5 w-3.5" />
-        </Button>
+        </BubbleAction>
       </div>
       {problemFormOpen && (
         <form
