@@ -39,7 +39,7 @@ describe('with a model endpoint', () => {
     model = await FakeModel.start();
   });
   after(() => model?.stop());
-  const app = useLumeric({ env: () => model.env() });
+  const app = useLumeric({ serverEnv: () => model.env() });
 
   async function authorWithSection() {
     const account = await app.createAccount({ onboarded: true });

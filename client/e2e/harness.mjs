@@ -49,10 +49,7 @@ export function uniqueEmail(label = 'author') {
 }
 
 /**
- * Registers the file's set-up and clean-up hooks and returns the handle the journeys use.
- * `env` gives more server settings (LUMERIC_* variables) when the server starts, for example
- * the address of a fake outside service that a `before` hook registered earlier has started.
- * The handle:
+ * Registers the file's set-up and clean-up hooks and returns the handle the journeys use:
  *   newPage()            a page in a fresh browser context (no storage), addressed relative to
  *                        the server, so `page.goto('/login')` works
  *   server               the TestServer (url, outbox(), sql(...))
@@ -64,7 +61,7 @@ export function uniqueEmail(label = 'author') {
  *   clientAs(account)    a backend client acting as `account`, for rows a journey writes or
  *                        reads behind the page's back
  */
-export function useLumeric({ env = () => ({}) } = {}) {
+export function useLumeric() {
   let server = null;
   let browser = null;
   let contexts = [];
@@ -73,7 +70,7 @@ export function useLumeric({ env = () => ({}) } = {}) {
     if (!existsSync(`${clientDir}index.html`)) {
       throw new Error(`no built client in ${clientDir}: run npm run -w client build`);
     }
-    server = await TestServer.start({ env: { LUMERIC_CLIENT_DIR: clientDir, ...(await env()) } });
+    server = await TestServer.start({ env: { LUMERIC_CLIENT_DIR: clientDir } });
     browser = await launchChromium();
   });
 
