@@ -60,8 +60,10 @@ export function uniqueEmail(label = 'author') {
  *                        done, for journeys that start past it
  *   clientAs(account)    a backend client acting as `account`, for rows a journey writes or
  *                        reads behind the page's back
+ * `serverEnv()`, when given, is awaited before the server starts and adds its settings (e.g. the
+ * `env()` of a FakeModel from tests/protocol/lib/fake-model.js, started there).
  */
-export function useLumeric() {
+export function useLumeric({ serverEnv } = {}) {
   let server = null;
   let browser = null;
   let contexts = [];
@@ -70,7 +72,8 @@ export function useLumeric() {
     if (!existsSync(`${clientDir}index.html`)) {
       throw new Error(`no built client in ${clientDir}: run npm run -w client build`);
     }
-    server = await TestServer.start({ env: { LUMERIC_CLIENT_DIR: clientDir } });
+    const env = serverEnv ? await serverEnv() : {};
+    server = await TestServer.start({ env: { LUMERIC_CLIENT_DIR: clientDir, ...env } });
     browser = await launchChromium();
   });
 

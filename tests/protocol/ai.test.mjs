@@ -192,6 +192,22 @@ describe('asking the coach', () => {
     assert.equal(touched.title, session.title, 'a chat keeps its first title');
   });
 
+  test("the planner's coach is told the plan, the dashboard's the author's books and progress", async () => {
+    const cases = [
+      ['co_author', { location: 'PLANNER', bookId: world.book.id }, ['The Long Road', 'Mara Quillon (protagonist)']],
+      ['owner', { location: 'DASHBOARD' }, ['The Long Road', 'Words written in the last seven days']],
+      ['co_author', { location: 'DASHBOARD' }, ['The Long Road']],
+      ['stranger', { location: 'DASHBOARD' }, ['Words written in the last seven days']],
+    ];
+    for (const [role, scope, told] of cases) {
+      const asked = await ask(role, { message: 'Where do I stand?', ...scope });
+      assert.equal(asked.status, 200, JSON.stringify(asked.body));
+      const system = model.lastRequest.body.messages[0].content;
+      for (const part of told) assert.ok(system.includes(part), `${role} ${scope.location}: "${part}"`);
+      if (role === 'stranger') assert.ok(!system.includes('The Long Road'), 'nothing of books the author may not read');
+    }
+  });
+
   test('answers are read whole or streamed; refused and filtered ones are flagged on the message and the chat', async () => {
     const cases = [
       { name: 'whole', answer: { reply: 'Whole answer.' }, reply: 'Whole answer.', flags: [] },

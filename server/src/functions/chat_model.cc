@@ -136,8 +136,8 @@ Result<ModelAnswer, ModelFailure> ChatModel::Ask(const std::vector<ChatMessage>&
                     {"messages", std::move(sent)},
                     {"max_tokens", settings_.max_answer_tokens},
                     {"stream", true}};
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - Clock::now() - kStoringMargin);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now() -
+                                                                          kStoringMargin);
   const auto timeout = std::min(settings_.time_limit, left);
   if (timeout <= std::chrono::milliseconds::zero()) {
     return Failure(504, kTooSlow, "no time was left for the model");
@@ -176,8 +176,8 @@ Result<ModelAnswer, ModelFailure> ChatModel::Ask(const std::vector<ChatMessage>&
   if (too_large) return Failure(502, kBadAnswer, "the model's answer was larger than 4 MiB");
   const int status = response->status;
   if (status < 200 || status >= 300) {
-    std::string detail = "model endpoint answered " + std::to_string(status) + ": " +
-                         answer.substr(0, kDetailBytes);
+    std::string detail =
+        "model endpoint answered " + std::to_string(status) + ": " + answer.substr(0, kDetailBytes);
     if (status == 401 || status == 403) {
       return Failure(502, "Lumeric AI is not set up correctly on this server.",
                      WithoutKey(std::move(detail)));
@@ -191,13 +191,14 @@ Result<ModelAnswer, ModelFailure> ChatModel::Ask(const std::vector<ChatMessage>&
 
   auto read = IsStream(answer) ? ReadStream(answer) : ReadWhole(answer);
   if (!read.ok()) {
-    return Failure(502, kBadAnswer,
-                   WithoutKey("model endpoint sent " + read.error() + ": " +
-                              answer.substr(0, kDetailBytes)));
+    return Failure(
+        502, kBadAnswer,
+        WithoutKey("model endpoint sent " + read.error() + ": " + answer.substr(0, kDetailBytes)));
   }
   Collected& collected = *read;
   if (!collected.refusal.empty()) collected.Flag("refusal");
-  std::string text = collected.text.empty() ? std::move(collected.refusal) : std::move(collected.text);
+  std::string text =
+      collected.text.empty() ? std::move(collected.refusal) : std::move(collected.text);
   if (text.empty() && !collected.flags.empty()) {
     text = "I can't help with that request. Let's look at another part of your story.";
   }

@@ -20,6 +20,8 @@ using Rows = std::vector<std::vector<std::optional<std::string>>>;
 constexpr size_t kNeighbourBytes = 1600;
 constexpr size_t kOverviewBytes = 1500;
 constexpr int kDashboardBooks = 20;
+// The chapters around the open one told before the plan.
+constexpr size_t kNearChapters = 5;
 
 // Display order of the context's parts.
 enum Order : int {
@@ -70,7 +72,7 @@ class Reader {
   void Id(store::SqlWriter& sql, const std::string& id) const {
     sql.TypedParam(ColumnType::kUuid, id);
   }
-  void Me(store::SqlWriter& sql) const { Id(sql, me_); }
+  void Me(store::SqlWriter& sql) const { sql.SharedParam("me", ColumnType::kUuid, me_); }
 
   const std::string& me() const { return me_; }
 
@@ -198,12 +200,8 @@ Result<std::map<std::string, std::string>, FunctionError> SectionTexts(
   std::map<std::string, std::string> texts;
   if (ids.empty()) return texts;
   auto sql = reader.Sql();
-  sql << "SELECT id, content FROM sections WHERE id IN (";
-  for (size_t i = 0; i < ids.size(); ++i) {
-    if (i > 0) sql << ", ";
-    reader.Id(sql, ids[i]);
-  }
-  sql << ")";
+  sql << "SELECT id, content FROM sections WHERE ";
+  sql.InList("id", ColumnType::kUuid, ids);
   ASSIGN_OR_RETURN(auto rows, reader.Query(std::move(sql)));
   for (const auto& row : rows) {
     texts[CellOf(row, 0)] = SectionPlainText(ReadSectionContent(CellOf(row, 1)));
@@ -225,25 +223,8 @@ std::string ChapterLine(const Chapter& chapter, const std::vector<Section>& sect
   return line;
 }
 
-// One line per record of `table` of the book: `sql_line` over alias `t`, in `order`.
-Status PlanLines(Reader& reader, const std::string& book_id, std::string_view heading,
-                 std::string_view table, std::string_view sql_line, std::string_view order,
-                 int& position, std::vector<ContextPiece>& pieces) {
-  auto sql = reader.Sql();
-  sql << "SELECT " << sql_line << " FROM " << table << " t WHERE t.book_id = ";
-  reader.Id(sql, book_id);
-  sql << " ORDER BY " << order;
-  auto rows = reader.Query(std::move(sql));
-  if (!rows.ok()) return {StatusCode::kInternal, "plan"};
-  for (const auto& row : *rows) {
-    pieces.push_back({.heading = std::string(heading),
-                      .text = "- " + Excerpt(CellOf(row, 0), 400, false),
-                      .order = position++});
-  }
-  return Status::Ok();
-}
-
-// The book's plan, one line a record, for those who may plan the book.
+// The book's plan, one line a record, for those who may plan the book: one statement, each kind
+// of record in its own order.
 Result<std::vector<ContextPiece>, FunctionError> PlanPieces(Reader& reader,
                                                             const std::string& book_id) {
   struct Kind {
@@ -267,14 +248,23 @@ Result<std::vector<ContextPiece>, FunctionError> PlanPieces(Reader& reader,
       {"Arguments", "book_arguments", "t.title || coalesce(': ' || t.summary, '')",
        "t.sort_order, t.created_at, t.id"},
   };
+  auto sql = reader.Sql();
+  sql << "SELECT kind, line FROM (";
+  for (size_t k = 0; k < std::size(kKinds); ++k) {
+    if (k > 0) sql << " UNION ALL ";
+    sql << "SELECT " << std::to_string(k) << " AS kind, row_number() OVER (ORDER BY "
+        << kKinds[k].order << ") AS n, " << kKinds[k].line << " AS line FROM " << kKinds[k].table
+        << " t WHERE t.book_id = ";
+    sql.SharedParam("book", ColumnType::kUuid, book_id);
+  }
+  sql << ") AS plan ORDER BY kind, n";
+  ASSIGN_OR_RETURN(auto rows, reader.Query(std::move(sql)));
   std::vector<ContextPiece> pieces;
   int position = kPlanOrder;
-  for (const Kind& kind : kKinds) {
-    if (!PlanLines(reader, book_id, kind.heading, kind.table, kind.line, kind.order, position,
-                   pieces)
-             .ok()) {
-      return ReadFailure();
-    }
+  for (const auto& row : rows) {
+    pieces.push_back({.heading = std::string(kKinds[NumberOf(row, 0)].heading),
+                      .text = "- " + Excerpt(CellOf(row, 1), 400, false),
+                      .order = position++});
   }
   return pieces;
 }
@@ -297,9 +287,8 @@ Result<std::optional<ContextPiece>, FunctionError> ScenePiece(Reader& reader,
   for (size_t i = 0; i < std::size(kLabels); ++i) {
     if (row.at(i + 1)) text += "\n" + std::string(kLabels[i]) + ": " + *row.at(i + 1);
   }
-  return std::optional(
-      ContextPiece{.heading = "The open section's scene in the plan", .text = text,
-                   .order = kSceneOrder});
+  return std::optional(ContextPiece{
+      .heading = "The open section's scene in the plan", .text = text, .order = kSceneOrder});
 }
 
 Result<CoachContext, FunctionError> EditorContext(Reader& reader, const CheckedScope& scope) {
@@ -327,9 +316,8 @@ Result<CoachContext, FunctionError> EditorContext(Reader& reader, const CheckedS
     context.focus_title = open->title;
     context.focus = texts[open->id];
     if (context.focus.empty()) context.focus = "(The section has no text yet.)";
-    const auto chapter =
-        std::find_if(manuscript.chapters.begin(), manuscript.chapters.end(),
-                     [&](const Chapter& c) { return c.id == open_chapter; });
+    const auto chapter = std::find_if(manuscript.chapters.begin(), manuscript.chapters.end(),
+                                      [&](const Chapter& c) { return c.id == open_chapter; });
     if (chapter != manuscript.chapters.end()) {
       std::string text = "Chapter: " + chapter->title;
       if (!chapter->purpose.empty()) text += "\nPurpose: " + chapter->purpose;
@@ -341,16 +329,16 @@ Result<CoachContext, FunctionError> EditorContext(Reader& reader, const CheckedS
       if (scene) context.pieces.push_back(std::move(*scene));
     }
     if (at > 0 && !texts[sections[at - 1].id].empty()) {
-      context.pieces.push_back({.heading = "The end of the section before (" +
-                                           sections[at - 1].title + ")",
-                                .text = Excerpt(texts[sections[at - 1].id], kNeighbourBytes, true),
-                                .order = kBeforeOrder});
+      context.pieces.push_back(
+          {.heading = "The end of the section before (" + sections[at - 1].title + ")",
+           .text = Excerpt(texts[sections[at - 1].id], kNeighbourBytes, true),
+           .order = kBeforeOrder});
     }
     if (at + 1 < sections.size() && !texts[sections[at + 1].id].empty()) {
-      context.pieces.push_back({.heading = "The start of the section after (" +
-                                           sections[at + 1].title + ")",
-                                .text = Excerpt(texts[sections[at + 1].id], kNeighbourBytes, false),
-                                .order = kAfterOrder});
+      context.pieces.push_back(
+          {.heading = "The start of the section after (" + sections[at + 1].title + ")",
+           .text = Excerpt(texts[sections[at + 1].id], kNeighbourBytes, false),
+           .order = kAfterOrder});
     }
   }
 
@@ -366,15 +354,19 @@ Result<CoachContext, FunctionError> EditorContext(Reader& reader, const CheckedS
     const auto distance = [&](size_t i) { return i > centre ? i - centre : centre - i; };
     return distance(a) < distance(b);
   });
-  for (size_t i : nearest) {
+  const auto outline_line = [&](size_t i) {
     context.pieces.push_back({.heading = "The manuscript, chapter by chapter",
                               .text = ChapterLine(chapters[i], sections),
                               .order = kOutlineOrder + static_cast<int>(i)});
-  }
+  };
+  // The plan (for those who may plan the book) matters more than distant chapters' titles.
+  const size_t near = std::min(nearest.size(), kNearChapters);
+  for (size_t k = 0; k < near; ++k) outline_line(nearest[k]);
   if (scope.role >= BookRole::kCoAuthor) {
     ASSIGN_OR_RETURN(auto plan, PlanPieces(reader, book_id));
     for (ContextPiece& piece : plan) context.pieces.push_back(std::move(piece));
   }
+  for (size_t k = near; k < nearest.size(); ++k) outline_line(nearest[k]);
   return context;
 }
 
@@ -408,8 +400,8 @@ Result<CoachContext, FunctionError> DashboardContext(Reader& reader, const Check
   ASSIGN_OR_RETURN(auto book_rows, reader.Query(std::move(books)));
   int position = 10;
   for (const auto& row : book_rows) {
-    std::string line = "- " + CellOf(row, 0) + " (" + CellOf(row, 1) + ", " + CellOf(row, 2) +
-                       " words";
+    std::string line =
+        "- " + CellOf(row, 0) + " (" + CellOf(row, 1) + ", " + CellOf(row, 2) + " words";
     if (NumberOf(row, 3) > 0) line += " of " + CellOf(row, 3);
     context.pieces.push_back({.heading = "Their books", .text = line + ")", .order = position++});
   }
@@ -441,9 +433,8 @@ Result<CoachContext, FunctionError> DashboardContext(Reader& reader, const Check
 Result<CheckedScope, FunctionError> CheckScope(db::Transaction& tx, const std::string& me,
                                                const CoachScope& scope) {
   Reader reader(tx, me);
-  CheckedScope checked{.location = scope.location,
-                       .book_id = scope.book_id,
-                       .section_id = scope.section_id};
+  CheckedScope checked{
+      .location = scope.location, .book_id = scope.book_id, .section_id = scope.section_id};
   if (scope.section_id) {
     auto sql = reader.Sql();
     sql << "SELECT c.book_id FROM sections s JOIN chapters c ON c.id = s.chapter_id WHERE s.id = ";

@@ -41,7 +41,6 @@ Result<CheckedScope, FunctionError> CheckScope(db::Transaction& tx, const std::s
 // What the coach is told for a checked scope (an editor scope without a book is told as the
 // dashboard); `now_millis` dates the author's recent progress.
 Result<CoachContext, FunctionError> ReadCoachContext(db::Transaction& tx, const std::string& me,
-                                                     const CheckedScope& scope,
-                                                     int64_t now_millis);
+                                                     const CheckedScope& scope, int64_t now_millis);
 
 }  // namespace lumeric::functions

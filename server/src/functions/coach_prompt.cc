@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 namespace lumeric::functions {
 
@@ -50,8 +51,8 @@ std::string_view Suffix(std::string_view text, size_t bytes) {
 std::string Within(std::string_view text, size_t tokens) {
   if (EstimateTokens(text) <= tokens) return std::string(text);
   const std::string gap = "\n\n[… part of the section left out for length …]\n\n";
-  const size_t room = tokens * kBytesPerToken > gap.size() ? tokens * kBytesPerToken - gap.size()
-                                                           : 0;
+  const size_t room =
+      tokens * kBytesPerToken > gap.size() ? tokens * kBytesPerToken - gap.size() : 0;
   const std::string_view head = Prefix(text, room * 2 / 3);
   const std::string_view tail = Suffix(text, room - head.size());
   return std::string(head) + gap + std::string(tail);
@@ -83,12 +84,16 @@ std::vector<ChatMessage> CoachPrompt(const CoachContext& context,
   }
 
   // The most important pieces that fit; a piece too large for what is left gives way to smaller
-  // ones after it.
+  // ones after it. A heading is paid for once.
   std::vector<const ContextPiece*> kept;
+  std::set<std::string_view> headings;
   for (const ContextPiece& piece : context.pieces) {
-    const size_t cost = EstimateTokens(piece.text) + EstimateTokens(piece.heading) / 4 + 1;
+    const bool new_heading = !headings.contains(piece.heading);
+    const size_t cost =
+        EstimateTokens(piece.text) + 1 + (new_heading ? EstimateTokens(piece.heading) + 2 : 0);
     if (spent + cost > budget.context_tokens) continue;
     spent += cost;
+    headings.insert(piece.heading);
     kept.push_back(&piece);
   }
   std::stable_sort(kept.begin(), kept.end(), [](const ContextPiece* a, const ContextPiece* b) {
@@ -160,7 +165,8 @@ std::string ChatTitle(std::string_view question) {
   while (!title.empty() && std::string_view(",;:-").find(title.back()) != std::string_view::npos) {
     title.pop_back();
   }
-  if (!title.empty()) title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+  if (!title.empty())
+    title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
   return title;
 }
 

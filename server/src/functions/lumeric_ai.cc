@@ -78,7 +78,8 @@ Result<AssistantRequest, FunctionError> ReadRequest(const FunctionRequest& reque
   ASSIGN_OR_RETURN(read.scope.section_id, IdMember(body, "sectionId", no_book));
   ASSIGN_OR_RETURN(read.session_id, IdMember(body, "sessionId", {404, "Chat not found"}));
   if (const json::value* mode = body.if_contains("mode"); mode != nullptr && !mode->is_null()) {
-    if (!mode->is_string() || (mode->get_string() != "CHARACTER" && mode->get_string() != "STRUCTURE")) {
+    if (!mode->is_string() ||
+        (mode->get_string() != "CHARACTER" && mode->get_string() != "STRUCTURE")) {
       return FunctionError{400, "mode must be CHARACTER or STRUCTURE"};
     }
     read.mode = std::string(mode->get_string());
@@ -124,8 +125,8 @@ class LumericAi {
         },
         [](const db::DbError&) -> Result<CheckedScope, FunctionError> { return StoreFailure(); });
     if (!checked.ok()) return checked.error();
-    auto answer = model_.Ask(SuggestionPrompt(*asked.mode, asked.message), request.deadline,
-                             request.stop);
+    auto answer =
+        model_.Ask(SuggestionPrompt(*asked.mode, asked.message), request.deadline, request.stop);
     if (!answer.ok()) return FunctionError{answer.error().status, answer.error().message};
     return JsonReply(json::object{{"reply", CleanSuggestionReply(answer->text)}});
   }
@@ -158,9 +159,8 @@ class LumericAi {
             RETURN_IF_ERROR(CreateSession(tx, session_id, me, prepared->scope.book_id,
                                           ChatTitle(asked.message)));
           }
-          RETURN_IF_ERROR(InsertMessage(tx, {.session_id = session_id,
-                                             .role = "user",
-                                             .content = asked.message}));
+          RETURN_IF_ERROR(InsertMessage(
+              tx, {.session_id = session_id, .role = "user", .content = asked.message}));
           return true;
         },
         [](const db::DbError&) -> Result<bool, FunctionError> { return StoreFailure(); });
@@ -187,8 +187,8 @@ class LumericAi {
         [](const db::DbError&) -> Result<bool, FunctionError> { return StoreFailure(); });
     if (!answer.ok()) return FunctionError{answer.error().status, answer.error().message};
     if (!kept.ok()) return kept.error();
-    return JsonReply(json::object{
-        {"reply", reply.content}, {"sessionId", session_id}, {"messageId", reply.id}});
+    return JsonReply(
+        json::object{{"reply", reply.content}, {"sessionId", session_id}, {"messageId", reply.id}});
   }
 
   struct StoredMessage {

@@ -24,21 +24,21 @@ Table LumericAiSessions() {
 Table LumericAiMessages() {
   const std::string t = "lumeric_ai_messages";
   return AddedIn(
-      6, Table{
-             .name = t,
-             .columns = {Id(), Col("session_id", kUuid, kNotNull),
-                         OneOf(Col("role", kText, kNotNull), {"user", "assistant"}),
-                         Col("content", kText, kNotNull), CreatedAt(),
-                         OneOf(Col("feedback", kText), {"positive", "negative"}),
-                         Col("feedback_note", kText),
-                         OneOf(Col("status", kText, kNotNull, Text("success")),
-                               {"success", "error"}),
-                         Col("is_flagged", kBoolean, kNotNull, Boolean(false)),
-                         Col("flag_categories", kTextArray, kNotNull, EmptyArray()),
-                         Col("error_detail", kText)},
-             .foreign_keys = {References(t, "session_id", "lumeric_ai_sessions", kCascade)},
-             .indexes = {IndexOn(t, {"session_id", "created_at"})},
-         });
+      6,
+      Table{
+          .name = t,
+          .columns = {Id(), Col("session_id", kUuid, kNotNull),
+                      OneOf(Col("role", kText, kNotNull), {"user", "assistant"}),
+                      Col("content", kText, kNotNull), CreatedAt(),
+                      OneOf(Col("feedback", kText), {"positive", "negative"}),
+                      Col("feedback_note", kText),
+                      OneOf(Col("status", kText, kNotNull, Text("success")), {"success", "error"}),
+                      Col("is_flagged", kBoolean, kNotNull, Boolean(false)),
+                      Col("flag_categories", kTextArray, kNotNull, EmptyArray()),
+                      Col("error_detail", kText)},
+          .foreign_keys = {References(t, "session_id", "lumeric_ai_sessions", kCascade)},
+          .indexes = {IndexOn(t, {"session_id", "created_at"})},
+      });
 }
 
 }  // namespace lumeric::schema::tables

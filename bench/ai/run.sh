@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The writing coach on a 150,000-word book with a fake model answering at once: the time from
+# sending a question to the answer, the context building's share of it, and baselines of the same
+# run (see measure.mjs). Prints medians and ratios; the ratios are the figures to compare.
+# Usage: bench/ai/run.sh [runs, default 30]
+# LUMERIC_BENCH_BUILD names an already built build directory to use instead of build/bench-ai.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+runs=${1:-30}
+build=${LUMERIC_BENCH_BUILD:-}
+if [ -z "$build" ]; then
+  build=$PWD/build/bench-ai
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMERIC_HOST=OFF >/dev/null
+  cmake --build "$build" --target lumeric-server >/dev/null
+fi
+LUMERIC_SERVER=$build/server/lumeric-server node bench/ai/measure.mjs "$runs"
