@@ -82,6 +82,7 @@ describe('with a model endpoint', () => {
     await page.goto(`/app/book/${book.id}`);
     await page.getByLabel('Section text').getByText('Mara burned the letter at dawn.').waitFor();
 
+    assert.equal(await page.getByRole('button', { name: 'Lumeric AI', exact: true }).count(), 1);
     model.script({
       reply:
         'Your **opening** is strong.\n\n- [x] Hook\n- [ ] Stakes\n\nSee [notes](https://example.com/notes).',
@@ -208,6 +209,8 @@ describe('with a model endpoint', () => {
     await signIn(page, account);
     await page.goto(`/app/planner?bookId=${book.id}&section=characters`);
     await page.getByRole('heading', { name: 'Characters', exact: true }).waitFor();
+    // The planner's own panel, not the layout's as well.
+    assert.equal(await page.getByRole('button', { name: 'Lumeric AI', exact: true }).count(), 1);
     await page.getByRole('button', { name: 'New Character' }).click();
     const dialog = page.getByRole('dialog', { name: 'Create Character' });
     await dialog.getByLabel('Name').fill('Mara');
