@@ -5,6 +5,7 @@
 // server without an endpoint says so in the panel.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
+import { URL } from 'node:url';
 import { FakeModel } from '../../tests/protocol/lib/fake-model.js';
 import { signIn } from './accountSteps.mjs';
 import { must, useLumeric, waitUntil } from './harness.mjs';
