@@ -174,7 +174,7 @@ export function RelationshipHeatmap({
                     />
                     {group.name}
                   </p>
-                  <dl className="grid grid-cols-2 gap-x-2 text-sm">
+                  <dl className="grid grid-cols-[1fr_auto] gap-x-4 text-sm">
                     <dt>Members:</dt>
                     <dd>{figures.members}</dd>
                     <dt>Internal Relationships:</dt>

@@ -16,7 +16,7 @@ import {
 import type { SheetSubject } from './characterActions';
 import { CharacterAvatar } from './CharacterAvatar';
 import { Badge } from './CharacterCard';
-import type { CharacterEntry } from './characterList';
+import { entryFor, type CharacterEntry } from './characterList';
 import { capitalised, relationshipStatuses, relationshipTypes } from './relationshipLook';
 import {
   otherEnd,
@@ -85,14 +85,6 @@ const valuesOf = (row: RelationshipWithEnds | null, other = ''): FormValues => (
   strength: row?.strength ?? 3,
   notes: row?.notes ?? '',
 });
-
-/** The entry of the merged list a book row or list id stands for. */
-export function entryFor(
-  characters: readonly CharacterEntry[],
-  id: string,
-): CharacterEntry | undefined {
-  return characters.find((character) => character.id === id || character.bookRowId === id);
-}
 
 export function RelationshipSheet({
   bookId,
