@@ -177,9 +177,10 @@ Table DesktopAppEvents();
 Table UserPlatformActivity();
 Table FeedbackSubmissions();
 
-// The server functions' and file storage's own state: object bytes, captcha passes, the
-// welcome-mail log.
+// The server functions' and file storage's own state: object bytes, the objects writes released,
+// captcha passes, the welcome-mail log.
 Table StorageObjects();
+Table StorageReleasedObjects();
 Table CaptchaChecks();
 Table WelcomeEmails();
 
