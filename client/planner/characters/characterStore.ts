@@ -1,26 +1,22 @@
 // The book's characters as the planner reads and writes them: the merged list (one read per
 // book, shared by every view and picker), saving a book or series character, taking a series
 // character off the book's stage, deleting a character, and the book row a chosen entry stands
-// for. A picture leaves storage only after its row is gone and when no other character row (a
-// series character or another copy) still shows it.
+// for. A picture a write drops is removed by the backend service once no character shows it.
 
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback } from 'react';
-import { answer, fromTable, logger, toast, useImageUpload, type TableName } from '../../core';
+import { answer, fromTable, toast } from '../../core';
 import { isDuplicateKey, type Book } from '../../books';
 import { showFailure } from '../failureNotice';
 import { plannerKeys } from '../plannerKeys';
 import {
   characterTexts,
   mergeCharacterList,
-  type BookCharacterRow,
   type CharacterEntry,
   type CharacterFields,
   type CharacterList,
 } from './characterList';
 import { bookCharacterRecord, seriesCharacterRecord, seriesLinkRecord } from './characterRecords';
-
-export const characterImageBucket = 'planner-images';
 
 async function readCharacterList(bookId: string, seriesId: string | null): Promise<CharacterList> {
   const [rows, links, series] = await Promise.all([
@@ -76,33 +72,11 @@ export async function bookRowFor(bookId: string, entry: CharacterEntry): Promise
   return existing.id;
 }
 
-async function usedElsewhere(table: TableName, imageUrl: string): Promise<boolean> {
-  const rows = (await answer(
-    fromTable(table).select('id').eq('image_url', imageUrl).limit(1),
-  )) as unknown[];
-  return rows.length > 0;
-}
-
 export function useCharacterWrites(book: Pick<Book, 'id' | 'series_id'>) {
   const queryClient = useQueryClient();
-  const images = useImageUpload();
   const refresh = useCallback(
     () => queryClient.invalidateQueries({ queryKey: plannerKeys.book(book.id) }),
     [queryClient, book.id],
-  );
-
-  const dropImageIfUnused = useCallback(
-    async (imageUrl: string | null) => {
-      if (imageUrl === null || imageUrl === '') return;
-      try {
-        if (await usedElsewhere('book_characters', imageUrl)) return;
-        if (await usedElsewhere('series_characters', imageUrl)) return;
-        await images.deleteImage(imageUrl, characterImageBucket);
-      } catch (error) {
-        logger.error('Error deleting character image:', error);
-      }
-    },
-    [images],
   );
 
   /** Saves a new or edited character; true when saved. */
@@ -136,9 +110,6 @@ export function useCharacterWrites(book: Pick<Book, 'id' | 'series_id'>) {
         } else {
           await bookCharacterRecord.update(editing.id, fields);
         }
-        if (editing !== null && editing.image_url !== fields.image_url) {
-          await dropImageIfUnused(editing.image_url);
-        }
         toast(
           editing === null
             ? {
@@ -161,7 +132,7 @@ export function useCharacterWrites(book: Pick<Book, 'id' | 'series_id'>) {
         await refresh();
       }
     },
-    [book.id, book.series_id, dropImageIfUnused, refresh],
+    [book.id, book.series_id, refresh],
   );
 
   /** A series character's presence in the book, kept on its link row (made when missing). */
@@ -206,7 +177,6 @@ export function useCharacterWrites(book: Pick<Book, 'id' | 'series_id'>) {
       }
       try {
         await bookCharacterRecord.remove(entry.id);
-        await dropImageIfUnused(entry.image_url);
         toast({ title: 'Character deleted', description: 'Your character has been removed' });
         return true;
       } catch (error) {
@@ -216,7 +186,7 @@ export function useCharacterWrites(book: Pick<Book, 'id' | 'series_id'>) {
         await refresh();
       }
     },
-    [setOnStage, dropImageIfUnused, refresh],
+    [setOnStage, refresh],
   );
 
   /** Puts a series character (back) on the book's stage. */
@@ -258,5 +228,3 @@ export function useCharacterWrites(book: Pick<Book, 'id' | 'series_id'>) {
 
   return { save, remove, addToBook, saveBookNotes };
 }
-
-export type { BookCharacterRow };
