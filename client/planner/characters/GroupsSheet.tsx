@@ -14,7 +14,7 @@ import {
   type FieldSpec,
   type FormValues,
 } from '../../core';
-import { Badge } from './CharacterCard';
+import { Badge } from './ChoiceCard';
 import { entryFor, type CharacterEntry } from './characterList';
 import type { CharacterGroup } from './characterRecords';
 import {

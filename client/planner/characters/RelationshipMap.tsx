@@ -13,12 +13,13 @@ import {
   type ReactFlowInstance,
 } from '@xyflow/react';
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { Button, LoadFailure, useTheme } from '../../core';
+import { Button, useTheme } from '../../core';
 import type { CharactersSectionActions } from './characterActions';
 import { isSeriesEntry, type CharacterEntry } from './characterList';
 import { CharacterNode, type CharacterNodeType } from './CharacterNode';
 import { useBookGroupMembers, useGroups } from './groupStore';
 import { labelZoom, mapEdges, mapNodes, shownCharacters, type GroupOnMap } from './mapGraph';
+import { RelationshipsFailure } from './RelationshipsFailure';
 import { useRelationships } from './relationshipStore';
 
 const nodeTypes: NodeTypes = { character: CharacterNode };
@@ -89,16 +90,7 @@ export function RelationshipMap({
     );
   }, [shown, groups, highlighted]);
 
-  if (relationships.isError) {
-    return (
-      <LoadFailure
-        what="The relationships could not be loaded."
-        error={relationships.error}
-        onRetry={() => void relationships.refetch()}
-        retrying={relationships.isFetching}
-      />
-    );
-  }
+  if (relationships.isError) return <RelationshipsFailure query={relationships} />;
   if (relationships.isPending) {
     return <p className="text-muted-foreground">Loading relationships...</p>;
   }

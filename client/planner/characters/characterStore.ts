@@ -5,9 +5,8 @@
 
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback } from 'react';
-import { answer, fromTable, toast } from '../../core';
+import { answer, fromTable } from '../../core';
 import { isDuplicateKey, type Book } from '../../books';
-import { showFailure } from '../failureNotice';
 import { plannerKeys } from '../plannerKeys';
 import {
   characterTexts,
@@ -17,6 +16,7 @@ import {
   type CharacterList,
 } from './characterList';
 import { bookCharacterRecord, seriesCharacterRecord, seriesLinkRecord } from './characterRecords';
+import { attemptWrite } from './writeAttempt';
 
 async function readCharacterList(bookId: string, seriesId: string | null): Promise<CharacterList> {
   const [rows, links, series] = await Promise.all([
@@ -79,62 +79,6 @@ export function useCharacterWrites(book: Pick<Book, 'id' | 'series_id'>) {
     [queryClient, book.id],
   );
 
-  /** Saves a new or edited character; true when saved. */
-  const save = useCallback(
-    async (
-      fields: CharacterFields,
-      editing: CharacterEntry | null,
-      asSeries: boolean,
-    ): Promise<boolean> => {
-      try {
-        if (editing === null && asSeries && book.series_id !== null) {
-          const series = await seriesCharacterRecord.insert({
-            ...fields,
-            series_id: book.series_id,
-          });
-          await seriesLinkRecord.insert({
-            book_id: book.id,
-            series_character_id: series.id,
-            is_on_stage: true,
-          });
-        } else if (editing === null) {
-          await bookCharacterRecord.insert({ ...fields, book_id: book.id });
-        } else if (editing.seriesCharacterId !== null) {
-          await seriesCharacterRecord.update(editing.seriesCharacterId, fields);
-          // Copies follow their series character; the service leaves that to its editors.
-          await answer(
-            fromTable('book_characters')
-              .update(fields)
-              .eq('series_character_id', editing.seriesCharacterId),
-          );
-        } else {
-          await bookCharacterRecord.update(editing.id, fields);
-        }
-        toast(
-          editing === null
-            ? {
-                title: 'Character created',
-                description: 'Your character has been added successfully',
-              }
-            : {
-                title: 'Character updated',
-                description: 'Your character has been updated successfully',
-              },
-        );
-        return true;
-      } catch (error) {
-        showFailure(
-          error,
-          editing === null ? 'Failed to create character' : 'Failed to update character',
-        );
-        return false;
-      } finally {
-        await refresh();
-      }
-    },
-    [book.id, book.series_id, refresh],
-  );
-
   /** A series character's presence in the book, kept on its link row (made when missing). */
   const setOnStage = useCallback(
     async (entry: CharacterEntry, onStage: boolean, bookNotes?: string | null) => {
@@ -157,72 +101,84 @@ export function useCharacterWrites(book: Pick<Book, 'id' | 'series_id'>) {
     [book.id],
   );
 
+  /** Saves a new or edited character; true when saved. */
+  const save = useCallback(
+    (fields: CharacterFields, editing: CharacterEntry | null, asSeries: boolean) =>
+      attemptWrite(
+        async () => {
+          if (editing === null && asSeries && book.series_id !== null) {
+            const series = await seriesCharacterRecord.insert({
+              ...fields,
+              series_id: book.series_id,
+            });
+            await seriesLinkRecord.insert({
+              book_id: book.id,
+              series_character_id: series.id,
+              is_on_stage: true,
+            });
+          } else if (editing === null) {
+            await bookCharacterRecord.insert({ ...fields, book_id: book.id });
+          } else if (editing.seriesCharacterId !== null) {
+            await seriesCharacterRecord.update(editing.seriesCharacterId, fields);
+            // Copies follow their series character; the service leaves that to its editors.
+            await answer(
+              fromTable('book_characters')
+                .update(fields)
+                .eq('series_character_id', editing.seriesCharacterId),
+            );
+          } else {
+            await bookCharacterRecord.update(editing.id, fields);
+          }
+        },
+        editing === null
+          ? ['Character created', 'Your character has been added successfully']
+          : ['Character updated', 'Your character has been updated successfully'],
+        editing === null ? 'Failed to create character' : 'Failed to update character',
+        refresh,
+      ),
+    [book.id, book.series_id, refresh],
+  );
+
   /** Deletes a book's character, or takes a series character off this book; true when done. */
   const remove = useCallback(
-    async (entry: CharacterEntry): Promise<boolean> => {
-      if (entry.seriesCharacterId !== null) {
-        try {
-          await setOnStage(entry, false);
-          toast({
-            title: 'Character removed',
-            description: 'Series character has been removed from this book',
-          });
-          return true;
-        } catch (error) {
-          showFailure(error, 'Failed to remove character from book');
-          return false;
-        } finally {
-          await refresh();
-        }
-      }
-      try {
-        await bookCharacterRecord.remove(entry.id);
-        toast({ title: 'Character deleted', description: 'Your character has been removed' });
-        return true;
-      } catch (error) {
-        showFailure(error, 'Failed to delete character');
-        return false;
-      } finally {
-        await refresh();
-      }
-    },
+    (entry: CharacterEntry) =>
+      entry.seriesCharacterId !== null
+        ? attemptWrite(
+            () => setOnStage(entry, false),
+            ['Character removed', 'Series character has been removed from this book'],
+            'Failed to remove character from book',
+            refresh,
+          )
+        : attemptWrite(
+            () => bookCharacterRecord.remove(entry.id),
+            ['Character deleted', 'Your character has been removed'],
+            'Failed to delete character',
+            refresh,
+          ),
     [setOnStage, refresh],
   );
 
   /** Puts a series character (back) on the book's stage. */
   const addToBook = useCallback(
-    async (entry: CharacterEntry): Promise<boolean> => {
-      try {
-        await setOnStage(entry, true);
-        toast({
-          title: 'Character added',
-          description: 'Series character has been added to this book',
-        });
-        return true;
-      } catch (error) {
-        showFailure(error, 'Failed to add character to book');
-        return false;
-      } finally {
-        await refresh();
-      }
-    },
+    (entry: CharacterEntry) =>
+      attemptWrite(
+        () => setOnStage(entry, true),
+        ['Character added', 'Series character has been added to this book'],
+        'Failed to add character to book',
+        refresh,
+      ),
     [setOnStage, refresh],
   );
 
   /** The book notes of a series character and whether it appears in this book. */
   const saveBookNotes = useCallback(
-    async (entry: CharacterEntry, onStage: boolean, notes: string): Promise<boolean> => {
-      try {
-        await setOnStage(entry, onStage, notes.trim() === '' ? null : notes);
-        toast({ title: 'Notes saved', description: 'Book-specific notes have been saved' });
-        return true;
-      } catch (error) {
-        showFailure(error, 'Failed to save notes');
-        return false;
-      } finally {
-        await refresh();
-      }
-    },
+    (entry: CharacterEntry, onStage: boolean, notes: string) =>
+      attemptWrite(
+        () => setOnStage(entry, onStage, notes.trim() === '' ? null : notes),
+        ['Notes saved', 'Book-specific notes have been saved'],
+        'Failed to save notes',
+        refresh,
+      ),
     [setOnStage, refresh],
   );
 

@@ -1,35 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { mergeCharacterList, type BookCharacterRow } from './characterList';
+import { mergeCharacterList } from './characterList';
 import { groupFigures } from './groupDynamics';
 import { mapEdges, mapNodes, shownCharacters, type GroupOnMap } from './mapGraph';
 import type { RelationshipWithEnds } from './relationshipStore';
+import { makeBookCharacter } from './testing/characterRows';
 
-const row = (id: string, name: string, seriesId: string | null = null): BookCharacterRow => ({
-  id,
-  name,
-  book_id: 'book',
-  series_character_id: seriesId,
-  role: null,
-  archetype: null,
-  age: null,
-  occupation: null,
-  general_notes: null,
-  appearance: null,
-  personality: null,
-  goals: null,
-  motivations: null,
-  flaws: null,
-  backstory: null,
-  relationships: null,
-  internal_conflict: null,
-  external_conflict: null,
-  stakes_if_fail: null,
-  secrets: null,
-  image_url: null,
-  ai_summary: null,
-  metadata: {},
-  created_at: '2026-01-01T00:00:00Z',
-});
+const row = makeBookCharacter;
 
 const link = (id: string, a: string, b: string, type: string): RelationshipWithEnds => ({
   id,
