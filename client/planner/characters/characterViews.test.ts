@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { mergeCharacterList } from './characterList';
+import { exportChoice } from './CharacterExportDialog';
 import { groupFigures } from './groupDynamics';
 import { mapEdges, mapNodes, shownCharacters, type GroupOnMap } from './mapGraph';
 import type { RelationshipWithEnds } from './relationshipStore';
@@ -68,5 +69,12 @@ describe('group figures', () => {
       positive: 1,
       negative: 1,
     });
+  });
+});
+
+describe('the character-sheet export', () => {
+  it('names no characters when all are ticked, and the ticked ones otherwise', () => {
+    expect(exportChoice(cast, new Set(['a', 'b', 'c', 'd']))).toEqual({});
+    expect(exportChoice(cast, new Set(['d', 'b']))).toEqual({ characterIds: ['b', 'd'] });
   });
 });
