@@ -7,7 +7,6 @@ export const plannerKeys = {
   counts: (bookId: string) => ['planner', bookId, 'counts'] as const,
   batchCounts: (bookIds: readonly string[]) => ['planner-counts', ...bookIds] as const,
   outline: (bookId: string) => ['planner', bookId, 'outline'] as const,
-  characters: (bookId: string) => ['planner', bookId, 'characters'] as const,
   characterList: (bookId: string) => ['planner', bookId, 'character-list'] as const,
   relationships: (bookId: string) => ['planner', bookId, 'relationships'] as const,
   characterGroups: (bookId: string) => ['planner', bookId, 'character-groups'] as const,

@@ -4,10 +4,7 @@
 // inside one book, and deleting an item takes its subtree and every pointer to it along.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { documentText } from './lib/documents.js';
 import { startBookWorld, must, ROLES } from './lib/world.js';
 
 let server;
@@ -320,19 +317,6 @@ describe('plan exports', () => {
     });
   }
 
-  // The text of an exported file: the Word body's XML text, or the PDF's text.
-  function textOf(bytes, format) {
-    const dir = mkdtempSync(join(tmpdir(), 'plan-export-'));
-    try {
-      const file = join(dir, `export.${format}`);
-      writeFileSync(file, bytes);
-      return format === 'docx'
-        ? execFileSync('unzip', ['-p', file, 'word/document.xml'], { encoding: 'utf8' }).replace(/<[^>]+>/g, '')
-        : execFileSync('pdftotext', [file, '-'], { encoding: 'utf8' });
-    } finally {
-      rmSync(dir, { recursive: true, force: true });
-    }
-  }
 
   let book;
   before(async () => {
@@ -357,7 +341,7 @@ describe('plan exports', () => {
       assert.equal(outline.status, 200);
       const answer = await outline.json();
       assert.equal(answer.filename, `outline.${format}`);
-      const text = textOf(Buffer.from(answer.content, 'base64'), format).replace(/\s+/g, ' ');
+      const text = documentText(Buffer.from(answer.content, 'base64'), format).replace(/\s+/g, ' ');
       for (const title of ['The Crossing', 'Harbour Lights', 'Fog Bank', 'Marigold Vance', 'Reach the pier', 'Looped North', 'Looped South']) {
         assert.ok(text.includes(title), `${title} in the ${format} outline`);
       }
@@ -366,7 +350,7 @@ describe('plan exports', () => {
       assert.equal(everything.status, 200);
       const data = await everything.json();
       assert.equal(data.filename, `planner-export.${format}`);
-      const all = textOf(Buffer.from(data.content, 'base64'), format).replace(/\s+/g, ' ');
+      const all = documentText(Buffer.from(data.content, 'base64'), format).replace(/\s+/g, ' ');
       for (const title of ['Fog Bank', 'Marigold Vance', 'Remember the tide tables']) assert.ok(all.includes(title), `${title} in the ${format} plan`);
     });
   }
@@ -384,7 +368,7 @@ describe('plan exports', () => {
     for (const format of ['docx', 'pdf']) {
       const response = await exportPlan('export-planner-data', 'owner', format, essay.id);
       assert.equal(response.status, 200, format);
-      const text = textOf(Buffer.from((await response.json()).content, 'base64'), format).replace(/\s+/g, ' ');
+      const text = documentText(Buffer.from((await response.json()).content, 'base64'), format).replace(/\s+/g, ' ');
       for (const expected of ['Tides shape harbours', 'Sediment moves', 'Silt settles at slack water', 'Challenges the thesis', 'On Estuaries', 'Set the scene', 'Mudflats', 'Coastal Morphology', 'geology, coast', 'Slack water', '2027-03-01']) {
         assert.ok(text.includes(expected), `${expected} in the ${format} plan`);
       }

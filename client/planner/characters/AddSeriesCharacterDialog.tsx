@@ -4,7 +4,7 @@
 import { useState } from 'react';
 import { Button, FormDialog } from '../../core';
 import type { Book } from '../../books';
-import { Badge } from './CharacterCard';
+import { Badge, ChoiceCard } from './ChoiceCard';
 import type { CharacterEntry } from './characterList';
 import { useCharacterWrites } from './characterStore';
 
@@ -40,23 +40,23 @@ export function AddSeriesCharacterDialog({
         <ul className="max-h-80 space-y-2 overflow-y-auto">
           {available.map((character) => (
             <li key={character.id}>
-              <button
-                type="button"
-                aria-pressed={chosen?.id === character.id}
-                onClick={() => setChosen(character)}
-                className={`w-full space-y-1 rounded-md border p-3 text-start ${chosen?.id === character.id ? 'border-primary bg-muted' : 'border-border hover:bg-muted'}`}
+              <ChoiceCard
+                chosen={chosen?.id === character.id}
+                onChoose={() => setChosen(character)}
+                title={
+                  <>
+                    {character.name}
+                    <Badge>Series</Badge>
+                    {character.role !== null && <Badge>{character.role}</Badge>}
+                  </>
+                }
               >
-                <span className="flex flex-wrap items-center gap-2 font-medium">
-                  {character.name}
-                  <Badge>Series</Badge>
-                  {character.role !== null && <Badge>{character.role}</Badge>}
-                </span>
                 {character.goals !== null && (
                   <span className="block truncate text-sm text-muted-foreground">
                     {character.goals}
                   </span>
                 )}
-              </button>
+              </ChoiceCard>
             </li>
           ))}
         </ul>

@@ -5,6 +5,7 @@ import { Eye, Pencil, Trash2 } from 'lucide-react';
 import { Button, Card } from '../../core';
 import { isSeriesEntry, type CharacterEntry } from './characterList';
 import { CharacterAvatar } from './CharacterAvatar';
+import { Badge } from './ChoiceCard';
 
 const lines = [
   ['Goals: ', 'goals'],
@@ -12,10 +13,6 @@ const lines = [
   ['Flaws: ', 'flaws'],
   ['Internal Conflict: ', 'internal_conflict'],
 ] as const;
-
-export function Badge({ children }: { children: string }) {
-  return <span className="rounded-full bg-muted px-2 py-0.5 text-xs">{children}</span>;
-}
 
 export function CharacterCard({
   character,

@@ -5,12 +5,13 @@
 import { Pencil, Trash2 } from 'lucide-react';
 import { useState } from 'react';
 import { useSearchParams } from 'react-router-dom';
-import { Button, Checkbox, ConfirmDialog, deleteConfirmationText, Sheet } from '../../core';
+import { Button, Checkbox, Sheet } from '../../core';
 import type { Book } from '../../books';
 import { TabButton } from '../frame/TabButton';
 import type { CharactersSectionActions } from './characterActions';
 import { CharacterAvatar } from './CharacterAvatar';
-import { Badge } from './CharacterCard';
+import { Badge } from './ChoiceCard';
+import { DeleteRelationshipDialog } from './DeleteRelationshipDialog';
 import { isSeriesEntry, type CharacterEntry, type CharacterText } from './characterList';
 import { useCharacterWrites } from './characterStore';
 import { capitalised, chipVariant, classOf } from './relationshipLook';
@@ -231,17 +232,10 @@ function Relationships({
           </div>
         </>
       )}
-      <ConfirmDialog
-        open={deleting !== null}
-        onOpenChange={(open) => !open && setDeleting(null)}
-        title="Delete Relationship"
-        description={deleteConfirmationText('relationship')}
-        confirmLabel="Delete"
-        onConfirm={() => {
-          const id = deleting;
-          setDeleting(null);
-          if (id !== null) void writes.remove(id);
-        }}
+      <DeleteRelationshipDialog
+        relationshipId={deleting}
+        onCancel={() => setDeleting(null)}
+        onConfirm={(id) => void writes.remove(id)}
       />
     </div>
   );

@@ -7,6 +7,17 @@ import { ExportDialog } from '../../editor';
 import { plannerExportTexts, usePlannerExport } from '../export/usePlannerExport';
 import type { CharacterEntry } from './characterList';
 
+/** What the export is told: no ids when every character is ticked, else the ticked ones in list order. */
+export function exportChoice(
+  characters: readonly CharacterEntry[],
+  ticked: ReadonlySet<string>,
+): { characterIds?: string[] } {
+  const chosen = characters.filter((character) => ticked.has(character.id));
+  return chosen.length === characters.length
+    ? {}
+    : { characterIds: chosen.map((character) => character.id) };
+}
+
 export function CharacterExportDialog({
   bookId,
   characters,
@@ -20,11 +31,7 @@ export function CharacterExportDialog({
     () => new Set(characters.map((character) => character.id)),
   );
   const all = ticked.size === characters.length;
-  const choice = useMemo(
-    () =>
-      all ? {} : { characterIds: characters.filter((c) => ticked.has(c.id)).map((c) => c.id) },
-    [all, characters, ticked],
-  );
+  const choice = useMemo(() => exportChoice(characters, ticked), [characters, ticked]);
   const exporter = usePlannerExport(bookId, 'character_sheets', choice);
   const toggle = (id: string) =>
     setTicked((current) => {

@@ -14,8 +14,8 @@ import {
   type FieldSpec,
   type FormValues,
 } from '../../core';
-import { Badge } from './CharacterCard';
-import type { CharacterEntry } from './characterList';
+import { Badge } from './ChoiceCard';
+import { entryFor, type CharacterEntry } from './characterList';
 import type { CharacterGroup } from './characterRecords';
 import {
   groupTypes,
@@ -25,7 +25,6 @@ import {
   type GroupFields,
 } from './groupStore';
 import { capitalised } from './relationshipLook';
-import { entryFor } from './RelationshipSheet';
 
 const groupFields: FieldSpec[] = [
   { name: 'name', label: 'Name', kind: 'text', required: true },

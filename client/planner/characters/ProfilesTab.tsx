@@ -31,7 +31,7 @@ export function ProfilesTab({
     () =>
       (['role', 'archetype'] as const).map((field) => ({
         field,
-        label: field === 'role' ? 'Role' : 'Archetype',
+        label: field === 'role' ? 'Roles' : 'Archetypes',
         kind: 'select',
         options: valuesOf(characters, field).map((value) => ({ value, label: value })),
       })),

@@ -2,11 +2,12 @@
 // and strength; a click opens the relationship, or starts one for the pair. Below, each group's
 // figures and the way to see it on the map.
 
-import { Button, LoadFailure } from '../../core';
+import { Button } from '../../core';
 import type { CharactersSectionActions } from './characterActions';
 import type { CharacterEntry } from './characterList';
 import { groupFigures } from './groupDynamics';
 import { cellColour, cellText, classOf, capitalised } from './relationshipLook';
+import { RelationshipsFailure } from './RelationshipsFailure';
 import { useRelationships, type RelationshipWithEnds } from './relationshipStore';
 import { useGroupsOnMap } from './RelationshipMap';
 
@@ -26,16 +27,7 @@ export function RelationshipHeatmap({
   const relationships = useRelationships(bookId);
   const { groups } = useGroupsOnMap(bookId);
 
-  if (relationships.isError) {
-    return (
-      <LoadFailure
-        what="The relationships could not be loaded."
-        error={relationships.error}
-        onRetry={() => void relationships.refetch()}
-        retrying={relationships.isFetching}
-      />
-    );
-  }
+  if (relationships.isError) return <RelationshipsFailure query={relationships} />;
   if (relationships.isPending) return <p className="text-muted-foreground">Loading heatmap...</p>;
   if (characters.length === 0) {
     return (
@@ -174,7 +166,7 @@ export function RelationshipHeatmap({
                     />
                     {group.name}
                   </p>
-                  <dl className="grid grid-cols-2 gap-x-2 text-sm">
+                  <dl className="grid grid-cols-[1fr_auto] gap-x-4 text-sm">
                     <dt>Members:</dt>
                     <dd>{figures.members}</dd>
                     <dt>Internal Relationships:</dt>

@@ -9,16 +9,17 @@ import {
   ConnectionMode,
   Controls,
   ReactFlow,
-  useNodesState,
   type NodeTypes,
+  type ReactFlowInstance,
 } from '@xyflow/react';
-import { useEffect, useMemo } from 'react';
-import { Button, LoadFailure, useTheme } from '../../core';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { Button, useTheme } from '../../core';
 import type { CharactersSectionActions } from './characterActions';
 import { isSeriesEntry, type CharacterEntry } from './characterList';
 import { CharacterNode, type CharacterNodeType } from './CharacterNode';
 import { useBookGroupMembers, useGroups } from './groupStore';
-import { mapEdges, mapNodes, shownCharacters, type GroupOnMap } from './mapGraph';
+import { labelZoom, mapEdges, mapNodes, shownCharacters, type GroupOnMap } from './mapGraph';
+import { RelationshipsFailure } from './RelationshipsFailure';
 import { useRelationships } from './relationshipStore';
 
 const nodeTypes: NodeTypes = { character: CharacterNode };
@@ -69,14 +70,17 @@ export function RelationshipMap({
     () => shownCharacters(characters, relationships.data ?? [], chosen),
     [characters, relationships.data, chosen],
   );
+  const [withLabels, setWithLabels] = useState(true);
   const edges = useMemo(
-    () => mapEdges(shown, relationships.data ?? []),
-    [shown, relationships.data],
+    () => mapEdges(shown, relationships.data ?? [], withLabels),
+    [shown, relationships.data, withLabels],
   );
-  const [nodes, setNodes, onNodesChange] = useNodesState<CharacterNodeType>([]);
-
+  // The map holds its nodes itself, so that a drag redraws only the map, not this screen; a new
+  // cast or group keeps the places the author dragged nodes to.
+  const flow = useRef<ReactFlowInstance<CharacterNodeType> | null>(null);
+  const [firstNodes] = useState(() => mapNodes(shown, groups, new Map(), highlighted));
   useEffect(() => {
-    setNodes((current) =>
+    flow.current?.setNodes((current) =>
       mapNodes(
         shown,
         groups,
@@ -84,18 +88,9 @@ export function RelationshipMap({
         highlighted,
       ),
     );
-  }, [shown, groups, highlighted, setNodes]);
+  }, [shown, groups, highlighted]);
 
-  if (relationships.isError) {
-    return (
-      <LoadFailure
-        what="The relationships could not be loaded."
-        error={relationships.error}
-        onRetry={() => void relationships.refetch()}
-        retrying={relationships.isFetching}
-      />
-    );
-  }
+  if (relationships.isError) return <RelationshipsFailure query={relationships} />;
   if (relationships.isPending) {
     return <p className="text-muted-foreground">Loading relationships...</p>;
   }
@@ -144,10 +139,9 @@ export function RelationshipMap({
         className="h-[600px] overflow-hidden rounded-xl border border-border"
       >
         <ReactFlow
-          nodes={nodes}
+          defaultNodes={firstNodes}
           edges={edges}
           nodeTypes={nodeTypes}
-          onNodesChange={onNodesChange}
           onNodeClick={(_, node) => actions.openSheet({ mode: 'character', characterId: node.id })}
           onEdgeClick={(_, edge) =>
             actions.openSheet({ mode: 'relationship', relationshipId: edge.id })
@@ -161,6 +155,11 @@ export function RelationshipMap({
           }
           connectionMode={ConnectionMode.Loose}
           forceColorMode={appliedTheme}
+          onViewportChange={({ zoom }) => setWithLabels(zoom >= labelZoom)}
+          onInit={(instance) => {
+            flow.current = instance;
+            setWithLabels(instance.getZoom() >= labelZoom);
+          }}
           fitView
           minZoom={0.05}
         >

@@ -3,20 +3,13 @@
 // delete. Deleting asks first.
 
 import { useState } from 'react';
-import {
-  Button,
-  ConfirmDialog,
-  deleteConfirmationText,
-  LoadFailure,
-  RecordForm,
-  Sheet,
-  type FieldSpec,
-  type FormValues,
-} from '../../core';
+import { Button, RecordForm, Sheet, type FieldSpec, type FormValues } from '../../core';
 import type { SheetSubject } from './characterActions';
 import { CharacterAvatar } from './CharacterAvatar';
-import { Badge } from './CharacterCard';
-import type { CharacterEntry } from './characterList';
+import { Badge } from './ChoiceCard';
+import { DeleteRelationshipDialog } from './DeleteRelationshipDialog';
+import { RelationshipsFailure } from './RelationshipsFailure';
+import { entryFor, type CharacterEntry } from './characterList';
 import { capitalised, relationshipStatuses, relationshipTypes } from './relationshipLook';
 import {
   otherEnd,
@@ -86,14 +79,6 @@ const valuesOf = (row: RelationshipWithEnds | null, other = ''): FormValues => (
   notes: row?.notes ?? '',
 });
 
-/** The entry of the merged list a book row or list id stands for. */
-export function entryFor(
-  characters: readonly CharacterEntry[],
-  id: string,
-): CharacterEntry | undefined {
-  return characters.find((character) => character.id === id || character.bookRowId === id);
-}
-
 export function RelationshipSheet({
   bookId,
   characters,
@@ -115,28 +100,15 @@ export function RelationshipSheet({
   const [deleting, setDeleting] = useState<string | null>(null);
 
   const confirmDelete = (
-    <ConfirmDialog
-      open={deleting !== null}
-      onOpenChange={(open) => !open && setDeleting(null)}
-      title="Delete Relationship"
-      description={deleteConfirmationText('relationship')}
-      confirmLabel="Delete"
-      onConfirm={() => {
-        const id = deleting;
-        setDeleting(null);
-        if (id === null) return;
-        void writes.remove(id).then((done) => done && subject.mode === 'relationship' && onClose());
-      }}
+    <DeleteRelationshipDialog
+      relationshipId={deleting}
+      onCancel={() => setDeleting(null)}
+      onConfirm={(id) =>
+        void writes.remove(id).then((done) => done && subject.mode === 'relationship' && onClose())
+      }
     />
   );
-  const failure = relationships.isError && (
-    <LoadFailure
-      what="The relationships could not be loaded."
-      error={relationships.error}
-      onRetry={() => void relationships.refetch()}
-      retrying={relationships.isFetching}
-    />
-  );
+  const failure = <RelationshipsFailure query={relationships} />;
 
   if (subject.mode === 'relationship') {
     const row = relationships.data?.find((one) => one.id === subject.relationshipId) ?? null;

@@ -7,6 +7,7 @@ import { useState } from 'react';
 import { answer, Button, FormDialog, fromTable, logger } from '../../core';
 import { plannerKeys } from '../plannerKeys';
 import type { CharacterTemplate } from './characterRecords';
+import { Badge, ChoiceCard } from './ChoiceCard';
 
 async function readTemplates(genre: string | null): Promise<CharacterTemplate[]> {
   try {
@@ -62,32 +63,24 @@ export function TemplateDialog({
             const { role, personality } = personalityOf(template.template_data);
             return (
               <li key={template.id}>
-                <button
-                  type="button"
-                  aria-pressed={chosen?.id === template.id}
-                  onClick={() => setChosen(template)}
-                  className={`w-full space-y-1 rounded-md border p-3 text-start ${chosen?.id === template.id ? 'border-primary bg-muted' : 'border-border hover:bg-muted'}`}
+                <ChoiceCard
+                  chosen={chosen?.id === template.id}
+                  onChoose={() => setChosen(template)}
+                  title={
+                    <>
+                      {template.name}
+                      {template.archetype !== null && <Badge>{template.archetype}</Badge>}
+                      {template.genre !== null && <Badge>{template.genre}</Badge>}
+                    </>
+                  }
                 >
-                  <span className="flex flex-wrap items-center gap-2 font-medium">
-                    {template.name}
-                    {template.archetype !== null && (
-                      <span className="rounded-full bg-muted px-2 text-xs">
-                        {template.archetype}
-                      </span>
-                    )}
-                    {template.genre !== null && (
-                      <span className="rounded-full border border-border px-2 text-xs">
-                        {template.genre}
-                      </span>
-                    )}
-                  </span>
                   {typeof role === 'string' && <span className="block text-sm">Role: {role}</span>}
                   {typeof personality === 'string' && (
                     <span className="line-clamp-2 block text-sm text-muted-foreground">
                       {personality}
                     </span>
                   )}
-                </button>
+                </ChoiceCard>
               </li>
             );
           })}

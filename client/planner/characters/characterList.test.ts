@@ -6,43 +6,10 @@ import {
   type SeriesCharacterRow,
   type SeriesLink,
 } from './characterList';
+import { makeBookCharacter, makeSeriesCharacter } from './testing/characterRows';
 
-const blank = {
-  role: null,
-  archetype: null,
-  age: null,
-  occupation: null,
-  general_notes: null,
-  appearance: null,
-  personality: null,
-  goals: null,
-  motivations: null,
-  flaws: null,
-  backstory: null,
-  relationships: null,
-  internal_conflict: null,
-  external_conflict: null,
-  stakes_if_fail: null,
-  secrets: null,
-  image_url: null,
-  ai_summary: null,
-  metadata: {},
-  created_at: '2026-01-01T00:00:00Z',
-};
-
-const bookRow = (id: string, name: string, seriesId: string | null = null): BookCharacterRow => ({
-  ...blank,
-  id,
-  name,
-  book_id: 'book',
-  series_character_id: seriesId,
-});
-const seriesRow = (id: string, name: string): SeriesCharacterRow => ({
-  ...blank,
-  id,
-  name,
-  series_id: 'series',
-});
+const bookRow = makeBookCharacter;
+const seriesRow = makeSeriesCharacter;
 const link = (seriesId: string, onStage: boolean): SeriesLink => ({
   id: `link-${seriesId}`,
   series_character_id: seriesId,

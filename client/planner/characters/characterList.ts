@@ -137,6 +137,14 @@ export function mergeCharacterList(
   };
 }
 
+/** The entry a list id or a book row id stands for. */
+export function entryFor(
+  characters: readonly CharacterEntry[],
+  id: string,
+): CharacterEntry | undefined {
+  return characters.find((character) => character.id === id || character.bookRowId === id);
+}
+
 export const isSeriesEntry = (entry: CharacterEntry) => entry.seriesCharacterId !== null;
 
 /** The search of the cards: the text anywhere in the name, role, archetype, goals or personality. */

@@ -1,26 +1,22 @@
 // The book's characters as the planner reads and writes them: the merged list (one read per
 // book, shared by every view and picker), saving a book or series character, taking a series
 // character off the book's stage, deleting a character, and the book row a chosen entry stands
-// for. A picture leaves storage only after its row is gone and when no other character row (a
-// series character or another copy) still shows it.
+// for. A picture a write drops is removed by the backend service once no character shows it.
 
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback } from 'react';
-import { answer, fromTable, logger, toast, useImageUpload, type TableName } from '../../core';
+import { answer, fromTable } from '../../core';
 import { isDuplicateKey, type Book } from '../../books';
-import { showFailure } from '../failureNotice';
 import { plannerKeys } from '../plannerKeys';
 import {
   characterTexts,
   mergeCharacterList,
-  type BookCharacterRow,
   type CharacterEntry,
   type CharacterFields,
   type CharacterList,
 } from './characterList';
 import { bookCharacterRecord, seriesCharacterRecord, seriesLinkRecord } from './characterRecords';
-
-export const characterImageBucket = 'planner-images';
+import { attemptWrite } from './writeAttempt';
 
 async function readCharacterList(bookId: string, seriesId: string | null): Promise<CharacterList> {
   const [rows, links, series] = await Promise.all([
@@ -76,92 +72,11 @@ export async function bookRowFor(bookId: string, entry: CharacterEntry): Promise
   return existing.id;
 }
 
-async function usedElsewhere(table: TableName, imageUrl: string): Promise<boolean> {
-  const rows = (await answer(
-    fromTable(table).select('id').eq('image_url', imageUrl).limit(1),
-  )) as unknown[];
-  return rows.length > 0;
-}
-
 export function useCharacterWrites(book: Pick<Book, 'id' | 'series_id'>) {
   const queryClient = useQueryClient();
-  const images = useImageUpload();
   const refresh = useCallback(
     () => queryClient.invalidateQueries({ queryKey: plannerKeys.book(book.id) }),
     [queryClient, book.id],
-  );
-
-  const dropImageIfUnused = useCallback(
-    async (imageUrl: string | null) => {
-      if (imageUrl === null || imageUrl === '') return;
-      try {
-        if (await usedElsewhere('book_characters', imageUrl)) return;
-        if (await usedElsewhere('series_characters', imageUrl)) return;
-        await images.deleteImage(imageUrl, characterImageBucket);
-      } catch (error) {
-        logger.error('Error deleting character image:', error);
-      }
-    },
-    [images],
-  );
-
-  /** Saves a new or edited character; true when saved. */
-  const save = useCallback(
-    async (
-      fields: CharacterFields,
-      editing: CharacterEntry | null,
-      asSeries: boolean,
-    ): Promise<boolean> => {
-      try {
-        if (editing === null && asSeries && book.series_id !== null) {
-          const series = await seriesCharacterRecord.insert({
-            ...fields,
-            series_id: book.series_id,
-          });
-          await seriesLinkRecord.insert({
-            book_id: book.id,
-            series_character_id: series.id,
-            is_on_stage: true,
-          });
-        } else if (editing === null) {
-          await bookCharacterRecord.insert({ ...fields, book_id: book.id });
-        } else if (editing.seriesCharacterId !== null) {
-          await seriesCharacterRecord.update(editing.seriesCharacterId, fields);
-          // Copies follow their series character; the service leaves that to its editors.
-          await answer(
-            fromTable('book_characters')
-              .update(fields)
-              .eq('series_character_id', editing.seriesCharacterId),
-          );
-        } else {
-          await bookCharacterRecord.update(editing.id, fields);
-        }
-        if (editing !== null && editing.image_url !== fields.image_url) {
-          await dropImageIfUnused(editing.image_url);
-        }
-        toast(
-          editing === null
-            ? {
-                title: 'Character created',
-                description: 'Your character has been added successfully',
-              }
-            : {
-                title: 'Character updated',
-                description: 'Your character has been updated successfully',
-              },
-        );
-        return true;
-      } catch (error) {
-        showFailure(
-          error,
-          editing === null ? 'Failed to create character' : 'Failed to update character',
-        );
-        return false;
-      } finally {
-        await refresh();
-      }
-    },
-    [book.id, book.series_id, dropImageIfUnused, refresh],
   );
 
   /** A series character's presence in the book, kept on its link row (made when missing). */
@@ -186,77 +101,86 @@ export function useCharacterWrites(book: Pick<Book, 'id' | 'series_id'>) {
     [book.id],
   );
 
+  /** Saves a new or edited character; true when saved. */
+  const save = useCallback(
+    (fields: CharacterFields, editing: CharacterEntry | null, asSeries: boolean) =>
+      attemptWrite(
+        async () => {
+          if (editing === null && asSeries && book.series_id !== null) {
+            const series = await seriesCharacterRecord.insert({
+              ...fields,
+              series_id: book.series_id,
+            });
+            await seriesLinkRecord.insert({
+              book_id: book.id,
+              series_character_id: series.id,
+              is_on_stage: true,
+            });
+          } else if (editing === null) {
+            await bookCharacterRecord.insert({ ...fields, book_id: book.id });
+          } else if (editing.seriesCharacterId !== null) {
+            await seriesCharacterRecord.update(editing.seriesCharacterId, fields);
+            // Copies follow their series character; the service leaves that to its editors.
+            await answer(
+              fromTable('book_characters')
+                .update(fields)
+                .eq('series_character_id', editing.seriesCharacterId),
+            );
+          } else {
+            await bookCharacterRecord.update(editing.id, fields);
+          }
+        },
+        editing === null
+          ? ['Character created', 'Your character has been added successfully']
+          : ['Character updated', 'Your character has been updated successfully'],
+        editing === null ? 'Failed to create character' : 'Failed to update character',
+        refresh,
+      ),
+    [book.id, book.series_id, refresh],
+  );
+
   /** Deletes a book's character, or takes a series character off this book; true when done. */
   const remove = useCallback(
-    async (entry: CharacterEntry): Promise<boolean> => {
-      if (entry.seriesCharacterId !== null) {
-        try {
-          await setOnStage(entry, false);
-          toast({
-            title: 'Character removed',
-            description: 'Series character has been removed from this book',
-          });
-          return true;
-        } catch (error) {
-          showFailure(error, 'Failed to remove character from book');
-          return false;
-        } finally {
-          await refresh();
-        }
-      }
-      try {
-        await bookCharacterRecord.remove(entry.id);
-        await dropImageIfUnused(entry.image_url);
-        toast({ title: 'Character deleted', description: 'Your character has been removed' });
-        return true;
-      } catch (error) {
-        showFailure(error, 'Failed to delete character');
-        return false;
-      } finally {
-        await refresh();
-      }
-    },
-    [setOnStage, dropImageIfUnused, refresh],
+    (entry: CharacterEntry) =>
+      entry.seriesCharacterId !== null
+        ? attemptWrite(
+            () => setOnStage(entry, false),
+            ['Character removed', 'Series character has been removed from this book'],
+            'Failed to remove character from book',
+            refresh,
+          )
+        : attemptWrite(
+            () => bookCharacterRecord.remove(entry.id),
+            ['Character deleted', 'Your character has been removed'],
+            'Failed to delete character',
+            refresh,
+          ),
+    [setOnStage, refresh],
   );
 
   /** Puts a series character (back) on the book's stage. */
   const addToBook = useCallback(
-    async (entry: CharacterEntry): Promise<boolean> => {
-      try {
-        await setOnStage(entry, true);
-        toast({
-          title: 'Character added',
-          description: 'Series character has been added to this book',
-        });
-        return true;
-      } catch (error) {
-        showFailure(error, 'Failed to add character to book');
-        return false;
-      } finally {
-        await refresh();
-      }
-    },
+    (entry: CharacterEntry) =>
+      attemptWrite(
+        () => setOnStage(entry, true),
+        ['Character added', 'Series character has been added to this book'],
+        'Failed to add character to book',
+        refresh,
+      ),
     [setOnStage, refresh],
   );
 
   /** The book notes of a series character and whether it appears in this book. */
   const saveBookNotes = useCallback(
-    async (entry: CharacterEntry, onStage: boolean, notes: string): Promise<boolean> => {
-      try {
-        await setOnStage(entry, onStage, notes.trim() === '' ? null : notes);
-        toast({ title: 'Notes saved', description: 'Book-specific notes have been saved' });
-        return true;
-      } catch (error) {
-        showFailure(error, 'Failed to save notes');
-        return false;
-      } finally {
-        await refresh();
-      }
-    },
+    (entry: CharacterEntry, onStage: boolean, notes: string) =>
+      attemptWrite(
+        () => setOnStage(entry, onStage, notes.trim() === '' ? null : notes),
+        ['Notes saved', 'Book-specific notes have been saved'],
+        'Failed to save notes',
+        refresh,
+      ),
     [setOnStage, refresh],
   );
 
   return { save, remove, addToBook, saveBookNotes };
 }
-
-export type { BookCharacterRow };

@@ -3,12 +3,12 @@
 
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback } from 'react';
-import { toast, useRecords } from '../../core';
-import { showFailure } from '../failureNotice';
+import { useRecords } from '../../core';
 import { plannerKeys } from '../plannerKeys';
 import type { CharacterEntry } from './characterList';
 import { groupMemberRecord, groupRecord } from './characterRecords';
 import { bookRowFor } from './characterStore';
+import { attemptWrite } from './writeAttempt';
 
 export interface GroupFields {
   name: string;
@@ -49,23 +49,8 @@ export function useGroupWrites(bookId: string) {
     [queryClient, bookId],
   );
   const attempt = useCallback(
-    async (
-      work: () => Promise<unknown>,
-      done: [string, string],
-      fallback: string,
-      groupId?: string,
-    ) => {
-      try {
-        await work();
-        toast({ title: done[0], description: done[1] });
-        return true;
-      } catch (error) {
-        showFailure(error, fallback);
-        return false;
-      } finally {
-        await refresh(groupId);
-      }
-    },
+    (work: () => Promise<unknown>, done: [string, string], fallback: string, groupId?: string) =>
+      attemptWrite(work, done, fallback, () => refresh(groupId)),
     [refresh],
   );
 

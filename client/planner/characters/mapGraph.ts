@@ -55,9 +55,13 @@ export function mapNodes(
   }));
 }
 
+/** Below this zoom a type's label is too small to read and only costs drawing. */
+export const labelZoom = 0.5;
+
 export function mapEdges(
   characters: readonly CharacterEntry[],
   relationships: readonly RelationshipWithEnds[],
+  withLabels: boolean,
 ): Edge[] {
   const nodeOf = new Map<string, string>();
   for (const character of characters) {
@@ -73,7 +77,10 @@ export function mapEdges(
         id: row.id,
         source,
         target,
-        label: capitalised(row.type),
+        // Straight lines: with a grid of nodes, curves between neighbours loop around them.
+        type: 'straight',
+        label: withLabels ? capitalised(row.type) : undefined,
+        ariaLabel: `${capitalised(row.type)} relationship`,
         markerEnd: { type: MarkerType.ArrowClosed, color: colour },
         style: { stroke: colour, strokeWidth: edgeWidth(row.strength) },
       },

@@ -60,7 +60,7 @@ export const chipVariant: Record<RelationshipClass, 'primary' | 'destructive' | 
 
 /** The text colour of a heatmap cell's type. */
 export const cellText: Record<RelationshipClass, string> = {
-  positive: 'text-green-700 dark:text-green-400',
-  negative: 'text-red-700 dark:text-red-400',
+  positive: 'text-green-800 dark:text-green-100',
+  negative: 'text-red-800 dark:text-red-100',
   neutral: 'text-muted-foreground',
 };

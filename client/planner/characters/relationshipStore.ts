@@ -5,12 +5,12 @@
 
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback } from 'react';
-import { answer, fromTable, toast } from '../../core';
-import { showFailure } from '../failureNotice';
+import { answer, fromTable } from '../../core';
 import { plannerKeys } from '../plannerKeys';
 import type { CharacterEntry } from './characterList';
 import { relationshipRecord, type Relationship } from './characterRecords';
 import { bookRowFor } from './characterStore';
+import { attemptWrite } from './writeAttempt';
 
 /** A relationship's end as lists show it. */
 export interface RelationshipEnd {
@@ -78,18 +78,8 @@ export function useRelationshipWrites(bookId: string) {
   );
 
   const attempt = useCallback(
-    async (work: () => Promise<unknown>, done: [string, string], fallback: string) => {
-      try {
-        await work();
-        toast({ title: done[0], description: done[1] });
-        return true;
-      } catch (error) {
-        showFailure(error, fallback);
-        return false;
-      } finally {
-        await refresh();
-      }
-    },
+    (work: () => Promise<unknown>, done: [string, string], fallback: string) =>
+      attemptWrite(work, done, fallback, refresh),
     [refresh],
   );
 

@@ -1,8 +1,6 @@
 #include "functions/export_manuscript.h"
 
 #include <boost/json/parse.hpp>
-#include <boost/url/decode_view.hpp>
-#include <boost/url/pct_string_view.hpp>
 #include <cctype>
 #include <cstdlib>
 
@@ -13,7 +11,7 @@
 #include "functions/export_request.h"
 #include "functions/section_content.h"
 #include "rest/access_policy.h"
-#include "storage/object_path.h"
+#include "storage/object_addresses.h"
 #include "store/sql_writer.h"
 #include "store/value_codec.h"
 
@@ -26,8 +24,6 @@ using schema::ColumnType;
 
 constexpr std::string_view kDocxType =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
-constexpr std::string_view kPublicObjectMarker = "/storage/v1/object/public/";
-
 FunctionError BookNotFound() { return {404, "Book not found"}; }
 FunctionError ReadFailure() { return {500, "The manuscript could not be read"}; }
 
@@ -120,18 +116,9 @@ documents::ManuscriptSection SectionOf(const std::vector<std::optional<std::stri
 // The cover named by its public address, read from our own store; none when the address is not
 // one of ours or the object is no image.
 std::optional<documents::Image> Cover(storage::ObjectStore& objects, std::string_view address) {
-  const size_t marker = address.find(kPublicObjectMarker);
-  if (marker == std::string_view::npos) return std::nullopt;
-  std::string_view rest = address.substr(marker + kPublicObjectMarker.size());
-  rest = rest.substr(0, rest.find_first_of("?#"));
-  const size_t slash = rest.find('/');
-  if (slash == std::string_view::npos || storage::HasEncodedSeparator(rest)) return std::nullopt;
-  auto encoded_path = boost::urls::make_pct_string_view(rest.substr(slash + 1));
-  if (!encoded_path) return std::nullopt;
-  std::string path;
-  encoded_path->decode({}, boost::urls::string_token::assign_to(path));
-  if (!storage::ObjectPathSegments(path).ok()) return std::nullopt;
-  auto stored = objects.Get(rest.substr(0, slash), path);
+  const std::optional<storage::ObjectKey> key = storage::ObjectOfAddress(address);
+  if (!key) return std::nullopt;
+  auto stored = objects.Get(key->bucket, key->path);
   if (!stored.ok()) return std::nullopt;
   auto image = documents::DecodeImage(stored->bytes);
   if (!image.ok()) return std::nullopt;

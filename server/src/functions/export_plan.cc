@@ -5,9 +5,8 @@
 #include <functional>
 #include <map>
 
-#include "documents/docx_writer.h"
-#include "documents/pdf_writer.h"
 #include "documents/plan.h"
+#include "functions/character_sheets.h"
 #include "functions/export_request.h"
 #include "rest/access_policy.h"
 #include "schema/ddl.h"
@@ -67,29 +66,28 @@ const std::vector<PlanField> kOutlineFields = {
 const std::vector<PlanField> kNoteFields = {
     {"Category", "t.category"}, {"Tags", "t.tags", ColumnType::kTextArray}, {"Body", "t.body"}};
 
+// A character's fields, the same in book_characters and series_characters.
+const std::vector<PlanField> kCharacterFields = {{"Role", "t.role"},
+                                                 {"Archetype", "t.archetype"},
+                                                 {"Age", "t.age"},
+                                                 {"Occupation", "t.occupation"},
+                                                 {"Appearance", "t.appearance"},
+                                                 {"Personality", "t.personality"},
+                                                 {"Goals", "t.goals"},
+                                                 {"Motivations", "t.motivations"},
+                                                 {"Flaws", "t.flaws"},
+                                                 {"Backstory", "t.backstory"},
+                                                 {"Relationships", "t.relationships"},
+                                                 {"Internal conflict", "t.internal_conflict"},
+                                                 {"External conflict", "t.external_conflict"},
+                                                 {"Stakes", "t.stakes_if_fail"},
+                                                 {"Secrets", "t.secrets"},
+                                                 {"Notes", "t.general_notes"}};
+
 const PlanRecords kNotes{"book_notes", "t.title", kNoteFields, "t.pinned DESC, t.created_at DESC"};
 
 const std::vector<PlanArea> kFictionAreas = {
-    {"Characters",
-     {"book_characters",
-      "t.name",
-      {{"Role", "t.role"},
-       {"Archetype", "t.archetype"},
-       {"Age", "t.age"},
-       {"Occupation", "t.occupation"},
-       {"Appearance", "t.appearance"},
-       {"Personality", "t.personality"},
-       {"Goals", "t.goals"},
-       {"Motivations", "t.motivations"},
-       {"Flaws", "t.flaws"},
-       {"Backstory", "t.backstory"},
-       {"Relationships", "t.relationships"},
-       {"Internal conflict", "t.internal_conflict"},
-       {"External conflict", "t.external_conflict"},
-       {"Stakes", "t.stakes_if_fail"},
-       {"Secrets", "t.secrets"},
-       {"Notes", "t.general_notes"}},
-      "t.name, t.id"}},
+    {"Characters", {"book_characters", "t.name", kCharacterFields, "t.name, t.id"}},
     {"Plot arcs",
      {"book_plot_arcs",
       "t.name",
@@ -226,6 +224,9 @@ FunctionError ReadFailure() { return {500, "The plan could not be read"}; }
 const PlanRecords kOutline{"book_outline_items", "t.title", kOutlineFields,
                            "t.order_index, t.created_at, t.id"};
 
+// How a character row reads, in either table (for RecordOf).
+const PlanRecords kCastRecords{"", "t.name", kCharacterFields, ""};
+
 std::string Cell(db::Engine engine, ColumnType type, const std::string& sql) {
   return schema::SelectExpression(engine, schema::Column{.name = "cell", .type = type}, sql);
 }
@@ -276,9 +277,7 @@ PlanRecord RecordOf(const PlanRecords& records, const std::vector<std::optional<
 
 // What an export shows of a book, read in one snapshot with the caller's role on it.
 struct Plan {
-  std::string title;
-  rest::BookRole role = rest::BookRole::kNone;
-  bool non_fiction = false;
+  ExportedBook book;
   std::vector<PlanRecord> outline{};
   std::vector<PlanChapter> areas{};
 };
@@ -286,23 +285,6 @@ struct Plan {
 class PlanReader {
  public:
   PlanReader(db::Transaction& tx, const std::string& book_id) : tx_(tx), book_id_(book_id) {}
-
-  // The book's title, type and owner and the caller's collaborator role; nothing when the book
-  // does not exist.
-  Result<std::optional<std::vector<std::optional<std::string>>>, FunctionError> Book(
-      const std::string& me) {
-    store::SqlWriter sql(tx_.engine());
-    sql << "SELECT b.title, coalesce(b.book_type, 'fiction'), "
-        << Cell(tx_.engine(), ColumnType::kUuid, "b.user_id")
-        << ", (SELECT c.role FROM book_collaborators c WHERE c.book_id = b.id AND c.user_id = ";
-    sql.TypedParam(ColumnType::kUuid, me);
-    sql << ") FROM books b WHERE b.id = ";
-    sql.TypedParam(ColumnType::kUuid, book_id_);
-    auto rows = Run(std::move(sql).Finish());
-    if (!rows.ok()) return rows.error();
-    if (rows->rows.empty()) return std::optional<std::vector<std::optional<std::string>>>();
-    return std::optional(std::move(rows->rows.front()));
-  }
 
   Result<std::vector<PlanRecord>, FunctionError> Outline() {
     const db::Engine engine = tx_.engine();
@@ -320,6 +302,98 @@ class PlanReader {
                        .record = RecordOf(kOutline, row, 3)});
     }
     return documents::OutlineTree(std::move(items));
+  }
+
+  // The book's characters and, in a series, the series characters it links to or copies.
+  Result<BookCast, FunctionError> Cast(bool in_series) {
+    const db::Engine engine = tx_.engine();
+    BookCast cast{.in_series = in_series};
+    const std::vector<std::string> ids = {Cell(engine, ColumnType::kUuid, "t.id"),
+                                          Cell(engine, ColumnType::kUuid, "t.series_character_id")};
+    auto book_rows = Run(RecordsQuery(
+        engine, {"book_characters", "t.name", kCharacterFields, "t.created_at DESC, t.id DESC"},
+        ids, [&](store::SqlWriter& sql) { OfBook(sql, "t"); }));
+    if (!book_rows.ok()) return book_rows.error();
+    for (const auto& row : book_rows->rows) {
+      cast.book_rows.push_back({.id = row.at(0).value_or(""),
+                                .series_character_id = row.at(1),
+                                .record = RecordOf(kCastRecords, row, 2)});
+    }
+    if (!in_series) return cast;
+
+    store::SqlWriter links(engine);
+    links << "SELECT " << Cell(engine, ColumnType::kUuid, "o.series_character_id")
+          << ", CASE WHEN o.is_on_stage THEN 'on' ELSE 'off' END, o.book_notes FROM "
+             "book_series_character_overrides o WHERE ";
+    OfBook(links, "o");
+    links << " ORDER BY o.created_at, o.id";
+    auto link_rows = Run(std::move(links).Finish());
+    if (!link_rows.ok()) return link_rows.error();
+    for (const auto& row : link_rows->rows) {
+      cast.links.push_back({.series_character_id = row.at(0).value_or(""),
+                            .on_stage = row.at(1) == "on",
+                            .book_notes = row.at(2)});
+    }
+    auto series_rows = Run(RecordsQuery(
+        engine, {"series_characters", "t.name", kCharacterFields, "t.created_at DESC, t.id DESC"},
+        {Cell(engine, ColumnType::kUuid, "t.id")}, [&](store::SqlWriter& sql) {
+          sql << "(t.id IN (SELECT o.series_character_id FROM book_series_character_overrides o "
+                 "WHERE ";
+          OfBook(sql, "o");
+          sql << ") OR t.id IN (SELECT c.series_character_id FROM book_characters c WHERE ";
+          OfBook(sql, "c");
+          sql << "))";
+        }));
+    if (!series_rows.ok()) return series_rows.error();
+    for (const auto& row : series_rows->rows) {
+      cast.series_rows.push_back(
+          {.id = row.at(0).value_or(""), .record = RecordOf(kCastRecords, row, 1)});
+    }
+    return cast;
+  }
+
+  // The relationships between the book's characters, oldest first.
+  Result<std::vector<CharacterRelationship>, FunctionError> Relationships() {
+    const db::Engine engine = tx_.engine();
+    store::SqlWriter sql(engine);
+    sql << "SELECT " << Cell(engine, ColumnType::kUuid, "r.character_a") << ", "
+        << Cell(engine, ColumnType::kUuid, "r.character_b") << ", r.type, r.status, "
+        << Cell(engine, ColumnType::kInteger, "r.strength")
+        << ", r.notes FROM character_relationships r JOIN book_characters c ON c.id = "
+           "r.character_a WHERE ";
+    OfBook(sql, "c");
+    sql << " ORDER BY r.created_at, r.id";
+    auto rows = Run(std::move(sql).Finish());
+    if (!rows.ok()) return rows.error();
+    std::vector<CharacterRelationship> relationships;
+    for (const auto& row : rows->rows) {
+      relationships.push_back({.character_a = row.at(0).value_or(""),
+                               .character_b = row.at(1).value_or(""),
+                               .type = row.at(2).value_or(""),
+                               .status = row.at(3).value_or(""),
+                               .strength = row.at(4),
+                               .notes = row.at(5)});
+    }
+    return relationships;
+  }
+
+  // The groups of the book's characters, by group name.
+  Result<std::vector<GroupMembership>, FunctionError> Memberships() {
+    const db::Engine engine = tx_.engine();
+    store::SqlWriter sql(engine);
+    sql << "SELECT " << Cell(engine, ColumnType::kUuid, "m.character_id")
+        << ", g.name FROM character_group_members m JOIN character_groups g ON g.id = m.group_id "
+           "WHERE ";
+    OfBook(sql, "g");
+    sql << " ORDER BY g.name, g.id";
+    auto rows = Run(std::move(sql).Finish());
+    if (!rows.ok()) return rows.error();
+    std::vector<GroupMembership> memberships;
+    for (const auto& row : rows->rows) {
+      memberships.push_back(
+          {.character_id = row.at(0).value_or(""), .group = row.at(1).value_or("")});
+    }
+    return memberships;
   }
 
   // The area's records with the records below each of them.
@@ -381,19 +455,16 @@ Result<std::optional<Plan>, FunctionError> ReadPlan(db::Database& database,
       failure = std::move(error);
       return false;
     };
-    PlanReader reader(tx, book_id);
-    auto book = reader.Book(me);
-    if (!book.ok()) return fail(book.error());
+    auto book = ReadExportedBook(tx, book_id, me);
+    if (!book.ok()) return fail(ReadFailure());
     if (!book->has_value()) return true;
-    const auto& row = **book;
-    Plan read{.title = row.at(0).value_or(""),
-              .role = rest::BookRoleOf(me, row.at(2), row.at(3)),
-              .non_fiction = row.at(1) == "non-fiction"};
-    if (read.role >= rest::BookRole::kCoAuthor) {
+    Plan read{.book = std::move(**book)};
+    if (read.book.role >= rest::BookRole::kCoAuthor) {
+      PlanReader reader(tx, book_id);
       auto outline = reader.Outline();
       if (!outline.ok()) return fail(outline.error());
       read.outline = std::move(outline).value();
-      const auto& areas = read.non_fiction ? kNonFictionAreas : kFictionAreas;
+      const auto& areas = read.book.non_fiction ? kNonFictionAreas : kFictionAreas;
       for (size_t i = 0; everything && i < areas.size(); ++i) {
         auto chapter = reader.Area(areas[i]);
         if (!chapter.ok()) return fail(chapter.error());
@@ -419,17 +490,15 @@ class ExportPlan {
     if (!export_request.ok()) return export_request.error();
     auto read = ReadPlan(database_, export_request->book_id, request.caller.user_id, everything_);
     if (!read.ok()) return read.error();
-    if (!read->has_value() || (*read)->role == rest::BookRole::kNone) {
-      return FunctionError{404, "Book not found"};
+    if (auto refused =
+            RefusedToNonPlanners(read->has_value() ? std::optional((*read)->book) : std::nullopt)) {
+      return *refused;
     }
     Plan& plan = **read;
-    if (plan.role < rest::BookRole::kCoAuthor) {
-      return FunctionError{403, "Only the book's owner and co-authors can export its plan"};
-    }
 
     std::vector<PlanChapter> chapters;
     if (everything_) {
-      chapters.push_back({.title = plan.non_fiction ? "Chapter plans" : "Outline",
+      chapters.push_back({.title = plan.book.non_fiction ? "Chapter plans" : "Outline",
                           .records = std::move(plan.outline)});
       for (PlanChapter& area : plan.areas) chapters.push_back(std::move(area));
     } else {
@@ -440,18 +509,10 @@ class ExportPlan {
       }
     }
     const documents::Document document = documents::PlanDocument(
-        {.title = plan.title, .subtitle = everything_ ? "Plan" : "Outline"}, std::move(chapters));
-
-    const std::string file = everything_ ? "planner-export" : "outline";
-    const FunctionError write_failure{500, "The document could not be written"};
-    Result<std::string> bytes = export_request->pdf ? documents::WritePdf(document, request.stop)
-                                                    : documents::WriteDocx(document);
-    if (!bytes.ok() && bytes.error().code() == StatusCode::kUnavailable) {
-      return FunctionError{503, "The export was stopped before it was done"};
-    }
-    if (!bytes.ok()) return write_failure;
-    return JsonReply(json::object{{"content", Base64(*bytes)},
-                                  {"filename", file + (export_request->pdf ? ".pdf" : ".docx")}});
+        {.title = plan.book.title, .subtitle = everything_ ? "Plan" : "Outline"},
+        std::move(chapters));
+    return DocumentAnswer(document, *export_request, everything_ ? "planner-export" : "outline",
+                          request.stop);
   }
 
  private:
@@ -459,13 +520,87 @@ class ExportPlan {
   bool everything_;
 };
 
+// The ids of `characterIds` (strings only; other members are ignored), or nothing when the body
+// has none: every character.
+Result<std::optional<std::vector<std::string>>, FunctionError> SelectedCharacters(
+    const FunctionRequest& request) {
+  ASSIGN_OR_RETURN(auto body, JsonObjectBody(request));
+  const json::value* listed = body.if_contains("characterIds");
+  if (listed == nullptr || listed->is_null()) return std::optional<std::vector<std::string>>();
+  if (!listed->is_array()) return FunctionError{400, "characterIds must be a list of ids"};
+  std::vector<std::string> ids;
+  for (const json::value& id : listed->as_array()) {
+    if (id.is_string()) ids.emplace_back(id.get_string());
+  }
+  return std::optional(std::move(ids));
+}
+
+// export-character-sheets: a sheet per chosen character of the book's merged list.
+class ExportCharacterSheets {
+ public:
+  explicit ExportCharacterSheets(db::Database& database) : database_(database) {}
+
+  FunctionResult operator()(const FunctionRequest& request) const {
+    auto export_request = ReadExportRequest(request);
+    if (!export_request.ok()) return export_request.error();
+    auto selected = SelectedCharacters(request);
+    if (!selected.ok()) return selected.error();
+
+    std::optional<ExportedBook> book;
+    BookCast cast;
+    std::vector<CharacterRelationship> relationships;
+    std::vector<GroupMembership> memberships;
+    std::optional<FunctionError> failure;
+    auto done = database_.InTransaction(db::TxMode::kRead, [&](db::Transaction& tx) {
+      auto read_book = ReadExportedBook(tx, export_request->book_id, request.caller.user_id);
+      if (!read_book.ok()) {
+        failure = ReadFailure();
+        return false;
+      }
+      book = std::move(read_book).value();
+      if (RefusedToNonPlanners(book)) return true;
+      PlanReader reader(tx, export_request->book_id);
+      auto read_cast = reader.Cast(book->series_id.has_value());
+      auto read_relationships = reader.Relationships();
+      auto read_memberships = reader.Memberships();
+      for (const FunctionError* error :
+           {read_cast.ok() ? nullptr : &read_cast.error(),
+            read_relationships.ok() ? nullptr : &read_relationships.error(),
+            read_memberships.ok() ? nullptr : &read_memberships.error()}) {
+        if (error != nullptr) {
+          failure = *error;
+          return false;
+        }
+      }
+      cast = std::move(read_cast).value();
+      relationships = std::move(read_relationships).value();
+      memberships = std::move(read_memberships).value();
+      return true;
+    });
+    if (failure) return *failure;
+    if (!done.ok()) return ReadFailure();
+    if (auto refused = RefusedToNonPlanners(book)) return *refused;
+
+    const documents::Document document = documents::PlanDocument(
+        {.title = book->title, .subtitle = "Character sheets"},
+        CharacterSheets(MergedCast(cast), relationships, memberships, *selected));
+    return DocumentAnswer(document, *export_request, "character-sheets", request.stop,
+                          /*names_format=*/true);
+  }
+
+ private:
+  db::Database& database_;
+};
+
+// Setting a PDF keeps the cores busy, as a manuscript export does.
+constexpr ConcurrencyLimit kExportLimit{.per_user = 2, .total = 4};
+
 ServerFunction PlanExport(std::string name, db::Database& database, bool everything) {
   return ServerFunction{
       .name = std::move(name),
       .access = FunctionAccess::kSignedIn,
       .run = ExportPlan(database, everything),
-      // Setting a PDF keeps the cores busy, as a manuscript export does.
-      .limit = {.per_user = 2, .total = 4},
+      .limit = kExportLimit,
   };
 }
 
@@ -477,6 +612,15 @@ ServerFunction ExportOutlineFunction(db::Database& database) {
 
 ServerFunction ExportPlannerDataFunction(db::Database& database) {
   return PlanExport("export-planner-data", database, true);
+}
+
+ServerFunction ExportCharacterSheetsFunction(db::Database& database) {
+  return ServerFunction{
+      .name = "export-character-sheets",
+      .access = FunctionAccess::kSignedIn,
+      .run = ExportCharacterSheets(database),
+      .limit = kExportLimit,
+  };
 }
 
 }  // namespace lumeric::functions

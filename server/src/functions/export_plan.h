@@ -1,5 +1,6 @@
-// `export-outline` and `export-planner-data`: a book's outline, and everything its planner
-// holds, as a DOCX or PDF download for the book's planners (owner and co-authors). Owns the
+// `export-outline`, `export-planner-data` and `export-character-sheets`: a book's outline,
+// everything its planner holds, and its characters' sheets, as a DOCX or PDF download for the
+// book's planners (owner and co-authors). Owns the
 // access check, reading the plan's rows in one snapshot and what each export shows; the tree and
 // the documents are lumeric_documents'.
 #pragma once
@@ -20,5 +21,11 @@ ServerFunction ExportOutlineFunction(db::Database& database);
 // arguments with their claims, chapter plans with their sections, sources, concepts, topics,
 // case studies, milestones and notes.
 ServerFunction ExportPlannerDataFunction(db::Database& database);
+
+// Body `{bookId, characterIds?: [id…], format}`; 200 `{"content", "filename":
+// "character-sheets.<format>", "format"}`: a sheet per character of the book's merged list
+// (functions/character_sheets.h) that characterIds names by its book row's or its series
+// character's id (every one when it is absent); other ids are ignored. Errors as above.
+ServerFunction ExportCharacterSheetsFunction(db::Database& database);
 
 }  // namespace lumeric::functions

@@ -168,6 +168,7 @@ HttpResponse Router::Rest(const HttpRequest& request) const {
   };
   Result<rest::RestReply, ApiError> reply = rest_.Handle(call);
   if (!reply.ok()) return ErrorResponse(reply.error(), call.caller.signed_in());
+  if (!reads && config_.after_rest_write) config_.after_rest_write();
 
   HttpResponse response{.status = reply->status,
                         .headers = std::move(reply->headers),

@@ -6,6 +6,7 @@
 // blocks (the REST handler runs database work), so the server calls it on a worker thread.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct RouterConfig {
   const ClientFiles* client = nullptr;  // answers every other GET/HEAD; none: those are not found
   // Refuses users' tokens whose session has ended; none: every valid token is accepted.
   auth::SessionCheck* sessions = nullptr;
+  // Runs after each REST call that wrote (its answer waits for it): the work a committed write
+  // leaves to others, here removing the stored objects it released. None: nothing.
+  std::function<void()> after_rest_write{};
 };
 
 class Router {

@@ -21,6 +21,7 @@
 #include "storage/database_object_store.h"
 #include "storage/file_object_store.h"
 #include "storage/loopback_addresses.h"
+#include "storage/released_objects.h"
 
 namespace lumeric::http {
 
@@ -197,19 +198,26 @@ Result<std::unique_ptr<Service>> Service::Start(const Settings& settings) {
                  .time_limit = std::chrono::seconds(settings.ai_time_limit_seconds),
                  .max_answer_tokens = settings.ai_max_answer_tokens},
        .requests_per_hour = settings.ai_requests_per_hour}));
+  service->functions_->Register(functions::ExportCharacterSheetsFunction(*service->database_));
   if (!settings.client_dir.empty()) {
     service->client_files_ = std::make_unique<ClientFiles>(settings.client_dir);
   }
-  service->router_ =
-      std::make_unique<Router>(RouterConfig{.project_url = public_url,
-                                            .allowed_origins = settings.allowed_origins,
-                                            .secrets = std::move(secrets).value(),
-                                            .accounts = service->auth_api_.get(),
-                                            .storage = service->storage_endpoint_.get(),
-                                            .functions = service->functions_.get(),
-                                            .client = service->client_files_.get(),
-                                            .sessions = service->session_check_.get()},
-                               *service->engine_, service->clock_);
+  service->router_ = std::make_unique<Router>(
+      RouterConfig{.project_url = public_url,
+                   .allowed_origins = settings.allowed_origins,
+                   .secrets = std::move(secrets).value(),
+                   .accounts = service->auth_api_.get(),
+                   .storage = service->storage_endpoint_.get(),
+                   .functions = service->functions_.get(),
+                   .client = service->client_files_.get(),
+                   .sessions = service->session_check_.get(),
+                   .after_rest_write =
+                       [database = service->database_.get(), objects = service->objects_.get()] {
+                         // What fails stays queued for the next write.
+                         (void)storage::RemoveReleasedObjects(*database, *objects,
+                                                              schema::Catalogue::Current());
+                       }},
+      *service->engine_, service->clock_);
   service->server_->Serve(*service->router_);
   return service;
 }

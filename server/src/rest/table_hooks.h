@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/api_error.h"
 #include "common/clock.h"
@@ -48,6 +49,22 @@ class TableHooks {
 
   // A database error of this table's write, worded for the client. Default: as it is.
   virtual ApiError Explain(ApiError error) const;
+};
+
+// The hooks of a table whose `columns` hold addresses of stored objects: an address that a
+// deleted row held, or that an update replaced, is queued in the write's transaction, and
+// storage removes the object after the commit once no row names it (storage/
+// released_objects.h). So an image goes only after the record that dropped it did, and stays
+// while another row (a series character and its book copies share one) still shows it.
+class ReleasesStoredObjects final : public TableHooks {
+ public:
+  explicit ReleasesStoredObjects(std::vector<std::string> columns) : columns_(std::move(columns)) {}
+
+  ApiStatus BeforeUpdate(HookContext& context, const Row& before, Row& after) const override;
+  ApiStatus BeforeDelete(HookContext& context, const Row& before) const override;
+
+ private:
+  std::vector<std::string> columns_;
 };
 
 // Every table's hooks, by table name; tables without any have none.

@@ -1,7 +1,8 @@
 // The outline: an item never moves under itself or its own descendants (a cycle would cut its
 // subtree off the tree), and deleting an item takes its subtree out of the id arrays that name
 // outline items (the foreign keys delete the subtree and null or delete what names it by column).
-// Research sources link only to web addresses, which readers open.
+// Research sources link only to web addresses, which readers open. A character's image goes once
+// no character shows it.
 #include <algorithm>
 #include <cctype>
 
@@ -123,6 +124,8 @@ class ResearchSourceHooks final : public TableHooks {
 void AddPlannerHooks(TableHooksRegistry& registry) {
   registry.Add("book_outline_items", std::make_unique<OutlineItemHooks>());
   registry.Add("book_research_sources", std::make_unique<ResearchSourceHooks>());
+  registry.Add("book_characters",
+               std::make_unique<ReleasesStoredObjects>(std::vector<std::string>{"image_url"}));
 }
 
 }  // namespace lumeric::rest

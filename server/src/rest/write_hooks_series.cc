@@ -1,5 +1,5 @@
 // Series: a deleted series takes its books' order and primary flag with it (OD-17); the foreign
-// key only nulls their series_id.
+// key only nulls their series_id. A series character's image goes once no character shows it.
 #include "rest/db_errors.h"
 #include "rest/table_hooks.h"
 #include "store/sql_writer.h"
@@ -23,6 +23,8 @@ class SeriesHooks final : public TableHooks {
 
 void AddSeriesHooks(TableHooksRegistry& registry) {
   registry.Add("series", std::make_unique<SeriesHooks>());
+  registry.Add("series_characters",
+               std::make_unique<ReleasesStoredObjects>(std::vector<std::string>{"image_url"}));
 }
 
 }  // namespace lumeric::rest

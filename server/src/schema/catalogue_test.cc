@@ -82,11 +82,12 @@ TEST(CatalogueTest, HoldsTheTablesOfThisSchema) {
                                           "character_groups",
                                           "character_group_members",
                                           "character_templates",
-                                          "book_series_character_overrides"}));
-  EXPECT_EQ(internal, (std::set<std::string>{"users", "auth_sessions", "auth_refresh_tokens",
-                                             "auth_one_time_tokens", "auth_rate_limits",
-                                             "mail_outbox", "storage_objects", "captcha_checks",
-                                             "welcome_emails", "feedback_submissions"}));
+                                          "book_series_character_overrides",
+                                          "storage_released_objects"}));
+  EXPECT_EQ(internal, (std::set<std::string>{
+                          "users", "auth_sessions", "auth_refresh_tokens", "auth_one_time_tokens",
+                          "auth_rate_limits", "mail_outbox", "storage_objects", "captcha_checks",
+                          "welcome_emails", "feedback_submissions", "storage_released_objects"}));
 }
 
 TEST(CatalogueTest, EveryTableHasAnIdKeyAndACreationTime) {

@@ -71,6 +71,7 @@ const Catalogue& Catalogue::Current() {
           CharacterGroupMembers(),
           CharacterTemplates(),
           BookSeriesCharacterOverrides(),
+          StorageReleasedObjects(),
       },
       {
           SchemaChange{.kind = SchemaChange::Kind::kMoveColumnToEnd,

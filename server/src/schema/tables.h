@@ -181,9 +181,10 @@ Table FeedbackSubmissions();
 Table LumericAiSessions();
 Table LumericAiMessages();
 
-// The server functions' and file storage's own state: object bytes, captcha passes, the
-// welcome-mail log.
+// The server functions' and file storage's own state: object bytes, the objects writes released,
+// captcha passes, the welcome-mail log.
 Table StorageObjects();
+Table StorageReleasedObjects();
 Table CaptchaChecks();
 Table WelcomeEmails();
 

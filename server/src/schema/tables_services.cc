@@ -19,6 +19,19 @@ Table StorageObjects() {
   };
 }
 
+// Addresses of stored objects that a write stopped naming (a character deleted, its image
+// replaced), queued in that write's transaction; storage removes each after the commit once no
+// row names it (storage/released_objects.h).
+Table StorageReleasedObjects() {
+  const std::string t = "storage_released_objects";
+  return AddedIn(6, Table{
+                        .name = t,
+                        .columns = {Id(), Col("address", kText, kNotNull), CreatedAt()},
+                        .unique_keys = {Unique(t, {"address"})},
+                        .exposed = false,
+                    });
+}
+
 Table CaptchaChecks() {
   const std::string t = "captcha_checks";
   return Table{

@@ -2,13 +2,11 @@
 
 #include <vector>
 
+#include "storage/object_addresses.h"
+
 namespace lumeric::storage {
 
 namespace {
-
-bool IsAddressColumn(const std::string& name) {
-  return name.ends_with("_url") || name.find("_url_") != std::string::npos;
-}
 
 std::string RepointStatement(db::Engine engine, const std::string& table,
                              const std::string& column) {
