@@ -5,7 +5,7 @@ import { extname, join, normalize } from "node:path";
 // What the browser benchmarks share: built pages served from a folder on 127.0.0.1, their author, the page's own clock of when a screen is
 // complete (set by a clock the benchmark installs before the page's scripts, read here), the
 // screen's markup as a static copy, and that copy loaded from the server's own address as the
-// baseline.
+// baseline; and the frame intervals seen while the page is worked.
 
 export function must({ data, error }) {
   if (error) throw new Error(JSON.stringify(error));
@@ -95,5 +95,31 @@ export function servePages(dir) {
   });
   return new Promise((resolve) => {
     server.listen(0, "127.0.0.1", () => resolve(server));
+  });
+}
+
+/** The value below which `share` of the values lie. */
+export function percentile(values, share) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * share))];
+}
+
+/** Frame intervals (ms) seen by requestAnimationFrame while `act` runs. */
+export async function framesDuring(page, act) {
+  await page.evaluate(() => {
+    window.benchFrames = [];
+    let last = performance.now();
+    const tick = (now) => {
+      window.benchFrames.push(now - last);
+      last = now;
+      if (window.benchFrames !== null) requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+  await act();
+  return page.evaluate(() => {
+    const frames = window.benchFrames.slice(1);
+    window.benchFrames = null;
+    return frames;
   });
 }

@@ -15,10 +15,12 @@ import { signIn } from "../../client/e2e/accountSteps.mjs";
 import { launchChromium } from "../../client/e2e/harness.mjs";
 import { TestServer } from "../../tests/protocol/lib/server.js";
 import {
+  framesDuring,
   loadStatic as loadStaticCopy,
   median,
   must,
   onboardedAuthor,
+  percentile,
   shownAfter,
   staticMarkup,
 } from "../browser/browserBench.mjs";
@@ -120,31 +122,6 @@ function installClock({ screen, sceneTitle }) {
   new MutationObserver(() => {
     if (clock.shownAt === null && complete()) clock.shownAt = performance.now();
   }).observe(document, { childList: true, subtree: true, characterData: true });
-}
-
-function percentile(values, share) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * share))];
-}
-
-/** Frame intervals (ms) seen by requestAnimationFrame while `act` runs. */
-async function framesDuring(page, act) {
-  await page.evaluate(() => {
-    window.benchFrames = [];
-    let last = performance.now();
-    const tick = (now) => {
-      window.benchFrames.push(now - last);
-      last = now;
-      if (window.benchFrames !== null) requestAnimationFrame(tick);
-    };
-    requestAnimationFrame(tick);
-  });
-  await act();
-  return page.evaluate(() => {
-    const frames = window.benchFrames.slice(1);
-    window.benchFrames = null;
-    return frames;
-  });
 }
 
 async function main() {

@@ -24,6 +24,7 @@ export type { BookShape } from './structure/bookShape';
 export { nextStatusStep, statusLook, sectionStatuses } from './structure/sectionStatus';
 export type { SectionStatus } from './structure/sectionStatus';
 export { bookKeys } from './service/bookKeys';
+export { isDuplicateKey } from './service/rowIds';
 export { useBook, useBookPermissions, useUpdateBook } from './service/bookQueries';
 export type { BookAccess } from './service/bookQueries';
 export type {

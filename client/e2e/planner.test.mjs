@@ -403,11 +403,23 @@ describe('the planner', () => {
         .select()
         .single(),
     );
+    // The filters show over a cast, and offer the roles it holds.
+    must(
+      await client
+        .from('book_characters')
+        .insert([
+          { book_id: book.id, name: 'Ada', role: 'Protagonist' },
+          { book_id: book.id, name: 'Brom', role: 'Mentor' },
+          { book_id: other.id, name: 'Cass', role: 'Protagonist' },
+        ])
+        .select(),
+    );
     const page = await app.newPage();
     await signIn(page, account);
 
     await page.goto(`/app/planner?bookId=${book.id}&section=characters`);
     await page.getByLabel('Roles').selectOption({ label: 'Protagonist' });
+    await page.getByRole('listitem', { name: 'Brom' }).waitFor({ state: 'detached' });
     await page.getByRole('button', { name: 'Presets' }).click();
     const dialog = page.getByRole('dialog', { name: 'Filter Presets' });
     await dialog.getByText('No saved presets yet.', { exact: false }).waitFor();

@@ -25,6 +25,7 @@ import {
   toastFailure,
   useAuth,
 } from '../core';
+import { LumericAiPanel } from '../ai';
 import { useDailyWordCount, type SavedSubscription } from '../progress';
 import { BookEditorHeader } from './BookEditorHeader';
 import { EditorTour } from './EditorTour';
@@ -256,6 +257,7 @@ function BookEditor({ bookId, reading }: { bookId: string; reading: boolean }) {
         </footer>
       )}
       <BookSettingsDialog book={book.data} open={settingsOpen} onOpenChange={setSettingsOpen} />
+      <LumericAiPanel location="EDITOR" bookId={bookId} sectionId={selectedSectionId} />
       {!reading && (
         <EditorTour userId={user?.id ?? null} shape={bookShape} dialogOpen={settingsOpen} />
       )}

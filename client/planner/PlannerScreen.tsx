@@ -4,6 +4,7 @@
 
 import { useEffect, useState } from 'react';
 import { useSearchParams } from 'react-router-dom';
+import { LumericAiPanel } from '../ai';
 import { currentPlatform } from '../core';
 import { BookPlanner } from './frame/BookPlanner';
 import { DesktopOnly } from './frame/DesktopOnly';
@@ -38,6 +39,7 @@ function Planner() {
         <BookPlanner key={bookId} bookId={bookId} onSearch={() => setSearching(true)} />
       )}
       {searching && <SearchDialog open onOpenChange={setSearching} bookId={bookId || null} />}
+      <LumericAiPanel location="PLANNER" bookId={bookId || null} />
     </>
   );
 }

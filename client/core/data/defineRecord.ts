@@ -26,6 +26,8 @@ export interface RecordDefinition<T extends TableName> {
   order?: readonly OrderBy<T>[];
   /** The columns read, in the wire protocol's select syntax; all when left out. */
   select?: string;
+  /** The most rows one parent's list holds, the first in the defined order; all when left out. */
+  limit?: number;
   /** The cache key of one parent's list; `[table, parentId]` when left out. */
   listKey?: (parentId: string) => QueryKey;
   /** The cache key of one row; `[table, 'row', id]` when left out. */
@@ -119,8 +121,11 @@ export function defineRecord<T extends TableName, Row = RowOf<T>>(
     definition,
     keys,
     async list(parentId) {
-      const query = fromTable(definition.table).select(columns).eq(definition.parentKey, parentId);
-      return ((await answer(ordered(query))) ?? []) as Row[];
+      const query = ordered(
+        fromTable(definition.table).select(columns).eq(definition.parentKey, parentId),
+      );
+      const limited = definition.limit === undefined ? query : query.limit(definition.limit);
+      return ((await answer(limited)) ?? []) as Row[];
     },
     listUnder(parentIds) {
       return listWhereIn(definition.parentKey, parentIds);

@@ -33,8 +33,9 @@ function StatusIndicator({ address }: { address: string }) {
 export function AppFooter() {
   const statusPage = runtimeConfig().statusPageUrl;
   const support = desktopPlugin();
+  // The end of the footer is left to the Lumeric AI button floating over it.
   return (
-    <footer className="border-t border-border px-4 py-3 text-sm text-muted-foreground">
+    <footer className="border-t border-border py-3 ps-4 pe-40 text-sm text-muted-foreground">
       <div className="mx-auto flex max-w-7xl items-center justify-between gap-4">
         <span>© {new Date().getFullYear()} Lumeric</span>
         {support !== null && (

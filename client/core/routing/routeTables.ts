@@ -10,15 +10,32 @@ export interface ScreenRoute {
    * its header and footer stay in view; other screens grow and the page scrolls.
    */
   fitsWindow?: boolean;
+  /**
+   * The screen places the Lumeric AI panel itself, with the book and section it shows; the
+   * layout places it for every other screen, with no book.
+   */
+  placesAssistant?: boolean;
 }
 
 export const appScreens: ScreenRoute[] = [
   { path: '', module: 'Dashboard', boundary: 'Dashboard' },
   { path: 'books', module: 'BooksDashboard', boundary: 'BooksDashboard' },
-  { path: 'book/:bookId', module: 'BookEditor', boundary: 'BookEditor', fitsWindow: true },
+  {
+    path: 'book/:bookId',
+    module: 'BookEditor',
+    boundary: 'BookEditor',
+    fitsWindow: true,
+    placesAssistant: true,
+  },
   { path: 'book/:bookId/analytics', module: 'Analytics', boundary: 'Analytics' },
-  { path: 'read/:bookId', module: 'BookReader', boundary: 'BookReader', fitsWindow: true },
-  { path: 'planner', module: 'BookPlanner', boundary: 'BookPlanner' },
+  {
+    path: 'read/:bookId',
+    module: 'BookReader',
+    boundary: 'BookReader',
+    fitsWindow: true,
+    placesAssistant: true,
+  },
+  { path: 'planner', module: 'BookPlanner', boundary: 'BookPlanner', placesAssistant: true },
   { path: 'series', module: 'Series', boundary: 'Series' },
   { path: 'series/:seriesId', module: 'SeriesDetailPage', boundary: 'SeriesDetail' },
   { path: 'community', module: 'Community', boundary: 'Community' },

@@ -42,6 +42,19 @@ export interface RecordFormProps {
   holdSaveWhileBlank?: boolean;
   /** Controls after the fields that are not the record's, such as a choice the delete reads. */
   children?: ReactNode;
+  /**
+   * Controls under a field, by its name, that read the form's values and change that field,
+   * such as the field's suggestions.
+   */
+  fieldAddOns?: Partial<Record<string, (form: FieldAddOnProps) => ReactNode>>;
+}
+
+export interface FieldAddOnProps {
+  /** Every field's value as the form holds it now. */
+  values: FormValues;
+  value: FieldValue;
+  onChange: (value: FieldValue) => void;
+  disabled: boolean;
 }
 
 export function RecordForm({
@@ -54,6 +67,7 @@ export function RecordForm({
   onCancel,
   holdSaveWhileBlank = false,
   children,
+  fieldAddOns = {},
 }: RecordFormProps) {
   const [held, setHeld] = useState<FormValues>(initial);
   const { busy, finish } = useDialogWrite(onClose);
@@ -83,19 +97,19 @@ export function RecordForm({
       onCancel={onCancel}
       onDelete={onDelete === undefined ? undefined : () => void finish(onDelete)}
     >
-      {fields.map((field, index) => (
-        <Fragment key={field.name}>
-          {field.group !== undefined && field.group !== fields[index - 1]?.group && (
-            <h3 className="pt-2 text-sm font-semibold">{field.group}</h3>
-          )}
-          <RecordField
-            field={field}
-            value={held[field.name] ?? null}
-            onChange={set(field)}
-            disabled={busy}
-          />
-        </Fragment>
-      ))}
+      {fields.map((field, index) => {
+        const value = held[field.name] ?? null;
+        const addOn = fieldAddOns[field.name];
+        return (
+          <Fragment key={field.name}>
+            {field.group !== undefined && field.group !== fields[index - 1]?.group && (
+              <h3 className="pt-2 text-sm font-semibold">{field.group}</h3>
+            )}
+            <RecordField field={field} value={value} onChange={set(field)} disabled={busy} />
+            {addOn?.({ values: held, value, onChange: set(field), disabled: busy })}
+          </Fragment>
+        );
+      })}
       {children}
     </DialogForm>
   );

@@ -3,7 +3,7 @@
 // whatever the outcome; the notices come from the export's hook.
 
 import * as Dialog from '@radix-ui/react-dialog';
-import { useState } from 'react';
+import { useState, type ReactNode } from 'react';
 import { Button, RadioGroup, type RadioChoice } from '../../core';
 import type { ExportFormat } from './exportedFile';
 import type { ManuscriptExport } from './useManuscriptExport';
@@ -14,6 +14,10 @@ export interface ExportDialogProps {
   manuscriptExport: ManuscriptExport;
   /** The dialog's texts; the manuscript's when left out. */
   texts?: { title: string; description: string; action: string };
+  /** What else the export asks for, under the format (the characters of a sheet export). */
+  children?: ReactNode;
+  /** Holds the export back while what `children` ask for is not chosen. */
+  exportDisabled?: boolean;
 }
 
 const manuscriptTexts = {
@@ -32,6 +36,8 @@ export function ExportDialog({
   onOpenChange,
   manuscriptExport,
   texts = manuscriptTexts,
+  children,
+  exportDisabled = false,
 }: ExportDialogProps) {
   const [format, setFormat] = useState<ExportFormat>('docx');
   const { running, run } = manuscriptExport;
@@ -51,7 +57,7 @@ export function ExportDialog({
     <Dialog.Root open={open} onOpenChange={changeOpen}>
       <Dialog.Portal>
         <Dialog.Overlay className="fixed inset-0 z-50 bg-black/50" />
-        <Dialog.Content className="fixed top-1/2 left-1/2 z-50 w-[95vw] max-w-md -translate-x-1/2 -translate-y-1/2 space-y-4 rounded-xl border border-border bg-card p-6 text-card-foreground shadow-lg">
+        <Dialog.Content className="fixed top-1/2 left-1/2 z-50 max-h-[90vh] w-[95vw] max-w-md -translate-x-1/2 overflow-y-auto -translate-y-1/2 space-y-4 rounded-xl border border-border bg-card p-6 text-card-foreground shadow-lg">
           <Dialog.Title className="text-lg font-semibold">{texts.title}</Dialog.Title>
           <Dialog.Description className="text-sm text-muted-foreground">
             {texts.description}
@@ -63,11 +69,12 @@ export function ExportDialog({
             onChange={setFormat}
             disabled={running}
           />
+          {children}
           <div className="flex justify-end gap-2">
             <Button variant="outline" onClick={() => changeOpen(false)}>
               Cancel
             </Button>
-            <Button disabled={running} onClick={() => void startExport()}>
+            <Button disabled={running || exportDisabled} onClick={() => void startExport()}>
               {running && (
                 <span
                   aria-hidden="true"

@@ -1,6 +1,7 @@
-// The planner's two documents, the outline and the whole plan: the server function makes the
-// file and answers it Base64-encoded in JSON; here it becomes a download, with the notices and
-// the analytics event that close each export. A failed export leaves nothing downloaded.
+// The planner's documents, the outline, the whole plan and the character sheets: the server
+// function makes the file and answers it Base64-encoded in JSON; here it becomes a download, with
+// the notices and the analytics event that close each export. A failed export leaves nothing
+// downloaded.
 
 import { useCallback, useState } from 'react';
 import {
@@ -15,7 +16,7 @@ import {
 import { downloadOutcome } from '../../desktop';
 import { base64File, saveDownload, type DocumentExport, type ExportFormat } from '../../editor';
 
-export type PlannerDocument = 'outline' | 'planner_data';
+export type PlannerDocument = 'outline' | 'planner_data' | 'character_sheets';
 
 const documents: Record<
   PlannerDocument,
@@ -50,13 +51,37 @@ const documents: Record<
       action: 'Export Planner Data',
     },
   },
+  character_sheets: {
+    functionName: 'export-character-sheets',
+    defaultName: 'character-sheets',
+    success: (format) => `Character sheets exported as ${format}`,
+    failure: 'Failed to export character sheets',
+    texts: {
+      title: 'Export Character Sheets',
+      description: 'Choose export format and select characters to include in the export.',
+      action: 'Export Characters',
+    },
+  },
 };
+
+const noChoice = {};
+
+/** An answer that carries `error` failed, whatever its status. */
+const hasError = (body: unknown) =>
+  typeof body === 'object' &&
+  body !== null &&
+  typeof (body as { error?: unknown }).error === 'string';
 
 export function plannerExportTexts(document: PlannerDocument) {
   return documents[document].texts;
 }
 
-export function usePlannerExport(bookId: string, document: PlannerDocument): DocumentExport {
+/** `choice`: what else the function is told, such as the characters a sheet export holds. */
+export function usePlannerExport(
+  bookId: string,
+  document: PlannerDocument,
+  choice: Record<string, unknown> = noChoice,
+): DocumentExport {
   const [running, setRunning] = useState(false);
   const run = useCallback(
     async (format: ExportFormat) => {
@@ -67,11 +92,13 @@ export function usePlannerExport(bookId: string, document: PlannerDocument): Doc
         if (data.session === null) throw new Error('Not authenticated');
         const response = await requestFunction(
           exported.functionName,
-          { bookId, format },
+          { ...choice, bookId, format },
           'session',
         );
         const body = (await response.json().catch(() => null)) as unknown;
-        if (!response.ok) throw new Error(functionErrorText(body, exported.failure));
+        if (!response.ok || hasError(body)) {
+          throw new Error(functionErrorText(body, exported.failure));
+        }
         const file = base64File(body, format, exported.defaultName);
         const outcome = await downloadOutcome(() => saveDownload(file));
         if (outcome.status === 'cancelled') return;
@@ -89,7 +116,7 @@ export function usePlannerExport(bookId: string, document: PlannerDocument): Doc
         setRunning(false);
       }
     },
-    [bookId, document],
+    [bookId, document, choice],
   );
   return { running, run };
 }

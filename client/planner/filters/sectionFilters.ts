@@ -1,20 +1,11 @@
-// The filters of the sections that list records: characters by role, arcs by type, the world's
-// places by type, each with a name search.
+// The filters of the sections that list records: arcs by type, the world's places by type, each
+// with a name search. The characters section makes its own from the values its cast holds.
 
 import type { FilterDefinition } from './FilterBar';
 
 const optionsOf = (values: string[]) => values.map((value) => ({ value, label: value }));
 
 export const sectionFilters: Partial<Record<string, FilterDefinition[]>> = {
-  characters: [
-    { field: 'name', label: 'Name', kind: 'text' },
-    {
-      field: 'role',
-      label: 'Roles',
-      kind: 'select',
-      options: optionsOf(['Protagonist', 'Antagonist', 'Supporting', 'Minor']),
-    },
-  ],
   arcs: [
     { field: 'name', label: 'Name', kind: 'text' },
     {

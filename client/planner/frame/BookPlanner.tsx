@@ -8,6 +8,7 @@ import { useEffect, useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router-dom';
 import { analytics, AppHeader, Button, LoadFailure, toast, useScreenWidth } from '../../core';
 import { useBook, useBookPermissions, useUpdateBook, type Book } from '../../books';
+import { CharactersSection } from '../characters/CharactersSection';
 import { noCounts, usePlannerCounts, type PlannerCounts } from '../counts/plannerCounts';
 import { showFailure } from '../failureNotice';
 import { ConsistencyDialog } from '../consistency/ConsistencyDialog';
@@ -209,6 +210,8 @@ export function BookPlanner({ bookId, onSearch }: { bookId: string; onSearch: ()
         );
       case 'outline':
         return <OutlineSection book={book.data} />;
+      case 'characters':
+        return <CharactersSection book={book.data} />;
       default:
         return <ComingSection key={section.id} section={section} bookId={bookId} />;
     }

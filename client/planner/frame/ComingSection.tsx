@@ -9,8 +9,6 @@ import { sectionFilters } from '../filters/sectionFilters';
 import type { PlannerSection, SectionId } from './plannerSections';
 
 const whatItHolds: Partial<Record<SectionId, string>> = {
-  characters:
-    'Your cast: each character with role, goals, personality and backstory, their relationships and groups, and the scenes they appear in.',
   arcs: 'Plot arcs with their beats tied to scenes, and the promises, mysteries and foreshadowing your story makes and pays off.',
   world:
     'Locations, factions and systems (magic, technology, religion, government) with the scenes they appear in.',

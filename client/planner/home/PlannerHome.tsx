@@ -2,7 +2,7 @@
 // each plan with the size of its planning so far, and the way to start a new plan.
 
 import { Search } from 'lucide-react';
-import { useMemo, useState, type ReactNode } from 'react';
+import { useMemo, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { AppHeader, Button, Card, LoadFailure } from '../../core';
 import {
@@ -14,25 +14,12 @@ import {
 } from '../../books';
 import { useBatchPlannerCounts } from '../counts/plannerCounts';
 import { plannerAddress } from '../frame/plannerAddress';
+import { TabButton } from '../frame/TabButton';
 import { PlanCard } from './PlanCard';
 
 type Tab = 'mine' | 'shared' | 'series';
 
 const headerButton = 'flex-1 whitespace-nowrap sm:flex-none';
-
-function TabButton(props: { active: boolean; onClick: () => void; children: ReactNode }) {
-  return (
-    <button
-      type="button"
-      role="tab"
-      aria-selected={props.active}
-      onClick={props.onClick}
-      className={`rounded-md px-3 py-1.5 text-sm ${props.active ? 'bg-background font-medium shadow-sm' : 'text-muted-foreground'}`}
-    >
-      {props.children}
-    </button>
-  );
-}
 
 export function PlannerHome({ onSearch }: { onSearch: () => void }) {
   const navigate = useNavigate();

@@ -204,7 +204,7 @@ export function OutlineSection({ book }: { book: Book }) {
               <ScenePanel
                 key={selected.id}
                 scene={selected}
-                bookId={book.id}
+                book={book}
                 onSave={(changes) => writes.update(selected.id, changes)}
                 onClose={() => setSelectedId(null)}
               />

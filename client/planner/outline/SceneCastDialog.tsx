@@ -1,33 +1,33 @@
 // The dialog that adds characters to a scene: the book's characters not yet in it and not its
-// point of view, ticked one by one.
+// point of view, ticked one by one; a series character joins as the book's copy of it.
 
 import { useState } from 'react';
-import { Button, FormDialog, LoadFailure, useRecords } from '../../core';
-import { characterChoiceRecord } from './outlineRecords';
+import { Button, FormDialog, LoadFailure } from '../../core';
+import type { Book } from '../../books';
+import { bookRowFor, useCharacterList } from '../characters/characterStore';
+import { showFailure } from '../failureNotice';
 import { useSceneCast } from './sceneCastStore';
 
 export function SceneCastDialog({
   sceneId,
-  bookId,
+  book,
   excluded,
   onClose,
 }: {
   sceneId: string;
-  bookId: string;
-  /** The cast and the point-of-view character. */
+  book: Pick<Book, 'id' | 'series_id'>;
+  /** The book rows of the cast and of the point-of-view character. */
   excluded: readonly string[];
   onClose: () => void;
 }) {
-  const characters = useRecords(characterChoiceRecord, bookId);
+  const characters = useCharacterList(book);
   const { add } = useSceneCast(sceneId);
   const [ticked, setTicked] = useState<ReadonlySet<string>>(new Set());
   const [busy, setBusy] = useState(false);
   // Series copies first, then the book's own characters.
-  const available = (characters.data ?? [])
-    .filter((character) => !excluded.includes(character.id))
-    .sort(
-      (a, b) => Number(a.series_character_id === null) - Number(b.series_character_id === null),
-    );
+  const available = (characters.data?.inBook ?? [])
+    .filter((character) => character.bookRowId === null || !excluded.includes(character.bookRowId))
+    .sort((a, b) => Number(a.seriesCharacterId === null) - Number(b.seriesCharacterId === null));
 
   const toggle = (id: string) =>
     setTicked((current) => {
@@ -38,7 +38,15 @@ export function SceneCastDialog({
 
   const addSelected = async () => {
     setBusy(true);
-    await add([...ticked]);
+    const rows: string[] = [];
+    for (const character of available.filter((entry) => ticked.has(entry.id))) {
+      try {
+        rows.push(await bookRowFor(book.id, character));
+      } catch (error) {
+        showFailure(error, 'Failed to add character to scene');
+      }
+    }
+    await add(rows);
     setBusy(false);
     onClose();
   };
@@ -74,7 +82,7 @@ export function SceneCastDialog({
                   onChange={() => toggle(character.id)}
                 />
                 {character.name}
-                {character.series_character_id !== null && (
+                {character.seriesCharacterId !== null && (
                   <span className="rounded-full bg-muted px-2 text-xs">Series</span>
                 )}
               </label>

@@ -1,6 +1,7 @@
 // The panel of the selected scene: its status, point of view, location and the scene's dramatic
-// fields, then its cast. The choices are the book's own characters and locations (book copies
-// of series entries are marked "Series"); an id that is not among them is never saved.
+// fields, then its cast. The characters offered are the book's list (its own and the series
+// characters in it, marked "Series"; a series character is saved as the book's copy of it, made
+// when missing); the locations are the book's own. An id that is not among them is never saved.
 
 import { X } from 'lucide-react';
 import { useState } from 'react';
@@ -14,12 +15,11 @@ import {
   logger,
   useRecords,
 } from '../../core';
-import {
-  characterChoiceRecord,
-  locationChoiceRecord,
-  sceneCastRecord,
-  type OutlineItem,
-} from './outlineRecords';
+import type { Book } from '../../books';
+import { entryFor } from '../characters/characterList';
+import { bookRowFor, useCharacterList } from '../characters/characterStore';
+import { showFailure } from '../failureNotice';
+import { locationChoiceRecord, sceneCastRecord, type OutlineItem } from './outlineRecords';
 import { EventList } from '../timeline/EventList';
 import { useSceneEvents } from '../timeline/timelineEvents';
 import { SceneCastDialog } from './SceneCastDialog';
@@ -54,18 +54,20 @@ const orNull = (text: string) => (text.trim() === '' ? null : text.trim());
 
 export function ScenePanel({
   scene,
-  bookId,
+  book,
   onSave,
   onClose,
 }: {
   scene: OutlineItem;
-  bookId: string;
+  book: Pick<Book, 'id' | 'series_id'>;
   onSave: (changes: Partial<OutlineItem>) => Promise<OutlineItem | null>;
   onClose: () => void;
 }) {
   const [fields, setFields] = useState<SceneFields>(() => fieldsOf(scene));
   const [saving, setSaving] = useState(false);
-  const characters = useRecords(characterChoiceRecord, bookId);
+  const bookId = book.id;
+  const characters = useCharacterList(book);
+  const characterList = characters.data?.inBook ?? [];
   const locations = useRecords(locationChoiceRecord, bookId);
   const set = (name: keyof SceneFields) => (value: string) =>
     setFields((current) => ({ ...current, [name]: value }));
@@ -77,7 +79,8 @@ export function ScenePanel({
   const save = async () => {
     const pov = fields.pov_character_id;
     const place = fields.location_id;
-    if (pov !== '' && !(characters.data ?? []).some((character) => character.id === pov)) {
+    const povEntry = pov === '' ? null : entryFor(characterList, pov);
+    if (povEntry === undefined) {
       logger.error(
         'Error saving scene:',
         new Error('Selected character is not valid for this book'),
@@ -92,8 +95,16 @@ export function ScenePanel({
       return;
     }
     setSaving(true);
+    let povRow: string | null;
+    try {
+      povRow = povEntry === null ? null : await bookRowFor(bookId, povEntry);
+    } catch (error) {
+      showFailure(error, 'Failed to save scene');
+      setSaving(false);
+      return;
+    }
     const saved = await onSave({
-      pov_character_id: pov === '' ? null : pov,
+      pov_character_id: povRow,
       location_id: place === '' ? null : place,
       scene_goal: orNull(fields.scene_goal),
       scene_conflict: orNull(fields.scene_conflict),
@@ -162,12 +173,10 @@ export function ScenePanel({
           value={fields.pov_character_id}
           onChange={set('pov_character_id')}
           emptyOption={characters.isPending ? 'Loading...' : 'None'}
-          options={(characters.data ?? []).map((character) => ({
+          options={characterList.map((character) => ({
             value: character.id,
             label:
-              character.series_character_id === null
-                ? character.name
-                : `${character.name} (Series)`,
+              character.seriesCharacterId === null ? character.name : `${character.name} (Series)`,
           }))}
         />
         <SelectField
@@ -217,7 +226,7 @@ export function ScenePanel({
           </Button>
         </div>
       </form>
-      <SceneCast sceneId={scene.id} bookId={bookId} povId={scene.pov_character_id} />
+      <SceneCast sceneId={scene.id} book={book} povId={scene.pov_character_id} />
       <SceneEvents sceneId={scene.id} />
     </aside>
   );
@@ -270,11 +279,11 @@ function LongText(props: {
 
 function SceneCast({
   sceneId,
-  bookId,
+  book,
   povId,
 }: {
   sceneId: string;
-  bookId: string;
+  book: Pick<Book, 'id' | 'series_id'>;
   povId: string | null;
 }) {
   const cast = useRecords(sceneCastRecord, sceneId);
@@ -329,7 +338,7 @@ function SceneCast({
       {adding && (
         <SceneCastDialog
           sceneId={sceneId}
-          bookId={bookId}
+          book={book}
           excluded={[
             ...(cast.data ?? []).map((member) => member.character_id),
             ...(povId === null ? [] : [povId]),

@@ -1,5 +1,5 @@
 // The record types the outline reads and writes: outline items, a scene's cast, and the book's
-// characters and locations its scenes choose from.
+// locations its scenes choose from (its characters are the planner's one character list).
 
 import { defineRecord, type Tables } from '../../core';
 import { plannerKeys } from '../plannerKeys';
@@ -14,7 +14,7 @@ export const outlineItemRecord = defineRecord<'book_outline_items', OutlineItem>
   notFound: 'Outline item not found',
 });
 
-/** A character or location as a scene's choices show it; series copies are marked. */
+/** A character of a scene's cast, or a location a scene may take place in; series copies are marked. */
 export interface CharacterChoice {
   id: string;
   name: string;
@@ -26,14 +26,6 @@ export interface LocationChoice {
   name: string;
   series_location_id: string | null;
 }
-
-export const characterChoiceRecord = defineRecord<'book_characters', CharacterChoice>({
-  table: 'book_characters',
-  parentKey: 'book_id',
-  select: 'id,name,series_character_id',
-  order: [{ column: 'name' }],
-  listKey: plannerKeys.characters,
-});
 
 export const locationChoiceRecord = defineRecord<'book_locations', LocationChoice>({
   table: 'book_locations',
