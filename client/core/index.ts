@@ -53,6 +53,7 @@ export { FieldFrame } from './ui/FieldFrame';
 export { FullWindowMessage } from './ui/FullWindowMessage';
 export { LoadFailure } from './ui/LoadFailure';
 export { StaleNotice } from './ui/StaleNotice';
+export { TabButton } from './ui/TabButton';
 export { TextField } from './ui/TextField';
 export { WithTooltip } from './ui/WithTooltip';
 export type { Profile } from './profile/profile';

@@ -3,10 +3,17 @@
 // After a failure the fields and the attempt stay, so "Create Book" again retries the same book.
 
 import { lazy, Suspense, useEffect, useRef, useState } from 'react';
-import { Button, Checkbox, FormDialog, SelectField, TextField, useProfile } from '../../core';
+import {
+  Button,
+  Checkbox,
+  FormDialog,
+  SelectField,
+  TabButton,
+  TextField,
+  useProfile,
+} from '../../core';
 import type { ParsedManuscript } from '../import/parsedManuscript';
 import { useUserSeries } from '../library/libraryQueries';
-import { TabButton } from '../library/TabButton';
 import type { Book, BookType } from '../service/bookRows';
 import { CreationAttempt, type CreateBookInput } from '../service/createBook';
 import type { GenreTemplate } from '../service/genreTemplates';

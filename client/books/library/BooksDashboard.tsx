@@ -10,10 +10,10 @@ import {
   failureSentence,
   LoadFailure,
   StaleNotice,
+  TabButton,
   useConnection,
 } from '../../core';
 import { CreateBookDialog } from '../create/CreateBookDialog';
-import { TabButton } from './TabButton';
 import type { Book, OwnedBook } from '../service/bookRows';
 import { BookSettingsDialog } from '../bookSettings/BookSettingsDialog';
 import { OwnedBookCard, SharedBookCard } from './BookCards';

@@ -5,9 +5,8 @@
 import { Pencil, Trash2 } from 'lucide-react';
 import { useState } from 'react';
 import { useSearchParams } from 'react-router-dom';
-import { Button, Checkbox, Sheet } from '../../core';
+import { Button, Checkbox, Sheet, TabButton } from '../../core';
 import type { Book } from '../../books';
-import { TabButton } from '../frame/TabButton';
 import type { CharactersSectionActions } from './characterActions';
 import { CharacterAvatar } from './CharacterAvatar';
 import { Badge } from './ChoiceCard';
@@ -276,15 +275,13 @@ export function CharacterDetails({
         aria-label="Character"
         className="inline-flex gap-1 rounded-lg bg-muted p-1"
       >
-        <TabButton active={tab === 'details'} onClick={() => setTab('details')}>
-          Details
-        </TabButton>
-        <TabButton active={tab === 'relationships'} onClick={() => setTab('relationships')}>
-          Relationships
-        </TabButton>
-        <TabButton active={tab === 'arcs'} onClick={() => setTab('arcs')}>
-          Arcs
-        </TabButton>
+        <TabButton active={tab === 'details'} onClick={() => setTab('details')} label="Details" />
+        <TabButton
+          active={tab === 'relationships'}
+          onClick={() => setTab('relationships')}
+          label="Relationships"
+        />
+        <TabButton active={tab === 'arcs'} onClick={() => setTab('arcs')} label="Arcs" />
       </div>
       {tab === 'details' && (
         <div className="space-y-4">

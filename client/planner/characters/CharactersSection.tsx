@@ -5,9 +5,8 @@
 
 import { useState } from 'react';
 import { useSearchParams } from 'react-router-dom';
-import { Button, ConfirmDialog, deleteConfirmationText, LoadFailure } from '../../core';
+import { Button, ConfirmDialog, deleteConfirmationText, LoadFailure, TabButton } from '../../core';
 import type { Book } from '../../books';
-import { TabButton } from '../frame/TabButton';
 import { AddSeriesCharacterDialog } from './AddSeriesCharacterDialog';
 import type { CharactersSectionActions, SheetSubject } from './characterActions';
 import { CharacterDetails } from './CharacterDetails';
@@ -121,15 +120,17 @@ export function CharactersSection({ book }: { book: Book }) {
           aria-label="Character views"
           className="inline-flex gap-1 rounded-lg bg-muted p-1"
         >
-          <TabButton active={tab === 'profiles'} onClick={() => setTab('profiles')}>
-            Profiles
-          </TabButton>
-          <TabButton active={tab === 'map'} onClick={() => setTab('map')}>
-            Relationships Map
-          </TabButton>
-          <TabButton active={tab === 'heatmap'} onClick={() => setTab('heatmap')}>
-            Heatmap
-          </TabButton>
+          <TabButton
+            active={tab === 'profiles'}
+            onClick={() => setTab('profiles')}
+            label="Profiles"
+          />
+          <TabButton
+            active={tab === 'map'}
+            onClick={() => setTab('map')}
+            label="Relationships Map"
+          />
+          <TabButton active={tab === 'heatmap'} onClick={() => setTab('heatmap')} label="Heatmap" />
         </div>
         {tab === 'profiles' && (
           <ProfilesTab

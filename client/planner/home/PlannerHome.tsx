@@ -4,7 +4,7 @@
 import { Search } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
-import { AppHeader, Button, Card, LoadFailure } from '../../core';
+import { AppHeader, Button, Card, LoadFailure, TabButton } from '../../core';
 import {
   CreateBookDialog,
   useOwnedBooks,
@@ -14,7 +14,6 @@ import {
 } from '../../books';
 import { useBatchPlannerCounts } from '../counts/plannerCounts';
 import { plannerAddress } from '../frame/plannerAddress';
-import { TabButton } from '../frame/TabButton';
 import { PlanCard } from './PlanCard';
 
 type Tab = 'mine' | 'shared' | 'series';
@@ -80,18 +79,16 @@ export function PlannerHome({ onSearch }: { onSearch: () => void }) {
         </div>
 
         <div role="tablist" className="inline-flex gap-1 rounded-lg bg-muted p-1">
-          <TabButton active={tab === 'mine'} onClick={() => setTab('mine')}>
-            My Weaves
-          </TabButton>
+          <TabButton active={tab === 'mine'} onClick={() => setTab('mine')} label="My Weaves" />
           {coAuthored.length > 0 && (
-            <TabButton active={tab === 'shared'} onClick={() => setTab('shared')}>
-              Shared With Me
-            </TabButton>
+            <TabButton
+              active={tab === 'shared'}
+              onClick={() => setTab('shared')}
+              label="Shared With Me"
+            />
           )}
           {fictionSeries.length > 0 && (
-            <TabButton active={tab === 'series'} onClick={() => setTab('series')}>
-              Series
-            </TabButton>
+            <TabButton active={tab === 'series'} onClick={() => setTab('series')} label="Series" />
           )}
         </div>
 

@@ -1,4 +1,5 @@
-// One tab of the book screens' tab rows: the library's lists and the create-book dialog's ways.
+// One tab of a row of tabs (the library's lists, the create-book dialog's ways, the planner's
+// lists and views), its label kept on one line.
 
 export function TabButton({
   active,
@@ -20,7 +21,7 @@ export function TabButton({
       role="tab"
       aria-selected={active}
       onClick={onClick}
-      className={`rounded-md px-3 py-1.5 text-sm ${active ? 'bg-background font-medium shadow-sm' : 'text-muted-foreground'}`}
+      className={`whitespace-nowrap rounded-md px-3 py-1.5 text-sm ${active ? 'bg-background font-medium shadow-sm' : 'text-muted-foreground'}`}
     >
       {label}
       {count > 0 ? ` (${count})` : ''}
