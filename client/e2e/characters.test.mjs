@@ -4,6 +4,7 @@
 // with it; and a series character taken off a book stays reachable and is never listed twice.
 // Each is checked against what the backend stored.
 import assert from 'node:assert/strict';
+import { Buffer } from 'node:buffer';
 import { execFileSync } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -171,7 +172,7 @@ describe('characters', () => {
 
     // Deleting Ada takes her relationship, her membership and her picture with her.
     const adaImage = stored.find((row) => row.name === 'Ada Quill').image_url;
-    assert.equal((await fetch(adaImage)).status, 200);
+    assert.equal((await globalThis.fetch(adaImage)).status, 200);
     await cards(page).getByRole('button', { name: 'Delete Ada Quill' }).click();
     await page
       .getByRole('alertdialog', { name: 'Delete Character' })
@@ -190,7 +191,7 @@ describe('characters', () => {
       [idOf('Brom Vale')],
     );
     await waitUntil(
-      async () => ((await fetch(adaImage)).status === 404 ? true : undefined),
+      async () => ((await globalThis.fetch(adaImage)).status === 404 ? true : undefined),
       "the deleted character's picture to leave storage",
     );
   });

@@ -18,6 +18,7 @@ import { GroupsSheet } from './GroupsSheet';
 import { ProfilesTab } from './ProfilesTab';
 import { RelationshipHeatmap } from './RelationshipHeatmap';
 import { RelationshipMap } from './RelationshipMap';
+import { useRelationships } from './relationshipStore';
 import { RelationshipSheet } from './RelationshipSheet';
 
 type Tab = 'profiles' | 'map' | 'heatmap';
@@ -38,6 +39,8 @@ export function CharactersSection({ book }: { book: Book }) {
   const [groupsOpen, setGroupsOpen] = useState(false);
   const [mapGroup, setMapGroup] = useState('');
   const list = useCharacterList(book);
+  // Read beside the list rather than after it, so the map and heatmap wait for one round only.
+  useRelationships(book.id);
   const writes = useCharacterWrites(book);
 
   const actions: CharactersSectionActions = {

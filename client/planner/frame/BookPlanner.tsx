@@ -164,6 +164,7 @@ export function BookPlanner({ bookId, onSearch }: { bookId: string; onSearch: ()
         const next = new URLSearchParams(current);
         next.set('section', id);
         next.delete('itemId');
+        next.delete('highlightCharacter');
         return next;
       },
       { replace: true },
