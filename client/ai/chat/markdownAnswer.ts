@@ -3,8 +3,7 @@
 // the client without a way back to it. The result is cleaned once more before it is shown.
 
 import DOMPurify from 'dompurify';
-import MarkdownIt from 'markdown-it';
-import type StateCore from 'markdown-it/lib/rules_core/state_core.mjs';
+import markdownIt, { type MarkdownIt, type StateCore } from 'markdown-it';
 
 const taskMark = /^\[([ xX])\]\s+/;
 
@@ -34,7 +33,7 @@ function taskLists(md: MarkdownIt): void {
     `<input type="checkbox" disabled${(tokens[index]?.meta as { checked: boolean }).checked ? ' checked' : ''}> `;
 }
 
-const markdown = new MarkdownIt({ html: false, linkify: true });
+const markdown = markdownIt({ html: false, linkify: true });
 markdown.use(taskLists);
 markdown.validateLink = (address) => /^(https?:|mailto:)/i.test(address.trim());
 markdown.renderer.rules.link_open = (tokens, index, options, _env, self) => {
