@@ -10,6 +10,15 @@ export default defineConfig({
     outDir: 'dist',
     emptyOutDir: true,
     rolldownOptions: {
+      // The relationship map's library ships its compiler runtime marked "use no memo", a hint
+      // for that compiler, which this build does not run: dropping it in the bundle changes
+      // nothing. Every other warning stays.
+      onLog(level, log, handler) {
+        if (log.code === 'MODULE_LEVEL_DIRECTIVE' && log.id?.includes('react-compiler-runtime')) {
+          return;
+        }
+        handler(level, log);
+      },
       output: {
         // The shared libraries get modules of their own, cached across releases: those of the
         // shell are preloaded with the page, the editor's and the charts' come with the first
