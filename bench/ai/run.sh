@@ -3,14 +3,10 @@
 # sending a question to the answer, the context building's share of it, and baselines of the same
 # run (see measure.mjs). Prints medians and ratios; the ratios are the figures to compare.
 # Usage: bench/ai/run.sh [runs, default 30]
-# LUMERIC_BENCH_BUILD names an already built build directory to use instead of build/bench-ai.
+# LUMERIC_BENCH_BUILD names an already built build directory to use instead of build/bench-server.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source bench/browser/build.sh
 runs=${1:-30}
-build=${LUMERIC_BENCH_BUILD:-}
-if [ -z "$build" ]; then
-  build=$PWD/build/bench-ai
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMERIC_HOST=OFF >/dev/null
-  cmake --build "$build" --target lumeric-server >/dev/null
-fi
-LUMERIC_SERVER=$build/server/lumeric-server node bench/ai/measure.mjs "$runs"
+server=$(bench_server)
+LUMERIC_SERVER=$server node bench/ai/measure.mjs "$runs"

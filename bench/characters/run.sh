@@ -5,15 +5,11 @@
 # drag, all in the same run (see measure.mjs). Prints medians and ratios; the ratios are the
 # figures to compare.
 # Usage: bench/characters/run.sh [runs, default 5]
-# LUMERIC_BENCH_BUILD names an already built build directory to use instead of build/bench-planner.
+# LUMERIC_BENCH_BUILD names an already built build directory to use instead of build/bench-server.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source bench/browser/build.sh
 runs=${1:-5}
-build=${LUMERIC_BENCH_BUILD:-}
-if [ -z "$build" ]; then
-  build=$PWD/build/bench-planner
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMERIC_HOST=OFF >/dev/null
-  cmake --build "$build" --target lumeric-server >/dev/null
-fi
-npm run -w client build >/dev/null 2>&1 || { echo 'client build failed: npm run -w client build' >&2; exit 1; }
-LUMERIC_SERVER=$build/server/lumeric-server node bench/characters/measure.mjs "$runs"
+server=$(bench_server)
+bench_client
+LUMERIC_SERVER=$server node bench/characters/measure.mjs "$runs"
