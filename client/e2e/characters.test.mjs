@@ -1,7 +1,8 @@
 // Journeys through the characters of a book's planner: an author creates a cast with pictures,
 // relates two of them and finds the relationship on the map and in the heatmap, groups them,
 // exports their sheets, and deletes a character, whose relationships, memberships and picture go
-// with it; and a series character taken off a book stays reachable and is never listed twice.
+// with it; and a series character taken off a book stays reachable and is never listed twice,
+// while the overview shows the scenes it appears in.
 // Each is checked against what the backend stored.
 import assert from 'node:assert/strict';
 import { Buffer } from 'node:buffer';
@@ -246,6 +247,63 @@ describe('characters', () => {
     assert.equal(await cards(page).getByRole('listitem').count(), 2);
     await cards(page).getByRole('listitem', { name: 'ivo stone' }).waitFor();
     await page.getByRole('button', { name: /Other Series Characters \(1\)/ }).waitFor();
+
+    // The overview tracks where each character appears: Mara's copy is point of view of the
+    // frost scene and in its cast (one scene, not two) and in the cast of the harvest.
+    const scenes = must(
+      await client
+        .from('book_outline_items')
+        .insert([
+          { book_id: book.id, item_type: 'scene', title: 'The Harvest', order_index: 2 },
+          { book_id: book.id, item_type: 'scene', title: 'The Market', order_index: 1 },
+          {
+            book_id: book.id,
+            item_type: 'scene',
+            title: 'The Frost',
+            order_index: 0,
+            pov_character_id: copy.id,
+          },
+        ])
+        .select(),
+    );
+    const sceneId = (title) => scenes.find((scene) => scene.title === title).id;
+    must(
+      await client
+        .from('book_scene_characters')
+        .insert(
+          ['The Harvest', 'The Frost'].map((title) => ({
+            outline_item_id: sceneId(title),
+            character_id: copy.id,
+          })),
+        )
+        .select(),
+    );
+    await page.goto(`/app/planner?bookId=${book.id}&section=overview`);
+    const appearances = page.getByRole('table');
+    const rowOf = (name) => appearances.getByRole('row').filter({ hasText: name });
+    await rowOf('Mara Wren').waitFor();
+    const cells = async (name) =>
+      (await rowOf(name).getByRole('cell').allTextContents()).map((text) => text.trim());
+    assert.deepEqual(await cells('Mara Wren'), [
+      'Mara WrenSeries',
+      'Protagonist',
+      '2',
+      'The Frost',
+      'The Harvest',
+    ]);
+    assert.deepEqual(await cells('ivo stone'), ['ivo stone', '', '0', '—', '—']);
+    await rowOf('Mara Wren').getByRole('button', { name: 'The Frost' }).click();
+    await page
+      .getByRole('complementary', { name: 'Scene Details' })
+      .getByRole('heading', { name: 'The Frost' })
+      .waitFor();
+    assert.equal(new globalThis.URL(page.url()).searchParams.get('itemId'), sceneId('The Frost'));
+    await page.goBack();
+    await rowOf('Mara Wren').getByRole('cell').nth(1).click();
+    const details = page.getByRole('dialog', { name: /Mara Wren/ });
+    await details.getByText('Series Character', { exact: true }).waitFor();
+    await page.keyboard.press('Escape');
+    await details.waitFor({ state: 'detached' });
 
     await cards(page).getByRole('button', { name: 'Delete Mara Wren' }).click();
     const confirm = page.getByRole('alertdialog', { name: 'Delete Character' });

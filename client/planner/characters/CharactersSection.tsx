@@ -1,9 +1,10 @@
 // The characters section of a book's planner: the header with its actions, and the three views
 // of the cast (profiles, the relationship map, the heatmap) over one merged list. The dialogs and
 // sheets any view opens live here, so that a view only says what it wants opened. A character
-// named in the address (`highlightCharacter`) opens the map with that character drawn selected.
+// named in the address (`highlightCharacter`) opens the map with that character drawn selected;
+// one named as `showCharacter` opens its details once the list is read.
 
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useSearchParams } from 'react-router-dom';
 import { Button, ConfirmDialog, deleteConfirmationText, LoadFailure, TabButton } from '../../core';
 import type { Book } from '../../books';
@@ -12,7 +13,7 @@ import type { CharactersSectionActions, SheetSubject } from './characterActions'
 import { CharacterDetails } from './CharacterDetails';
 import { CharacterExportDialog } from './CharacterExportDialog';
 import { CharacterFormDialog } from './CharacterFormDialog';
-import { isSeriesEntry, type CharacterEntry } from './characterList';
+import { entryFor, isSeriesEntry, type CharacterEntry } from './characterList';
 import { useCharacterList, useCharacterWrites } from './characterStore';
 import { GroupsSheet } from './GroupsSheet';
 import { ProfilesTab } from './ProfilesTab';
@@ -42,6 +43,21 @@ export function CharactersSection({ book }: { book: Book }) {
   // Read beside the list rather than after it, so the map and heatmap wait for one round only.
   useRelationships(book.id);
   const writes = useCharacterWrites(book);
+
+  const shown = params.get('showCharacter');
+  useEffect(() => {
+    if (shown === null || list.data === undefined) return;
+    const character = entryFor(list.data.inBook, shown);
+    if (character !== undefined) setDialog({ kind: 'details', character });
+    setParams(
+      (current) => {
+        const next = new URLSearchParams(current);
+        next.delete('showCharacter');
+        return next;
+      },
+      { replace: true },
+    );
+  }, [shown, list.data, setParams]);
 
   const actions: CharactersSectionActions = {
     view: (character) => setDialog({ kind: 'details', character }),

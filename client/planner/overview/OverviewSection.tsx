@@ -21,6 +21,7 @@ import { bookKindOf, type PlannerSection, type SectionId } from '../frame/planne
 import { BookStatusBadge } from '../frame/BookStatusBadge';
 import { EventList } from '../timeline/EventList';
 import { useBookEvents } from '../timeline/timelineEvents';
+import { CharacterAppearances } from './CharacterAppearances';
 import { WritingGoals } from './WritingGoals';
 
 /** Whether the book holds any planning, by the members its type plans with. */
@@ -342,16 +343,18 @@ export function OverviewSection({
 
       {fiction && (
         <div className="grid gap-4 md:grid-cols-2">
-          <PromptCard
-            title="Character Appearances"
-            text={
-              counts.characters > 0
-                ? `Which scenes each of your ${formatCount(counts.characters)} characters appears in will show here; this tracking is not available yet in this version of Lumeric.`
-                : "Once you add characters and link them to scenes, you'll see their appearance tracking here."
-            }
-            action={counts.characters > 0 ? 'Open Characters' : 'Add Characters'}
-            onAction={() => onChoose('characters')}
-          />
+          {counts.characters > 0 ? (
+            <div className="md:col-span-2">
+              <CharacterAppearances book={book} />
+            </div>
+          ) : (
+            <PromptCard
+              title="Character Appearances"
+              text="Once you add characters and link them to scenes, you'll see their appearance tracking here."
+              action="Add Characters"
+              onAction={() => onChoose('characters')}
+            />
+          )}
           <PromptCard
             title="Location Appearances"
             text={
