@@ -29,19 +29,6 @@ const portrait = Buffer.from(
   'base64',
 );
 
-async function authorWithBook(fields = {}) {
-  const account = await app.createAccount({ onboarded: true });
-  const client = app.clientAs(account);
-  const book = must(
-    await client
-      .from('books')
-      .insert({ title: 'The Glass Orchard', book_type: 'fiction', ...fields })
-      .select()
-      .single(),
-  );
-  return { account, client, book };
-}
-
 async function openCharacters(page, bookId) {
   await page.goto(`/app/planner?bookId=${bookId}&section=characters`);
   await page.getByRole('heading', { name: 'Characters', exact: true }).waitFor();
@@ -69,7 +56,7 @@ const cards = (page) => page.getByRole('list', { name: 'Characters', exact: true
 
 describe('characters', () => {
   it('builds a cast, relates, groups and exports it, and deletes a character with what belongs to it', async () => {
-    const { account, client, book } = await authorWithBook();
+    const { account, client, book } = await app.authorWithBook();
     const page = await app.newPage();
     await signIn(page, account);
     await openCharacters(page, book.id);

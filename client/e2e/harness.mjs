@@ -60,6 +60,9 @@ export function uniqueEmail(label = 'author') {
  *                        done, for journeys that start past it
  *   clientAs(account)    a backend client acting as `account`, for rows a journey writes or
  *                        reads behind the page's back
+ *   authorWithBook(fields)
+ *                        an onboarded author with a fiction book ("The Glass Orchard" unless
+ *                        `fields` say otherwise): { account, client, book }, `client` acting as them
  *   addCollaborator(bookId, userId, role)
  *                        makes a user a collaborator of a book directly in the database, as an
  *                        accepted invitation would
@@ -142,6 +145,18 @@ export function useLumeric({ serverEnv } = {}) {
         ...account,
         token: server.sessionToken({ sub: account.id, email: account.email }),
       });
+    },
+
+    async authorWithBook(fields = {}) {
+      const account = await this.createAccount({ onboarded: true });
+      const client = this.clientAs(account);
+      const { data: book, error } = await client
+        .from('books')
+        .insert({ title: 'The Glass Orchard', book_type: 'fiction', ...fields })
+        .select()
+        .single();
+      if (error) throw new Error(`making the book failed: ${JSON.stringify(error)}`);
+      return { account, client, book };
     },
 
     addCollaborator(bookId, userId, role) {

@@ -133,11 +133,13 @@ describe('importing a manuscript', () => {
       const expand = tree.getByRole('button', { name: `Expand ${chapter.title}` });
       if ((await expand.count()) > 0) await expand.click();
     }
-    for (const section of sections) {
-      await tree
+    const openSection = (section) =>
+      tree
         .getByTestId(`section:${section.id}`)
         .getByRole('button', { name: section.title, exact: true })
         .click();
+    for (const section of sections) {
+      await openSection(section);
       const opening = section.content.html
         .replace(/<[^>]*>/g, ' ')
         .trim()
@@ -146,6 +148,8 @@ describe('importing a manuscript', () => {
       await editorText.getByText(opening.join(' ')).first().waitFor();
       await banner.getByText(`${total} words`, { exact: true }).waitFor();
     }
+    // Sections of both chapters share order numbers, so the last one opened above may be either.
+    await openSection(sections.find((section) => section.content.html.includes('Morning came')));
     await page.getByText('Morning came & went; a <script> stayed a word.').waitFor();
   });
 

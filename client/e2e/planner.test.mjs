@@ -21,16 +21,6 @@ before(async () => {
 });
 after(() => rm(downloads, { recursive: true, force: true }));
 
-/** An onboarded author with a fiction book, and a backend client acting as them. */
-async function authorWithBook(title = 'The Glass Orchard') {
-  const account = await app.createAccount({ onboarded: true });
-  const client = app.clientAs(account);
-  const book = must(
-    await client.from('books').insert({ title, book_type: 'fiction' }).select().single(),
-  );
-  return { account, client, book };
-}
-
 async function insertItems(client, rows) {
   return must(await client.from('book_outline_items').insert(rows).select());
 }
@@ -111,7 +101,7 @@ async function waitForStored(client, bookId, parentId, expected) {
 
 describe('the outline', () => {
   it('builds parts of an outline at the start, after an item and by a drag, and keeps the order', async () => {
-    const { account, client, book } = await authorWithBook();
+    const { account, client, book } = await app.authorWithBook();
     const page = await app.newPage();
     await signIn(page, account);
     await openOutline(page, book.id);
@@ -177,7 +167,7 @@ describe('the outline', () => {
   });
 
   it('walks a long outline by keyboard and brings a scene named in the address into view', async () => {
-    const { account, client, book } = await authorWithBook();
+    const { account, client, book } = await app.authorWithBook();
     const chapters = await insertItems(
       client,
       Array.from({ length: 80 }, (_, index) => ({
@@ -239,7 +229,7 @@ describe('the outline', () => {
   });
 
   it('saves a scene’s point of view from the scene panel', async () => {
-    const { account, client, book } = await authorWithBook();
+    const { account, client, book } = await app.authorWithBook();
     const characters = must(
       await client
         .from('book_characters')
@@ -324,7 +314,7 @@ describe('the outline', () => {
 
 describe('the planner', () => {
   it('lists the plans with their item counts and opens a new plan’s planner', async () => {
-    const { account, client, book } = await authorWithBook();
+    const { account, client, book } = await app.authorWithBook();
     await insertItems(client, [
       { book_id: book.id, item_type: 'chapter', title: 'One', order_index: 0 },
       { book_id: book.id, item_type: 'chapter', title: 'Two', order_index: 1 },
@@ -350,7 +340,7 @@ describe('the planner', () => {
   });
 
   it('finds commas, underscores and asterisks in the search only as typed, and opens the section', async () => {
-    const { account, client, book } = await authorWithBook();
+    const { account, client, book } = await app.authorWithBook();
     await insertItems(client, [
       { book_id: book.id, item_type: 'chapter', title: 'Smith, John', order_index: 0 },
       { book_id: book.id, item_type: 'chapter', title: 'Smith John', order_index: 1 },
@@ -395,7 +385,7 @@ describe('the planner', () => {
   });
 
   it('offers a preset saved in one book only in that book', async () => {
-    const { account, client, book } = await authorWithBook('First Book');
+    const { account, client, book } = await app.authorWithBook({ title: 'First Book' });
     const other = must(
       await client
         .from('books')
@@ -458,7 +448,7 @@ describe('the planner', () => {
   });
 
   it('rewrites a section the book type does not have and sends a viewer to the editor', async () => {
-    const { account, book } = await authorWithBook();
+    const { account, book } = await app.authorWithBook();
     const page = await app.newPage();
     await signIn(page, account);
     await page.goto(`/app/planner?bookId=${book.id}&section=thesis`);
@@ -481,7 +471,7 @@ describe('the planner', () => {
   });
 
   it('lets a co-author find the shared plan, read its outline and add to it', async () => {
-    const { client, book } = await authorWithBook();
+    const { client, book } = await app.authorWithBook();
     await insertItems(client, [
       { book_id: book.id, item_type: 'chapter', title: 'The owner’s chapter', order_index: 0 },
     ]);
@@ -502,7 +492,7 @@ describe('the planner', () => {
   });
 
   it('exports the whole plan as DOCX and PDF holding the outline titles', async () => {
-    const { account, client, book } = await authorWithBook();
+    const { account, client, book } = await app.authorWithBook();
     await insertItems(client, [
       { book_id: book.id, item_type: 'chapter', title: 'Lanterns at Dusk', order_index: 0 },
     ]);

@@ -8,27 +8,13 @@ import { must, useLumeric } from './harness.mjs';
 
 const app = useLumeric();
 
-/** An onboarded author with a book, and a backend client acting as them. */
-async function authorWithBook(fields = {}) {
-  const account = await app.createAccount({ onboarded: true });
-  const client = app.clientAs(account);
-  const book = must(
-    await client
-      .from('books')
-      .insert({ title: 'The Salt Road', book_type: 'fiction', ...fields })
-      .select()
-      .single(),
-  );
-  return { account, client, book };
-}
-
 async function storedBook(client, id) {
   return must(await client.from('books').select('*').eq('id', id).single());
 }
 
 describe('the planner’s book settings', () => {
   it('saves the metadata, clears the genre on a type change, and makes the book a series', async () => {
-    const { account, client, book } = await authorWithBook({ genre: 'Fantasy' });
+    const { account, client, book } = await app.authorWithBook({ genre: 'Fantasy' });
     const page = await app.newPage();
     await signIn(page, account);
     await page.goto(`/app/planner?bookId=${book.id}`);
@@ -113,7 +99,7 @@ describe('the planner’s book settings', () => {
   });
 
   it('offers the settings only to the owner', async () => {
-    const { book } = await authorWithBook();
+    const { book } = await app.authorWithBook();
     const coAuthor = await app.createAccount({ onboarded: true });
     app.addCollaborator(book.id, coAuthor.id, 'co_author');
     const page = await app.newPage();
@@ -130,7 +116,7 @@ async function insertRows(client, table, rows) {
 
 describe('import from the editor', () => {
   it('builds the outline from the manuscript, linked to it, and asks before adding to an outline', async () => {
-    const { account, client, book } = await authorWithBook({ status: 'draft' });
+    const { account, client, book } = await app.authorWithBook({ status: 'draft' });
     const [voyage] = await insertRows(client, 'parts', [
       { book_id: book.id, title: 'Voyage', order_index: 0 },
     ]);
@@ -203,7 +189,7 @@ describe('import from the editor', () => {
   });
 
   it('is not offered for a book still in planning', async () => {
-    const { account, client, book } = await authorWithBook();
+    const { account, client, book } = await app.authorWithBook();
     await insertRows(client, 'chapters', [{ book_id: book.id, title: 'Harbour', order_index: 0 }]);
     const page = await app.newPage();
     await signIn(page, account);
@@ -217,7 +203,7 @@ describe('import from the editor', () => {
 
 describe('the consistency checks', () => {
   it('shows what the checks found on the overview and in the sidebar’s dialog, and hides the card for good', async () => {
-    const { account, client, book } = await authorWithBook();
+    const { account, client, book } = await app.authorWithBook();
     const [harbour] = await insertRows(client, 'book_locations', [
       { book_id: book.id, name: 'Harbour' },
     ]);
@@ -295,7 +281,7 @@ describe('the consistency checks', () => {
 
 describe('the planner in the mobile shell', () => {
   it('says the planner is for desktops and leads back to the dashboard', async () => {
-    const { account, book } = await authorWithBook();
+    const { account, book } = await app.authorWithBook();
     const page = await app.newPage();
     await page.addInitScript(() => {
       globalThis.lumericMobile = { isNativePlatform: () => true, getPlatform: () => 'android' };
